@@ -1,0 +1,33 @@
+# tolv_layer(NAME [SOURCES extra...] [LIBRARIES libs...])
+# Makes the object library tolv_NAME from every .cpp file of the calling folder (and the extra
+# sources given), so that adding a file to a layer needs no edit here. A folder without sources
+# makes no target.
+function(tolv_layer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND layer_sources ${ARG_SOURCES})
+  if(NOT layer_sources)
+    return()
+  endif()
+  add_library(tolv_${name} OBJECT ${layer_sources})
+  target_link_libraries(tolv_${name} PUBLIC tolv_options ${ARG_LIBRARIES})
+endfunction()
+
+# tolv_test_suite(AREA [LIBRARIES libs...])
+# One test executable per folder under tests/, from all its .cpp files, registered with ctest.
+function(tolv_test_suite area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  file(GLOB suite_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND suite_sources ${ARG_SOURCES})
+  if(NOT suite_sources)
+    return()
+  endif()
+  add_executable(tolv_tests_${area} ${suite_sources})
+  target_link_libraries(tolv_tests_${area} PRIVATE tolv GTest::gtest GTest::gtest_main
+                        ${ARG_LIBRARIES})
+  target_compile_definitions(tolv_tests_${area} PRIVATE
+    TOLV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TOLV_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TOLV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(tolv_tests_${area} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

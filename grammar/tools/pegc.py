@@ -1,0 +1,708 @@
+#!/usr/bin/env python3
+"""pegc: compiles Tolv grammar files (.peg) into C++ for the backtracking engine.
+
+A grammar file holds rules written the way the rule tables read:
+
+    # comment
+    %{
+    C++ copied verbatim to the top of the generated file (includes, helpers)
+    %}
+    Rule = definition, on one or more lines
+        1: { C++ body of action 1 }
+        2: { C++ body of action 2 }
+
+A definition uses the notation of the tables: juxtaposition is sequence, / ordered choice,
+* + ? greedy repetition, &e and !e lookahead, . any byte, 'x' one byte, "abc" a literal,
+[a-z] a class ([^..] its complement), ( ) grouping, < e > a text capture, label:Rule a bound
+sub-result, {N} the point where action N is queued, and &{ FLAG_X and !FLAG_Y } a predicate on
+the extension flags.
+
+Inside an action body: $$ is the value register, each label names its frame slot (a node*&),
+yytext and yyleng are the capture text and its length, entry is the queued action (recorded
+bounds entry->begin / entry->end, match position entry->position) and data the parser data.
+
+Each rule compiles to one C++ function; each construct to direct code with gotos, in the
+manner of a hand-written recursive-descent matcher. Rules that are referenced but defined in
+no file compile to rules that never match, so that a grammar can grow one area at a time; they
+are listed on standard error.
+"""
+
+import argparse
+import re
+import sys
+
+
+class GrammarError(Exception):
+    pass
+
+
+# ------------------------------------------------------------------------------------------
+# Expression tree
+
+
+class Expr:
+    pass
+
+
+class Seq(Expr):
+    def __init__(self, items):
+        self.items = items
+
+
+class Alt(Expr):
+    def __init__(self, alts):
+        self.alts = alts
+
+
+class Rep(Expr):
+    def __init__(self, kind, expr):
+        self.kind = kind  # '*', '+', '?'
+        self.expr = expr
+
+
+class Look(Expr):
+    def __init__(self, kind, expr):
+        self.kind = kind  # '&', '!'
+        self.expr = expr
+
+
+class Dot(Expr):
+    pass
+
+
+class Char(Expr):
+    def __init__(self, byte):
+        self.byte = byte
+
+
+class Str(Expr):
+    def __init__(self, data):
+        self.data = data
+
+
+class Class(Expr):
+    def __init__(self, bits):
+        self.bits = bits  # 256 booleans
+
+
+class Capture(Expr):
+    def __init__(self, expr):
+        self.expr = expr
+
+
+class Action(Expr):
+    def __init__(self, number):
+        self.number = number
+
+
+class Pred(Expr):
+    def __init__(self, code):
+        self.code = code
+
+
+class Call(Expr):
+    def __init__(self, name, label):
+        self.name = name
+        self.label = label
+
+
+class Rule:
+    def __init__(self, name, expr, actions, origin):
+        self.name = name
+        self.expr = expr
+        self.actions = actions  # number -> code
+        self.origin = origin
+        self.labels = []
+
+
+# ------------------------------------------------------------------------------------------
+# Reading grammar files
+
+ESCAPES = {'n': 10, 't': 9, 'r': 13, '\\': 92, "'": 39, '"': 34, ']': 93, '[': 91,
+           '-': 45, '^': 94, '0': 0, 'a': 7, 'b': 8, 'f': 12, 'v': 11}
+
+
+class Reader:
+    def __init__(self, text, path):
+        self.text = text
+        self.path = path
+        self.i = 0
+
+    def where(self):
+        line = self.text.count('\n', 0, self.i) + 1
+        return f"{self.path}:{line}"
+
+    def error(self, message):
+        raise GrammarError(f"{self.where()}: {message}")
+
+    def skip_space(self):
+        t = self.text
+        while self.i < len(t):
+            c = t[self.i]
+            if c in ' \t\r\n':
+                self.i += 1
+            elif c == '#':
+                while self.i < len(t) and t[self.i] != '\n':
+                    self.i += 1
+            else:
+                break
+
+    def peek(self, s):
+        return self.text.startswith(s, self.i)
+
+    def at_end(self):
+        self.skip_space()
+        return self.i >= len(self.text)
+
+    def escape(self):
+        # at the backslash
+        t = self.text
+        self.i += 1
+        if self.i >= len(t):
+            self.error("escape at end of file")
+        c = t[self.i]
+        if c == 'x':
+            h = t[self.i + 1:self.i + 3]
+            if not re.fullmatch(r'[0-9A-Fa-f]{2}', h):
+                self.error("\\x needs two hexadecimal digits")
+            self.i += 3
+            return int(h, 16)
+        if c in ESCAPES:
+            self.i += 1
+            return ESCAPES[c]
+        self.error(f"unknown escape \\{c}")
+
+    def byte_literal(self, quote):
+        # at the opening quote; returns a list of byte values
+        t = self.text
+        self.i += 1
+        out = []
+        while True:
+            if self.i >= len(t) or t[self.i] == '\n':
+                self.error("unterminated literal")
+            c = t[self.i]
+            if c == quote:
+                self.i += 1
+                return out
+            if c == '\\':
+                out.append(self.escape())
+            else:
+                out.extend(c.encode('utf-8'))
+                self.i += 1
+
+    def char_class(self):
+        t = self.text
+        self.i += 1
+        negate = False
+        if self.peek('^'):
+            negate = True
+            self.i += 1
+        members = []
+        first = True
+        while True:
+            if self.i >= len(t) or t[self.i] == '\n':
+                self.error("unterminated class")
+            c = t[self.i]
+            if c == ']' and not first:
+                self.i += 1
+                break
+            first = False
+            if c == '\\':
+                lo = self.escape()
+            else:
+                lo = ord(c)
+                if lo > 127:
+                    self.error("classes hold ASCII bytes or \\x escapes")
+                self.i += 1
+            if self.peek('-') and not self.text.startswith(']', self.i + 1):
+                self.i += 1
+                if self.text[self.i] == '\\':
+                    hi = self.escape()
+                else:
+                    hi = ord(self.text[self.i])
+                    self.i += 1
+                if hi < lo:
+                    self.error("reversed range in class")
+                members.extend(range(lo, hi + 1))
+            else:
+                members.append(lo)
+        bits = [False] * 256
+        for m in members:
+            bits[m] = True
+        if negate:
+            bits = [not b for b in bits]
+        return Class(bits)
+
+    def braced(self):
+        # at '{'; returns the text between the braces, braces in C++ strings respected
+        t = self.text
+        depth = 0
+        start = self.i + 1
+        while self.i < len(t):
+            c = t[self.i]
+            if c in '"\'':
+                q = c
+                self.i += 1
+                while self.i < len(t) and t[self.i] != q:
+                    if t[self.i] == '\\':
+                        self.i += 1
+                    self.i += 1
+            elif c == '{':
+                depth += 1
+            elif c == '}':
+                depth -= 1
+                if depth == 0:
+                    body = t[start:self.i]
+                    self.i += 1
+                    return body
+            self.i += 1
+        self.error("unbalanced braces")
+
+    IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
+    NUMBER = re.compile(r'[0-9]+')
+
+    def ident(self):
+        m = self.IDENT.match(self.text, self.i)
+        return m.group(0) if m else None
+
+    def at_rule_start(self):
+        # an identifier followed by '=' begins a rule
+        self.skip_space()
+        m = self.IDENT.match(self.text, self.i)
+        if not m:
+            return False
+        j = m.end()
+        while j < len(self.text) and self.text[j] in ' \t':
+            j += 1
+        return j < len(self.text) and self.text[j] == '='
+
+    def at_action_body(self):
+        self.skip_space()
+        return re.match(r'[0-9]+\s*:\s*\{', self.text[self.i:self.i + 40]) is not None
+
+    # expression grammar: alt <- seq ('/' seq)*; seq <- prefix*; prefix <- [&!]? suffix;
+    # suffix <- primary [*+?]?
+
+    def alt(self):
+        alts = [self.seq()]
+        while True:
+            self.skip_space()
+            if self.peek('/'):
+                self.i += 1
+                alts.append(self.seq())
+            else:
+                break
+        return alts[0] if len(alts) == 1 else Alt(alts)
+
+    def seq(self):
+        items = []
+        while True:
+            self.skip_space()
+            if self.i >= len(self.text):
+                break
+            c = self.text[self.i]
+            if c in '/)>' or self.at_rule_start() or self.at_action_body() or self.peek('%{'):
+                break
+            items.append(self.prefix())
+        return items[0] if len(items) == 1 else Seq(items)
+
+    def prefix(self):
+        self.skip_space()
+        if self.peek('&{'):
+            self.i += 1
+            code = self.braced()
+            return Pred(code.strip())
+        if self.peek('&') or self.peek('!'):
+            kind = self.text[self.i]
+            self.i += 1
+            return Look(kind, self.suffix())
+        return self.suffix()
+
+    def suffix(self):
+        e = self.primary()
+        if self.i < len(self.text) and self.text[self.i] in '*+?':
+            kind = self.text[self.i]
+            self.i += 1
+            e = Rep(kind, e)
+        return e
+
+    def primary(self):
+        self.skip_space()
+        t = self.text
+        if self.i >= len(t):
+            self.error("expression expected")
+        c = t[self.i]
+        if c == '(':
+            self.i += 1
+            e = self.alt()
+            self.skip_space()
+            if not self.peek(')'):
+                self.error("')' expected")
+            self.i += 1
+            return e
+        if c == '<':
+            self.i += 1
+            e = self.alt()
+            self.skip_space()
+            if not self.peek('>'):
+                self.error("'>' expected")
+            self.i += 1
+            return Capture(e)
+        if c == '.':
+            self.i += 1
+            return Dot()
+        if c == "'":
+            data = self.byte_literal("'")
+            if len(data) != 1:
+                self.error("'x' holds exactly one byte; use \"..\" for more")
+            return Char(data[0])
+        if c == '"':
+            data = self.byte_literal('"')
+            return Str(data) if len(data) != 1 else Char(data[0])
+        if c == '[':
+            return self.char_class()
+        if c == '{':
+            m = re.match(r'\{\s*([0-9]+)\s*\}', t[self.i:])
+            if not m:
+                self.error("{N} expected")
+            self.i += m.end()
+            return Action(int(m.group(1)))
+        name = self.ident()
+        if name:
+            self.i += len(name)
+            if self.peek(':'):
+                self.i += 1
+                target = self.ident()
+                if not target:
+                    self.error("rule name expected after label")
+                self.i += len(target)
+                return Call(target, name)
+            return Call(name, None)
+        self.error(f"unexpected {c!r}")
+
+
+def read_grammar(path, rules, prologue):
+    with open(path, encoding='utf-8') as f:
+        r = Reader(f.read(), path)
+    while not r.at_end():
+        if r.peek('%{'):
+            end = r.text.find('%}', r.i)
+            if end < 0:
+                r.error("unterminated %{")
+            prologue.append(r.text[r.i + 2:end])
+            r.i = end + 2
+            continue
+        if not r.at_rule_start():
+            r.error("rule expected")
+        origin = r.where()
+        name = r.ident()
+        r.i += len(name)
+        r.skip_space()
+        r.i += 1  # '='
+        expr = r.alt()
+        actions = {}
+        while r.at_action_body():
+            m = re.match(r'([0-9]+)\s*:\s*', r.text[r.i:])
+            number = int(m.group(1))
+            r.i += m.end()
+            if number in actions:
+                r.error(f"action {number} of {name} given twice")
+            actions[number] = r.braced()
+        r.skip_space()
+        if r.i < len(r.text) and r.text[r.i] in '/)>':
+            r.error(f"unexpected {r.text[r.i]!r}")
+        if name in rules:
+            raise GrammarError(f"{origin}: rule {name} defined again (first at "
+                               f"{rules[name].origin})")
+        rules[name] = Rule(name, expr, actions, origin)
+
+
+# ------------------------------------------------------------------------------------------
+# Checks
+
+
+def walk(e, fn):
+    fn(e)
+    if isinstance(e, Seq):
+        for x in e.items:
+            walk(x, fn)
+    elif isinstance(e, Alt):
+        for x in e.alts:
+            walk(x, fn)
+    elif isinstance(e, (Rep, Look, Capture)):
+        walk(e.expr, fn)
+
+
+def analyse(rules):
+    missing = set()
+    for rule in rules.values():
+        used_actions = []
+        labels = []
+
+        def visit(e):
+            if isinstance(e, Action):
+                used_actions.append(e.number)
+            elif isinstance(e, Call):
+                if e.name not in rules:
+                    missing.add(e.name)
+                if e.label and e.label not in labels:
+                    labels.append(e.label)
+        walk(rule.expr, visit)
+        rule.labels = labels
+        for n in used_actions:
+            if n not in rule.actions:
+                raise GrammarError(f"{rule.origin}: {rule.name} queues {{{n}}} but gives no "
+                                   f"action {n}")
+        for n in rule.actions:
+            if n not in used_actions:
+                raise GrammarError(f"{rule.origin}: action {n} of {rule.name} is never queued")
+    return missing
+
+
+# ------------------------------------------------------------------------------------------
+# Code generation
+
+
+def c_bytes(data):
+    out = []
+    for b in data:
+        if b in (34, 92):
+            out.append('\\' + chr(b))
+        elif 32 <= b < 127 and b != 63:  # '?' escaped to avoid trigraphs
+            out.append(chr(b))
+        else:
+            out.append(f'\\x{b:02x}""')
+    return '"' + ''.join(out) + '"'
+
+
+def c_char(b):
+    return f"0x{b:02x}"
+
+
+FLAG_RE = re.compile(r'\bFLAG_[A-Z_]+\b')
+
+
+def predicate_code(code):
+    code = FLAG_RE.sub(lambda m: f"(yy->data->extensions & {m.group(0)})", code)
+    code = re.sub(r'\band\b', '&&', code)
+    code = re.sub(r'\bor\b', '||', code)
+    return code
+
+
+class Generator:
+    def __init__(self, rules):
+        self.rules = rules
+        self.classes = {}
+        self.counter = 0
+
+    def fresh(self, stem):
+        self.counter += 1
+        return f"{stem}{self.counter}"
+
+    def class_name(self, bits):
+        key = tuple(bits)
+        if key not in self.classes:
+            self.classes[key] = f"yyclass{len(self.classes)}"
+        return self.classes[key]
+
+    def gen(self, e, fail, rule, out, ind):
+        p = '  ' * ind
+        if isinstance(e, Seq):
+            for x in e.items:
+                self.gen(x, fail, rule, out, ind)
+        elif isinstance(e, Alt):
+            ok = self.fresh('l_ok')
+            pv, tv = self.fresh('p'), self.fresh('t')
+            out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+            for k, a in enumerate(e.alts):
+                last = k == len(e.alts) - 1
+                nxt = fail if last else self.fresh('l_alt')
+                if last:
+                    # the rule (or enclosing construct) restores on failure
+                    self.gen(a, fail, rule, out, ind + 1)
+                else:
+                    self.gen(a, nxt, rule, out, ind + 1)
+                    out.append(f"{p}  goto {ok};")
+                    out.append(f"{p}  {nxt}: yy->pos = {pv}; yy->queue_count = {tv};")
+            out.append(f"{p}  {ok}:;")
+            out.append(f"{p}}}")
+        elif isinstance(e, Rep):
+            if e.kind == '+':
+                self.gen(e.expr, fail, rule, out, ind)
+            if e.kind in '*+':
+                loop, done = self.fresh('l_loop'), self.fresh('l_done')
+                pv, tv = self.fresh('p'), self.fresh('t')
+                leave = self.fresh('l_leave')
+                out.append(f"{p}{loop}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                self.gen(e.expr, done, rule, out, ind + 1)
+                # an iteration that consumed nothing would repeat forever: stop after it
+                out.append(f"{p}  if (yy->pos != {pv}) goto {loop};")
+                out.append(f"{p}  goto {leave};")
+                out.append(f"{p}  {done}: yy->pos = {pv}; yy->queue_count = {tv};")
+                out.append(f"{p}  {leave}:;")
+                out.append(f"{p}}}")
+            else:
+                ok, no = self.fresh('l_ok'), self.fresh('l_no')
+                pv, tv = self.fresh('p'), self.fresh('t')
+                out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                self.gen(e.expr, no, rule, out, ind + 1)
+                out.append(f"{p}  goto {ok};")
+                out.append(f"{p}  {no}: yy->pos = {pv}; yy->queue_count = {tv};")
+                out.append(f"{p}  {ok}:;")
+                out.append(f"{p}}}")
+        elif isinstance(e, Look):
+            pv, tv = self.fresh('p'), self.fresh('t')
+            out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+            if e.kind == '&':
+                self.gen(e.expr, fail, rule, out, ind + 1)
+                out.append(f"{p}  yy->pos = {pv}; yy->queue_count = {tv};")
+            else:
+                no = self.fresh('l_not')
+                self.gen(e.expr, no, rule, out, ind + 1)
+                out.append(f"{p}  yy->pos = {pv}; yy->queue_count = {tv}; goto {fail};")
+                out.append(f"{p}  {no}: yy->pos = {pv}; yy->queue_count = {tv};")
+            out.append(f"{p}}}")
+        elif isinstance(e, Dot):
+            out.append(f"{p}if (!yymatchDot(yy)) goto {fail};")
+        elif isinstance(e, Char):
+            out.append(f"{p}if (!yymatchChar(yy, {c_char(e.byte)})) goto {fail};")
+        elif isinstance(e, Str):
+            if not e.data:
+                return
+            out.append(f"{p}if (!yymatchString(yy, {c_bytes(e.data)}, {len(e.data)})) "
+                       f"goto {fail};")
+        elif isinstance(e, Class):
+            out.append(f"{p}if (!yymatchClass(yy, {self.class_name(e.bits)})) goto {fail};")
+        elif isinstance(e, Capture):
+            out.append(f"{p}yyText(yy); yy->begin = yy->pos;")
+            self.gen(e.expr, fail, rule, out, ind)
+            out.append(f"{p}yyText(yy); yy->end = yy->pos;")
+        elif isinstance(e, Action):
+            fn = f"yy_{e.number}_{rule.name}"
+            out.append(f"{p}yyDo(yy, {fn}, yy->begin, yy->end, \"{fn}\");")
+        elif isinstance(e, Pred):
+            out.append(f"{p}yyText(yy);")
+            out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
+        elif isinstance(e, Call):
+            out.append(f"{p}if (!yy_{e.name}(yy)) goto {fail};")
+            if e.label:
+                slot = rule.labels.index(e.label) - len(rule.labels)
+                out.append(f"{p}yyDo(yy, yySet, {slot}, 0, \"yySet\");")
+        else:
+            raise GrammarError(f"cannot generate {e!r}")
+
+    def rule_function(self, rule, exported):
+        out = []
+        linkage = 'extern "C" int' if exported else 'static int'
+        out.append(f"{linkage} yy_{rule.name}(parse_engine *yy)")
+        out.append("{")
+        out.append("  if (yy->depth >= TOLV_MAX_RULE_DEPTH) return 0;")
+        out.append("  const int32_t yypos0 = yy->pos, yythunk0 = yy->queue_count;")
+        out.append("  ++yy->depth;")
+        n = len(rule.labels)
+        if n:
+            out.append(f"  yyDo(yy, yyPush, {n}, 0, \"yyPush\");")
+        self.gen(rule.expr, 'l_fail', rule, out, 1)
+        if n:
+            out.append(f"  yyDo(yy, yyPop, {n}, 0, \"yyPop\");")
+        out.append("  --yy->depth;")
+        out.append("  return 1;")
+        out.append("l_fail:")
+        out.append("  --yy->depth;")
+        out.append("  yy->pos = yypos0; yy->queue_count = yythunk0;")
+        out.append("  return 0;")
+        out.append("}")
+        return out
+
+    def action_function(self, rule, number, code):
+        fn = f"yy_{number}_{rule.name}"
+        out = [f"static void {fn}(parse_engine *yy, char *yytext, int yyleng, "
+               f"queued_action *entry, parser_data *data)", "{"]
+        out.append("  (void)yy; (void)yytext; (void)yyleng; (void)entry; (void)data;")
+        n = len(rule.labels)
+        for k, label in enumerate(rule.labels):
+            out.append(f"  node *&{label} = yy->frame[{k - n}]; (void){label};")
+        body = code.replace('$$', 'yy->value')
+        out.append("  {" + body + "}")
+        out.append("}")
+        return out
+
+
+def generate(rules, missing, prologue, exported):
+    g = Generator(rules)
+    body = []
+    for name in sorted(missing):
+        linkage = 'extern "C" int' if name in exported else 'static int'
+        body.append(f"/* {name} is defined in no grammar file yet: it never matches. */")
+        body.append(f"{linkage} yy_{name}(parse_engine *) {{ return 0; }}")
+    for rule in rules.values():
+        for number in sorted(rule.actions):
+            body.extend(g.action_function(rule, number, rule.actions[number]))
+    for rule in rules.values():
+        body.extend(g.rule_function(rule, rule.name in exported))
+        body.append("")
+
+    out = ["/* Generated by grammar/tools/pegc.py from the grammar files; do not edit. */",
+           '#include "grammar/engine_internal.h"', ""]
+    for p in prologue:
+        out.append(p.strip("\n"))
+    out.append("")
+    out.append("#if defined(__GNUC__)")
+    out.append('#pragma GCC diagnostic ignored "-Wunused-label"')
+    out.append("#endif")
+    out.append("")
+    for bits, name in g.classes.items():
+        table = [0] * 32
+        for b, on in enumerate(bits):
+            if on:
+                table[b >> 3] |= 1 << (b & 7)
+        out.append(f"static const unsigned char {name}[32] = {{"
+                   + ", ".join(str(x) for x in table) + "};")
+    out.append("")
+    declared = [r for r in rules.values()]
+    for rule in declared:
+        linkage = 'extern "C" int' if rule.name in exported else 'static int'
+        out.append(f"{linkage} yy_{rule.name}(parse_engine *yy);")
+    out.append("")
+    out.extend(body)
+    return "\n".join(out) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('grammars', nargs='+', help='grammar files, read in order')
+    ap.add_argument('-o', '--output', required=True, help='C++ file to write')
+    ap.add_argument('--export', default='', help='comma-separated start rules to export')
+    ap.add_argument('--strict', action='store_true', help='fail on undefined rules')
+    args = ap.parse_args()
+    rules, prologue = {}, []
+    exported = [x for x in args.export.split(',') if x]
+    try:
+        for path in args.grammars:
+            read_grammar(path, rules, prologue)
+        missing = analyse(rules)
+        for name in exported:
+            if name not in rules:
+                missing.add(name)
+        if missing:
+            print("pegc: rules not defined yet (they never match): " + ", ".join(sorted(missing)),
+                  file=sys.stderr)
+            if args.strict:
+                return 1
+        text = generate(rules, missing, prologue, set(exported))
+    except GrammarError as e:
+        print(f"pegc: {e}", file=sys.stderr)
+        return 1
+    try:
+        with open(args.output, encoding='utf-8') as f:
+            if f.read() == text:
+                return 0
+    except OSError:
+        pass
+    with open(args.output, 'w', encoding='utf-8') as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,88 @@
+/*
+ * engine.h — the backtracking PEG engine that runs the generated grammar.
+ *
+ * Rules match lazily read input; semantic actions are not run while matching but queued with
+ * the capture bounds of the moment, and the queue runs in order once the start rule matched.
+ * Backtracking therefore only truncates the queue. Labelled sub-results live in frames of a
+ * value stack that queued push/set/pop operations build and tear down.
+ */
+#ifndef TOLV_ENGINE_H
+#define TOLV_ENGINE_H
+
+#include "tolv/tolv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct parse_engine parse_engine;
+typedef struct queued_action queued_action;
+
+/* Every action, grammar action or value-stack operation, has this signature. */
+typedef void (*yyaction)(parse_engine *yy, char *text, int length, queued_action *entry,
+                         parser_data *data);
+
+/* A rule: nonzero when it matched (and advanced `pos`), zero when it failed (and left `pos`
+ * and the queue as they were). */
+typedef int (*yyrule)(parse_engine *yy);
+
+struct queued_action {
+    int32_t begin;      /* capture bounds when queued, or the count/slot of a stack operation */
+    int32_t end;
+    yyaction action;
+    const char *name;   /* "yy_1_Doc", "yyPush" ...; for tracing */
+    int32_t position;   /* match position when queued: how LocMarker learns where it matched */
+};
+
+struct parse_engine {
+    char *buf;
+    int32_t buf_capacity;
+    int32_t discarded;
+    int32_t pos;
+    int32_t limit;
+    char *capture;
+    int32_t capture_capacity;
+    int32_t begin;
+    int32_t end;
+    queued_action *queue;
+    int32_t queue_capacity;
+    int32_t queue_count;
+    node *value;
+    node **frame;
+    node **values;
+    int32_t values_capacity;
+    parser_data *data;
+
+    /* Private to the engine. The capture text is refreshed lazily: a refresh only notes the
+     * bounds, and the copy is made when an action can see it. The bytes below `limit` do not
+     * change during a call, so the result is the copy an eager refresh would have made. */
+    int32_t text_begin;
+    int32_t text_end;
+    int32_t depth;      /* rule nesting depth, bounded by TOLV_MAX_RULE_DEPTH */
+};
+
+/* Deepest rule nesting a parse may reach. Each nested rule call costs a native stack frame;
+ * past this depth a rule fails as if it did not match, so deeply nested constructs degrade to
+ * text instead of overflowing the stack. Chosen to fit a 512 KiB thread stack with room to
+ * spare under AddressSanitizer's larger frames. */
+#define TOLV_MAX_RULE_DEPTH 2500
+
+int yyparse_from(parse_engine *yy, yyrule start);
+int yyparse(parse_engine *yy); /* yyparse_from with Doc */
+void yyinit(parse_engine *yy);
+void yydeinit(parse_engine *yy);
+parse_engine *yyparse_new(parser_data *data);
+void yyparse_free(parse_engine *yy);
+void yy_input_func(char *destination, int *result, int max_size, parser_data *data);
+
+/* Start rules of the grammar. */
+int yy_Doc(parse_engine *yy);
+int yy_DocForCritic(parse_engine *yy);
+int yy_DocForOPML(parse_engine *yy);
+int yy_DocForMetaDataOnly(parse_engine *yy);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TOLV_ENGINE_H */
