@@ -1,0 +1,146 @@
+/*
+ * gstring.cpp — the growable, always NUL-terminated byte string every writer prints into.
+ *
+ * Capacity starts at 1024 and only ever doubles, so n appended bytes cost amortised O(n) and
+ * the capacity is always 1024 times a power of two. A buffer that cannot grow ends the process
+ * with "error reallocating memory\n" and status 1: writers have no way to report a half-printed
+ * document, and going on would lose output silently.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t initial_capacity = 1024;
+
+[[noreturn]] void out_of_memory()
+{
+    std::fputs("error reallocating memory\n", stderr);
+    std::exit(1);
+}
+
+// Smallest capacity 1024 * 2^k that holds `needed` bytes (text plus NUL), starting from
+// `capacity`. Ends the process if doubling would overflow.
+size_t grown_capacity(size_t capacity, size_t needed)
+{
+    while (capacity < needed) {
+        if (capacity > SIZE_MAX / 2)
+            out_of_memory();
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+// Makes room for `extra` more bytes after the current text; reallocates at most once.
+void reserve_extra(GString *buffer, size_t extra)
+{
+    if (extra > SIZE_MAX - buffer->len - 1)
+        out_of_memory();
+    size_t needed = buffer->len + extra + 1;
+    if (needed <= buffer->capacity)
+        return;
+    size_t capacity = grown_capacity(buffer->capacity, needed);
+    char *grown = static_cast<char *>(std::realloc(buffer->str, capacity));
+    if (grown == nullptr)
+        out_of_memory();
+    buffer->str = grown;
+    buffer->capacity = capacity;
+}
+
+void append_bytes(GString *buffer, const char *bytes, size_t count)
+{
+    reserve_extra(buffer, count);
+    std::memcpy(buffer->str + buffer->len, bytes, count);
+    buffer->len += count;
+    buffer->str[buffer->len] = '\0';
+}
+
+} // namespace
+
+extern "C" {
+
+GString *g_string_new(const char *text)
+{
+    if (text == nullptr)
+        text = "";
+    size_t length = std::strlen(text);
+    size_t capacity = grown_capacity(initial_capacity, length + 1);
+    auto *buffer = static_cast<GString *>(std::malloc(sizeof(GString)));
+    char *str = static_cast<char *>(std::malloc(capacity));
+    if (buffer == nullptr || str == nullptr)
+        out_of_memory();
+    std::memcpy(str, text, length + 1);
+    buffer->str = str;
+    buffer->capacity = capacity;
+    buffer->len = length;
+    return buffer;
+}
+
+char *g_string_free(GString *buffer, bool free_text)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    char *text = buffer->str;
+    std::free(buffer);
+    if (free_text) {
+        std::free(text);
+        return nullptr;
+    }
+    return text;
+}
+
+void g_string_append(GString *buffer, const char *text)
+{
+    if (buffer == nullptr || text == nullptr || *text == '\0')
+        return;
+    append_bytes(buffer, text, std::strlen(text));
+}
+
+void g_string_append_c(GString *buffer, char byte)
+{
+    if (buffer == nullptr)
+        return;
+    append_bytes(buffer, &byte, 1);
+}
+
+void g_string_append_printf(GString *buffer, const char *format, ...)
+{
+    if (buffer == nullptr || format == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0) {
+        va_end(args);
+        return; // formatting failed: nothing is appended
+    }
+    // Formatted into a temporary first, so a failure leaves the buffer as it was.
+    auto *formatted = static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1));
+    if (formatted == nullptr)
+        out_of_memory();
+    int written = std::vsnprintf(formatted, static_cast<size_t>(length) + 1, format, args);
+    va_end(args);
+    if (written == length)
+        append_bytes(buffer, formatted, static_cast<size_t>(length));
+    std::free(formatted);
+}
+
+void g_string_prepend(GString *buffer, const char *text)
+{
+    if (buffer == nullptr || text == nullptr || *text == '\0')
+        return;
+    size_t count = std::strlen(text);
+    reserve_extra(buffer, count);
+    std::memmove(buffer->str + count, buffer->str, buffer->len + 1);
+    std::memcpy(buffer->str, text, count);
+    buffer->len += count;
+}
+
+} // extern "C"

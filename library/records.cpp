@@ -1,0 +1,96 @@
+/*
+ * records.cpp — the per-call state records: parser_data (one parse), scratch_pad (one writer
+ * run) and syncmap (a tree with its printed text). Each call of the library makes its own, so
+ * conversions on different threads share nothing.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Processor time a parse may use before check_timeout says stop.
+constexpr clock_t parse_time_allowance = 3000000;
+
+} // namespace
+
+extern "C" {
+
+parser_data *mk_parser_data(const char *text, int extensions)
+{
+    auto *data = static_cast<parser_data *>(std::calloc(1, sizeof(parser_data)));
+    data->charbuf = text;
+    data->input = text;
+    data->result = nullptr;
+    data->extensions = extensions;
+    data->labels = nullptr;
+    data->timed_out = false;
+    data->deadline = clock() + parse_time_allowance;
+    return data;
+}
+
+void free_parser_data(parser_data *data)
+{
+    if (data == nullptr)
+        return;
+    free_node_tree(data->result);
+    free_node_tree(data->labels);
+    std::free(data);
+}
+
+// Each list starts as one SENTINEL, so it is never null and entries consed in front keep the
+// SENTINEL last.
+scratch_pad *mk_scratch_pad(int extensions)
+{
+    auto *pad = static_cast<scratch_pad *>(std::calloc(1, sizeof(scratch_pad)));
+    pad->extensions = extensions;
+    pad->padded = 2;
+    pad->baseheaderlevel = 1;
+    pad->language = ENGLISH;
+    pad->table_alignment = nullptr;
+    pad->table_column = 0;
+    pad->cell_type = 'd';
+    pad->notes = mk_node(SENTINEL);
+    pad->links = mk_node(SENTINEL);
+    pad->used_notes = mk_node(SENTINEL);
+    pad->footnote_para_counter = 0;
+    pad->max_footnote_number = 0;
+    pad->obfuscate = false;
+    pad->latex_footer = nullptr;
+    pad->latex_in_header = false;
+    pad->odf_block = 0;
+    pad->odf_flag = false;
+    return pad;
+}
+
+void free_scratch_pad(scratch_pad *pad)
+{
+    if (pad == nullptr)
+        return;
+    free_node_tree(pad->notes);
+    free_node_tree(pad->links);
+    free_node_tree(pad->used_notes);
+    std::free(pad->latex_footer);
+    std::free(pad);
+}
+
+syncmap *mk_syncmap(void)
+{
+    return static_cast<syncmap *>(std::calloc(1, sizeof(syncmap)));
+}
+
+void free_syncmap(syncmap *map)
+{
+    if (map == nullptr)
+        return;
+    std::free(map->text);
+    free_node_tree(map->tree);
+    std::free(map);
+}
+
+bool extension(int flag, int extensions)
+{
+    return (flag & extensions) != 0;
+}
+
+} // extern "C"
