@@ -166,7 +166,7 @@ struct node {
     uint32_t out_start; /* output offset where the node's output begins */
     uint32_t out_stop;  /* output offset where the node's output ends */
     char *str;          /* owned or null */
-    link_data *link_data; /* owned or null */
+    struct link_data *link_data; /* owned or null */
     node *children;     /* owned list or null */
     node *next;         /* next sibling, not owned */
 };
@@ -305,6 +305,17 @@ char *preformat_text_for_sync_map(const char *text);
 
 void pad(GString *buffer, int count, scratch_pad *scratch);
 bool check_timeout(parser_data *data);
+
+/* ---------------------------------------------------------------------------------------------
+ * HTML writer. The writer changes the tree it prints (metadata keys become labels, links get
+ * resolved link data, notes used by citations become CITATIONNOTE): print a tree once.
+ * ------------------------------------------------------------------------------------------- */
+void print_html_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
+void print_html_node(GString *out, node *n, scratch_pad *scratch);        /* null prints nothing */
+void print_html_string(GString *out, const char *text, scratch_pad *scratch); /* escaped text */
+void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch);
+void print_html_endnotes(GString *out, scratch_pad *scratch); /* after the whole tree */
+bool is_html_complete_doc(node *meta); /* METADATA node; turns its keys into labels */
 
 /* ---------------------------------------------------------------------------------------------
  * Conversion driver.
