@@ -75,6 +75,9 @@ parse_engine *yyparse_new(parser_data *data);
 void yyparse_free(parse_engine *yy);
 void yy_input_func(char *destination, int *result, int max_size, parser_data *data);
 
+/* Any rule of the grammar by its name ("Newline"), or null; for rule tests and tracing. */
+yyrule tolv_rule_named(const char *name);
+
 /* Start rules of the grammar. */
 int yy_Doc(parse_engine *yy);
 int yy_DocForCritic(parse_engine *yy);

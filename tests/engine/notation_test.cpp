@@ -1,0 +1,173 @@
+// The grammar notation, construct by construct, through test-only rules (notation.peg).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/rule_runner.h"
+
+extern "C" yyrule tolv_notation_rule_named(const char *name);
+
+namespace {
+
+using tolv::testing::run_rule;
+
+tolv::testing::RuleRun run(const char *rule, const std::string &text, int flags = 0)
+{
+    yyrule r = tolv_notation_rule_named(rule);
+    EXPECT_NE(r, nullptr) << rule;
+    return run_rule(r, text, flags);
+}
+
+struct Consumption {
+    const char *rule;
+    std::string input;
+    bool matched;
+    int consumed;
+};
+
+class NotationConsumption : public ::testing::TestWithParam<Consumption> {};
+
+TEST_P(NotationConsumption, MatchesAndConsumes)
+{
+    const auto &c = GetParam();
+    auto r = run(c.rule, c.input);
+    EXPECT_EQ(r.matched, c.matched) << c.rule << " on \"" << c.input << "\"";
+    EXPECT_EQ(r.consumed, c.consumed) << c.rule << " on \"" << c.input << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constructs, NotationConsumption,
+    ::testing::Values(
+        Consumption{"Sequence", "abc7rest", true, 4},
+        Consumption{"Sequence", "abx7", false, 0}, // a partial string match gives back its bytes
+        Consumption{"Choice", "abz", true, 2},      // first alternative wins
+        Consumption{"Choice", "ac", true, 1},
+        Consumption{"Choice", "y", true, 1},
+        Consumption{"Choice", "q", false, 0},
+        Consumption{"Star", "aaab", true, 4},
+        Consumption{"Star", "b", true, 1},
+        Consumption{"Star", "aaa", false, 0},       // greedy: never gives an 'a' back
+        Consumption{"Plus", "aaa", true, 3},
+        Consumption{"Plus", "b", false, 0},
+        Consumption{"Optional", "ab", true, 2},
+        Consumption{"Optional", "b", true, 1},
+        Consumption{"AndAhead", "ab", true, 1},
+        Consumption{"AndAhead", "ba", false, 0},
+        Consumption{"NotAhead", "ba", true, 1},
+        Consumption{"NotAhead", "ab", false, 0},
+        Consumption{"NotAhead", "", false, 0},
+        Consumption{"Bytes", "\x01\t\r\n\xC3", true, 5},
+        Consumption{"Bytes", "\x01\t\r\n\x7F", false, 0},
+        Consumption{"Negated", "AB1a", true, 3}));
+
+TEST(Notation, CaptureGivesTextAndBounds)
+{
+    auto r = run("Word", "hello world");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "STR [0,5] \"hello\"\n");
+}
+
+TEST(Notation, EmptyCaptureGivesEmptyTextAndEqualBounds)
+{
+    auto r = run("EmptyCapture", "z");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "STR [0,0] \"\"\n");
+}
+
+TEST(Notation, LabelsBindSubResultsInOrder)
+{
+    auto r = run("Pair", "left right");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "LIST [0,0]\n  STR [0,4] \"left\"\n  STR [5,10] \"right\"\n");
+}
+
+TEST(Notation, CaptureInFailedAlternativeMovesRecordedBounds)
+{
+    auto r = run("StaleBounds", "ab");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "STR [0,2] \"ab\"\n");
+}
+
+TEST(Notation, ActionOfFailedAlternativeNeverRuns)
+{
+    // Were the first alternative's Word action kept, the value would be a list of two.
+    auto r = run("FailedAction", "abc?");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.consumed, 4);
+    EXPECT_EQ(r.value, "STR [0,3] \"abc\"\n");
+}
+
+TEST(Notation, ActionWithoutCaptureRecordsLastCaptureBounds)
+{
+    auto r = run("Recorded", "abc z");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "STR [0,3] \"recorded\"\n");
+}
+
+TEST(Notation, LocMarkerRecordsWhereItMatched)
+{
+    auto r = run("Marker", "abc");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.value, "LOCMARKER [2,2]\n");
+}
+
+TEST(Notation, FlagPredicates)
+{
+    struct Case {
+        int flags;
+        const char *input;
+        bool matched;
+        const char *value;
+    } cases[] = {
+        {FLAG_SMART, "s", true, "STR [0,0] \"smart\"\n"},
+        {0, "p", true, "STR [0,0] \"plain\"\n"},
+        {FLAG_NOTES, "p", false, ""}, // both tests must hold
+        {FLAG_NOTES, "n", true, "STR [0,0] \"other\"\n"},
+        {0, "s", false, ""},
+    };
+    for (const auto &c : cases) {
+        auto r = run("Flags", c.input, c.flags);
+        EXPECT_EQ(r.matched, c.matched) << c.input << " flags " << c.flags;
+        EXPECT_EQ(r.value, c.value) << c.input << " flags " << c.flags;
+    }
+}
+
+TEST(Notation, QueueGrowsPastItsFirstAllocation)
+{
+    std::string text;
+    for (int k = 0; k < 300; ++k) text += "w ";
+    auto r = run("Words", text);
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.consumed, 600);
+    // one line for the list, one for each word, the last word where it stands
+    size_t lines = 0;
+    for (char c : r.value) lines += c == '\n';
+    EXPECT_EQ(lines, 301u);
+    EXPECT_NE(r.value.find("STR [598,599] \"w\"\n"), std::string::npos);
+}
+
+TEST(Notation, ValueStackGrowsPastItsFirstAllocation)
+{
+    const int depth = 300;
+    std::string text(depth, '(');
+    text += 'x';
+    text += std::string(depth, ')');
+    auto r = run("Nest", text);
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(r.consumed, 2 * depth + 1);
+    std::string innermost = std::string(2 * depth, ' ') + "STR [0,0] \"x\"\n";
+    EXPECT_NE(r.value.find(innermost), std::string::npos);
+}
+
+TEST(Notation, NestingBeyondTheDepthBoundFailsInsteadOfOverflowing)
+{
+    const int depth = 100000;
+    std::string text(depth, '(');
+    text += 'x';
+    text += std::string(depth, ')');
+    auto r = run("Nest", text);
+    EXPECT_FALSE(r.matched);
+    EXPECT_EQ(r.consumed, 0);
+}
+
+} // namespace
