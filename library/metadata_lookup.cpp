@@ -1,0 +1,96 @@
+/*
+ * metadata_lookup.cpp — reading the metadata block and attribute lists of a parse tree.
+ * Keys are compared as labels, so "Base Header Level" and "baseheaderlevel" are one key.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+node *first_metadata(node *list)
+{
+    for (; list != nullptr; list = list->next) {
+        if (list->key == METADATA)
+            return list;
+    }
+    return nullptr;
+}
+
+bool same_label(const char *written, const char *label)
+{
+    char *written_label = label_from_string(written);
+    bool same = std::strcmp(written_label, label) == 0;
+    std::free(written_label);
+    return same;
+}
+
+} // namespace
+
+extern "C" {
+
+char *metadata_keys(node *list)
+{
+    GString *keys = g_string_new("");
+    node *metadata = first_metadata(list);
+    for (node *entry = metadata == nullptr ? nullptr : metadata->children; entry != nullptr;
+         entry = entry->next) {
+        if (entry->key != METADATAKEY)
+            continue;
+        char *label = label_from_string(entry->str);
+        g_string_append(keys, label);
+        g_string_append_c(keys, '\n');
+        std::free(label);
+    }
+    return g_string_free(keys, false);
+}
+
+node *metadata_for_key(const char *key, node *list)
+{
+    if (key == nullptr)
+        return nullptr;
+    node *metadata = first_metadata(list);
+    if (metadata == nullptr)
+        return nullptr;
+    char *label = label_from_string(key);
+    node *found = nullptr;
+    for (node *entry = metadata->children; entry != nullptr; entry = entry->next) {
+        if (entry->key == METADATAKEY && same_label(entry->str, label)) {
+            found = entry;
+            break;
+        }
+    }
+    std::free(label);
+    return found;
+}
+
+// The value with trailing blanks and line ends removed; an entry without a value gives "".
+char *metavalue_for_key(const char *key, node *list)
+{
+    node *entry = metadata_for_key(key, list);
+    if (entry == nullptr)
+        return nullptr;
+    const node *value = entry->children;
+    char *text = strdup(value != nullptr && value->str != nullptr ? value->str : "");
+    trim_trailing_whitespace(text);
+    return text;
+}
+
+node *node_for_attribute(const char *name, node *list)
+{
+    if (name == nullptr)
+        return nullptr;
+    char *label = label_from_string(name);
+    node *found = nullptr;
+    for (; list != nullptr; list = list->next) {
+        if (list->str != nullptr && std::strcmp(list->str, label) == 0) {
+            found = list;
+            break;
+        }
+    }
+    std::free(label);
+    return found;
+}
+
+} // extern "C"

@@ -1,0 +1,126 @@
+/*
+ * notes.cpp — note and glossary lookup and numbering.
+ *
+ * A note's number is its position in used_notes counted from the end (the SENTINEL there
+ * counts zero). Notes enter used_notes at the front when first referenced, so numbers follow
+ * the order of first reference and never change once given.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Looks the text up in used_notes, then in notes; an entry found in notes moves to used_notes.
+node *find_note(const char *text, scratch_pad *scratch)
+{
+    node *found = node_matching_label(text, scratch->used_notes);
+    if (found != nullptr)
+        return found;
+    found = node_matching_label(text, scratch->notes);
+    if (found != nullptr)
+        move_note_to_used(found, scratch);
+    return found;
+}
+
+} // namespace
+
+extern "C" {
+
+node *node_matching_label(const char *text, node *list)
+{
+    if (text == nullptr)
+        return nullptr;
+    for (; list != nullptr; list = list->next) {
+        if (list->key == SENTINEL || list->str == nullptr)
+            continue;
+        if (std::strcmp(list->str, text) == 0)
+            return list;
+    }
+    return nullptr;
+}
+
+// Only a node that stands in notes is moved; any other is left where it is, since relinking
+// it would cut it out of whatever list holds it.
+void move_note_to_used(node *n, scratch_pad *scratch)
+{
+    if (n == nullptr || scratch == nullptr)
+        return;
+    for (node **link = &scratch->notes; *link != nullptr; link = &(*link)->next) {
+        if (*link == n) {
+            *link = n->next;
+            scratch->used_notes = cons(n, scratch->used_notes);
+            return;
+        }
+    }
+}
+
+// Written labels are tried first as cleaned text, then as labels; used notes before unused.
+int note_number_for_label(const char *text, scratch_pad *scratch)
+{
+    if (text == nullptr || *text == '\0' || scratch == nullptr)
+        return 0;
+    char *clean = clean_string(text);
+    node *found = find_note(clean, scratch);
+    if (found == nullptr) {
+        char *label = label_from_string(clean);
+        found = find_note(label, scratch);
+        std::free(label);
+    }
+    std::free(clean);
+    return found == nullptr ? 0 : count_node_from_end(found);
+}
+
+// An undefined label turns the reference's fallback note (its child) into a used note.
+int note_number_for_node(node *ref, scratch_pad *scratch)
+{
+    if (ref == nullptr || scratch == nullptr)
+        return 0;
+    int number = note_number_for_label(ref->str, scratch);
+    if (number > 0)
+        return number;
+    node *fallback = ref->children;
+    if (fallback == nullptr)
+        return 0;
+    // The fallback is the only child; anything after it stays with the reference.
+    ref->children = fallback->next;
+    scratch->used_notes = cons(fallback, scratch->used_notes);
+    return count_node_from_end(fallback);
+}
+
+int count_node_from_end(node *n)
+{
+    int count = 0;
+    for (; n != nullptr; n = n->next) {
+        if (n->next != nullptr || n->key != SENTINEL)
+            ++count;
+    }
+    return count;
+}
+
+int cite_count_node_from_end(node *n)
+{
+    int count = 0;
+    for (; n != nullptr; n = n->next) {
+        if (n->key == CITATIONNOTE)
+            ++count;
+    }
+    return count;
+}
+
+node *node_for_count(node *list, int count)
+{
+    if (list == nullptr)
+        return nullptr;
+    int current = count_node_from_end(list);
+    if (current < count)
+        return nullptr;
+    while (list != nullptr && current != count) {
+        list = list->next;
+        --current;
+    }
+    return list;
+}
+
+} // extern "C"

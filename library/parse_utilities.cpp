@@ -1,0 +1,168 @@
+/*
+ * parse_utilities.cpp — text utilities between grammar and writers: cleaned text, filler
+ * removal, trimming, input preparation, the writers' line spacing and the parse deadline.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_blank(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+constexpr char filler_byte = '\x02';
+constexpr int tab_width = 4;
+
+// Copy of text from `start` with "\n\n" appended; `keep` decides byte by byte.
+template <typename Keep> char *copy_with_two_line_ends(const char *start, Keep keep)
+{
+    size_t length = std::strlen(start);
+    auto *copy = static_cast<char *>(std::malloc(length + 3));
+    size_t used = 0;
+    for (const char *at = start; *at != '\0'; ++at) {
+        if (keep(static_cast<unsigned char>(*at)))
+            copy[used++] = *at;
+    }
+    copy[used++] = '\n';
+    copy[used++] = '\n';
+    copy[used] = '\0';
+    return copy;
+}
+
+const char *skip_byte_order_mark(const char *text)
+{
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        return text + 3;
+    return text;
+}
+
+} // namespace
+
+extern "C" {
+
+// Every run of tab, line feed, carriage return and space becomes one space; a run at the
+// very start is dropped.
+char *clean_string(const char *text)
+{
+    if (text == nullptr)
+        return nullptr;
+    auto *clean = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+    size_t used = 0;
+    bool in_blanks = false;
+    for (const char *at = text; *at != '\0'; ++at) {
+        if (is_blank(*at)) {
+            in_blanks = true;
+            continue;
+        }
+        if (in_blanks && used > 0)
+            clean[used++] = ' ';
+        in_blanks = false;
+        clean[used++] = *at;
+    }
+    if (in_blanks && used > 0)
+        clean[used++] = ' ';
+    clean[used] = '\0';
+    return clean;
+}
+
+char *str_without_padding(const char *text)
+{
+    if (text == nullptr)
+        return nullptr;
+    auto *copy = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+    size_t used = 0;
+    for (const char *at = text; *at != '\0'; ++at) {
+        if (*at != filler_byte)
+            copy[used++] = *at;
+    }
+    copy[used] = '\0';
+    return copy;
+}
+
+void trim_trailing_whitespace(char *text)
+{
+    if (text == nullptr)
+        return;
+    size_t length = std::strlen(text);
+    while (length > 0 && is_blank(text[length - 1]))
+        text[--length] = '\0';
+}
+
+void trim_trailing_newlines(char *text)
+{
+    if (text == nullptr)
+        return;
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        text[--length] = '\0';
+}
+
+// Tabs to stops every 4 bytes, columns counted in bytes; then "\n\n". A null text is taken
+// as empty.
+char *preformat_text(const char *text)
+{
+    if (text == nullptr)
+        text = "";
+    GString *out = g_string_new("");
+    int to_next_stop = tab_width;
+    for (const char *at = text; *at != '\0'; ++at) {
+        if (*at == '\n') {
+            g_string_append_c(out, '\n');
+            to_next_stop = tab_width;
+        } else if (*at == '\t') {
+            for (; to_next_stop > 0; --to_next_stop)
+                g_string_append_c(out, ' ');
+            to_next_stop = tab_width;
+        } else {
+            g_string_append_c(out, *at);
+            if (--to_next_stop == 0)
+                to_next_stop = tab_width;
+        }
+    }
+    g_string_append(out, "\n\n");
+    return g_string_free(out, false);
+}
+
+// For editor parse trees: one byte per character, so that offsets count characters.
+char *preformat_text_for_highlighting(const char *text)
+{
+    if (text == nullptr)
+        text = "";
+    return copy_with_two_line_ends(skip_byte_order_mark(text),
+                                   [](unsigned char byte) { return byte < 0x80 || byte > 0xBF; });
+}
+
+char *preformat_text_for_sync_map(const char *text)
+{
+    if (text == nullptr)
+        text = "";
+    return copy_with_two_line_ends(skip_byte_order_mark(text), [](unsigned char) { return true; });
+}
+
+// Appends line ends until the output ends in `count` of them, as far as `padded` knows.
+void pad(GString *buffer, int count, scratch_pad *scratch)
+{
+    if (buffer == nullptr || scratch == nullptr)
+        return;
+    while (scratch->padded < count) {
+        g_string_append_c(buffer, '\n');
+        --count;
+    }
+    scratch->padded = count - 1;
+}
+
+bool check_timeout(parser_data *data)
+{
+    if (data == nullptr || data->timed_out)
+        return false;
+    if (clock() <= data->deadline)
+        return true;
+    data->timed_out = true;
+    return false;
+}
+
+} // extern "C"

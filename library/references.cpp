@@ -1,0 +1,145 @@
+/*
+ * references.cpp — collecting link, note and glossary definitions out of a finished tree into
+ * the scratch pad, and resolving a reference text to its link definition.
+ *
+ * Automatic table targets: a target is registered only for a table whose first child is a
+ * caption with no explicit (CAPTIONLABEL) label. Tables without a caption get none (a target
+ * named after their alignment letters would be meaningless and could shadow real ones), and a
+ * captioned table with an explicit label is reached through that label's own target.
+ */
+#include "tolv/tolv.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_heading(int key)
+{
+    return key >= H1 && key <= H6;
+}
+
+bool children_contain(const node *list, int key)
+{
+    for (; list != nullptr; list = list->next) {
+        if (list->key == key)
+            return true;
+    }
+    return false;
+}
+
+// The automatic target of a node: a LINK labelled after its raw text.
+node *autolink_for_raw_text(node *list)
+{
+    GString *raw = g_string_new("");
+    print_raw_node_tree(raw, list);
+    node *target = mk_autolink(raw->str);
+    g_string_free(raw, true);
+    return target;
+}
+
+void register_heading_target(node *heading, scratch_pad *scratch)
+{
+    if (extension(FLAG_NO_LABELS, scratch->extensions))
+        return;
+    if (heading->children != nullptr && heading->children->key == AUTOLABEL)
+        return;
+    scratch->links = cons(autolink_for_raw_text(heading->children), scratch->links);
+}
+
+void register_table_target(node *table, scratch_pad *scratch)
+{
+    node *caption = table->children;
+    if (caption == nullptr || caption->key != TABLECAPTION)
+        return;
+    if (children_contain(caption->children, CAPTIONLABEL))
+        return;
+    scratch->links = cons(autolink_for_raw_text(caption->children), scratch->links);
+}
+
+// A LINKREFERENCE becomes a LINK target; its children and attribute list move to the target.
+node *link_target_from_definition(node *definition)
+{
+    link_data *data = definition->link_data;
+    node *target;
+    if (data != nullptr) {
+        target = mk_link(definition->children, data->label, data->url, data->title,
+                         data->attributes);
+        data->attributes = nullptr;
+    } else {
+        target = mk_link(definition->children, nullptr, nullptr, nullptr, nullptr);
+    }
+    definition->children = nullptr;
+    return target;
+}
+
+const node *first_link_with_label(const node *list, const char *label)
+{
+    for (; list != nullptr; list = list->next) {
+        if (list->key == SENTINEL || list->link_data == nullptr || list->link_data->label == nullptr)
+            continue;
+        if (std::strcmp(list->link_data->label, label) == 0)
+            return list;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+void extract_references(node **list, scratch_pad *scratch)
+{
+    if (list == nullptr || scratch == nullptr)
+        return;
+    node **link = list; // the pointer that refers to the current node
+    while (*link != nullptr) {
+        node *current = *link;
+        switch (current->key) {
+        case HEADINGSECTION:
+            extract_references(&current->children, scratch);
+            break;
+        case TABLE:
+            register_table_target(current, scratch);
+            break;
+        case LINKREFERENCE:
+            *link = current->next;
+            current->next = nullptr;
+            scratch->links = cons(link_target_from_definition(current), scratch->links);
+            free_node(current);
+            continue;
+        case NOTE:
+        case GLOSSARY:
+            *link = current->next;
+            scratch->notes = cons(current, scratch->notes);
+            continue;
+        default:
+            if (is_heading(current->key))
+                register_heading_target(current, scratch);
+            break;
+        }
+        link = &current->next;
+    }
+}
+
+// The attribute list of the result is the target's own (shared): the writer detaches it again
+// after printing, so the result must not be released with its attributes still attached.
+link_data *extract_link_data(const char *text, scratch_pad *scratch)
+{
+    if (text == nullptr || *text == '\0' || scratch == nullptr)
+        return nullptr;
+    char *clean = clean_string(text);
+    const node *target = first_link_with_label(scratch->links, clean);
+    if (target == nullptr && !extension(FLAG_COMPATIBILITY, scratch->extensions)) {
+        char *label = label_from_string(clean);
+        target = first_link_with_label(scratch->links, label);
+        std::free(label);
+    }
+    std::free(clean);
+    if (target == nullptr)
+        return nullptr;
+    const link_data *found = target->link_data;
+    return mk_link_data(found->label, found->url, found->title, found->attributes);
+}
+
+} // extern "C"
