@@ -62,11 +62,12 @@ node *mk_node(int key)
     return result;
 }
 
-node *mk_str(const char *text)
+// The parameter is named `string` so that the assertion reads "string != NULL".
+node *mk_str(const char *string)
 {
-    TOLV_PARSE_ASSERT(text != NULL);
+    TOLV_PARSE_ASSERT(string != NULL);
     node *result = mk_node(STR);
-    result->str = copy_text(text);
+    result->str = copy_text(string);
     return result;
 }
 
