@@ -1,0 +1,167 @@
+/*
+ * html_head.cpp — the document head from the metadata block, and headings with their ids.
+ */
+#include "library/html_writer.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace tolv::html {
+
+namespace {
+
+constexpr const char *document_preamble =
+    "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n";
+
+/* Heading levels HTML knows. A base level from the metadata can push a rank outside them. */
+constexpr int lowest_heading_level = 1;
+constexpr int highest_heading_level = 6;
+
+bool same(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
+
+bool is_level_key(const char *key) {
+    return same(key, "baseheaderlevel") || same(key, "xhtmlheaderlevel") ||
+           same(key, "htmlheaderlevel");
+}
+
+/* Keys that only steer the writers and so do not make a document complete by themselves. */
+bool is_setting_key(const char *key) {
+    return is_level_key(key) || same(key, "latexheaderlevel") || same(key, "odfheaderlevel") ||
+           same(key, "quoteslanguage");
+}
+
+/* Each entry's key is replaced by its label, in place, so that every later test and the
+ * printed meta names use the label form. */
+void labelize_keys(node *meta) {
+    for (node *key = meta->children; key != nullptr; key = key->next) {
+        if (key->key != METADATAKEY) continue;
+        char *label = label_from_string(key->str != nullptr ? key->str : "");
+        std::free(key->str);
+        key->str = label;
+    }
+}
+
+/* The leading decimal number of a value, 0 when there is none; far-out values are held to the
+ * int range so that adding a rank cannot overflow. */
+int leading_number(const char *text) {
+    if (text == nullptr) return 0;
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX / 2) value = INT_MAX / 2;
+    if (value < INT_MIN / 2) value = INT_MIN / 2;
+    return static_cast<int>(value);
+}
+
+int quote_language_for(const char *label, int current) {
+    if (same(label, "nl") || same(label, "dutch")) return DUTCH;
+    if (same(label, "fr") || same(label, "french")) return FRENCH;
+    if (same(label, "de") || same(label, "german")) return GERMAN;
+    if (same(label, "germanguillemets")) return GERMANGUILL;
+    if (same(label, "sv") || same(label, "swedish")) return SWEDISH;
+    return current;
+}
+
+} // namespace
+
+void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
+    /* Keys take their label form in every mode; is_html_complete_doc does that as it asks. */
+    const bool complete_by_metadata = is_html_complete_doc(meta);
+    if (extension(FLAG_SNIPPET, scratch->extensions)) {
+        print_html_node_tree(out, meta->children, scratch);
+        return;
+    }
+    if (!extension(FLAG_COMPLETE, scratch->extensions) && complete_by_metadata) {
+        g_string_append(out, document_preamble);
+        scratch->extensions |= FLAG_COMPLETE;
+    }
+    scratch->extensions |= FLAG_HEAD_CLOSED;
+    print_html_node_tree(out, meta->children, scratch);
+    if (extension(FLAG_COMPLETE, scratch->extensions)) g_string_append(out, "</head>\n<body>\n\n");
+}
+
+void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
+    node *value = key->children;
+    const char *value_text = value != nullptr ? value->str : nullptr;
+    if (is_level_key(key->str)) {
+        scratch->baseheaderlevel = leading_number(value_text);
+        return;
+    }
+    if (same(key->str, "quoteslanguage")) {
+        char *label = label_from_node_tree(value);
+        scratch->language = quote_language_for(label, scratch->language);
+        std::free(label);
+        return;
+    }
+    if (extension(FLAG_SNIPPET, scratch->extensions)) return;
+    if (same(key->str, "title")) {
+        g_string_append(out, "\t<title>");
+        print_html_node(out, value, scratch);
+        g_string_append(out, "</title>\n");
+    } else if (same(key->str, "css")) {
+        g_string_append(out, "\t<link type=\"text/css\" rel=\"stylesheet\" href=\"");
+        print_html_node(out, value, scratch);
+        g_string_append(out, "\"/>\n");
+    } else if (same(key->str, "xhtmlheader") || same(key->str, "htmlheader")) {
+        /* Raw HTML by intent; a caller that filters raw HTML gets none from the metadata
+         * either. */
+        if (extension(FLAG_FILTER_HTML, scratch->extensions) || value_text == nullptr) return;
+        char *header = strdup(value_text);
+        trim_trailing_whitespace(header);
+        g_string_append(out, header);
+        g_string_append(out, "\n");
+        std::free(header);
+    } else {
+        g_string_append(out, "\t<meta name=\"");
+        print_attribute_text(out, key->str);
+        g_string_append(out, "\" content=\"");
+        print_html_node(out, value, scratch);
+        g_string_append(out, "\"/>\n");
+    }
+}
+
+void print_metadata_value(GString *out, node *value, scratch_pad *scratch) {
+    trim_trailing_whitespace(value->str);
+    print_html_string(out, value->str, scratch);
+}
+
+void print_heading(GString *out, node *heading, scratch_pad *scratch) {
+    int level = scratch->baseheaderlevel + (heading->key - H1);
+    if (level > highest_heading_level) level = highest_heading_level;
+    if (level < lowest_heading_level) level = lowest_heading_level;
+    pad(out, 2, scratch);
+    node *first = heading->children;
+    node *content = first;
+    char *id = nullptr;
+    if (!extension(FLAG_COMPATIBILITY, scratch->extensions)) {
+        if (first != nullptr && first->key == AUTOLABEL) {
+            id = label_from_string(first->str != nullptr ? first->str : "");
+            content = first->next;
+        } else if (!extension(FLAG_NO_LABELS, scratch->extensions)) {
+            id = label_from_node_tree(first);
+            if (id == nullptr) id = strdup("");
+        }
+    }
+    if (id != nullptr) {
+        g_string_append_printf(out, "<h%d id=\"", level);
+        print_attribute_text(out, id);
+        g_string_append(out, "\">");
+        std::free(id);
+    } else {
+        g_string_append_printf(out, "<h%1d>", level);
+    }
+    heading->out_start = output_offset(out);
+    print_html_node_tree(out, content, scratch);
+    g_string_append_printf(out, "</h%1d>", level);
+    scratch->padded = 0;
+}
+
+} // namespace tolv::html
+
+extern "C" bool is_html_complete_doc(node *meta) {
+    if (meta == nullptr || meta->children == nullptr) return false;
+    tolv::html::labelize_keys(meta);
+    for (node *key = meta->children; key != nullptr; key = key->next) {
+        if (key->key == METADATAKEY && !tolv::html::is_setting_key(key->str)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,203 @@
+/*
+ * html_links.cpp — links, images and the attribute lists of link definitions.
+ */
+#include "library/html_writer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tolv::html {
+
+namespace {
+
+enum class resolution {
+    direct,     /* the link carries its own destination; nothing was looked up */
+    resolved,   /* link_data now comes from a definition and shares its attribute list */
+    unresolved, /* no definition has the label; link_data is null */
+};
+
+char *raw_text(node *list) {
+    GString *raw = g_string_new(nullptr);
+    print_raw_node_tree(raw, list);
+    return g_string_free(raw, false);
+}
+
+/* Looks a reference link or image up among the definitions. The label it looked for is handed
+ * to the caller (to free) for printing the unresolved form. */
+resolution resolve(node *link, scratch_pad *scratch, char **label) {
+    *label = nullptr;
+    link_data *own = link->link_data;
+    const bool has_label = own != nullptr && own->label != nullptr;
+    const bool has_url = own != nullptr && own->url != nullptr;
+    if (!has_label && has_url) return resolution::direct;
+    *label = has_label ? strdup(own->label) : raw_text(link->children);
+    free_link_data(own);
+    link->link_data = extract_link_data(*label, scratch);
+    return link->link_data != nullptr ? resolution::resolved : resolution::unresolved;
+}
+
+/* The attribute list of a resolved link belongs to its definition in `links`; the node lets
+ * go of it so that it is released once, with the definitions. */
+void release_shared_attributes(node *link, resolution how) {
+    if (how == resolution::resolved && link->link_data != nullptr)
+        link->link_data->attributes = nullptr;
+}
+
+bool is_nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+bool starts_with(const char *text, const char *prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+const char *attribute_value(node *attribute) {
+    if (attribute == nullptr || attribute->children == nullptr) return nullptr;
+    return attribute->children->str;
+}
+
+void print_unresolved_link(GString *out, node *link, const char *label, scratch_pad *scratch) {
+    node *first = link->children;
+    g_string_append(out, "[");
+    print_html_node(out, first, scratch);
+    g_string_append(out, "]");
+    if (first != nullptr && first->next != nullptr) {
+        g_string_append(out, "[");
+        print_html_node_tree(out, first->next, scratch);
+        g_string_append(out, "]");
+    } else if (link->str != nullptr) {
+        print_html_string(out, link->str, scratch);
+    } else {
+        g_string_append(out, "[");
+        print_attribute_text(out, label);
+        g_string_append(out, "]");
+    }
+}
+
+void print_image_style(GString *out, node *attributes) {
+    const char *height = attribute_value(node_for_attribute("height", attributes));
+    const char *width = attribute_value(node_for_attribute("width", attributes));
+    if (height == nullptr && width == nullptr) return;
+    g_string_append(out, " style=\"");
+    if (height != nullptr) {
+        g_string_append(out, "height:");
+        print_attribute_text(out, height);
+        g_string_append(out, ";");
+    }
+    if (width != nullptr) {
+        g_string_append(out, "width:");
+        print_attribute_text(out, width);
+        g_string_append(out, ";");
+    }
+    g_string_append(out, "\"");
+}
+
+} // namespace
+
+void print_attribute(GString *out, node *attribute, scratch_pad *) {
+    const char *key = attribute->str;
+    if (key == nullptr || std::strcmp(key, "height") == 0 || std::strcmp(key, "width") == 0) return;
+    g_string_append(out, " ");
+    print_attribute_text(out, key);
+    g_string_append(out, "=\"");
+    print_attribute_text(out, attribute_value(attribute));
+    g_string_append(out, "\"");
+}
+
+void print_link(GString *out, node *link, scratch_pad *scratch) {
+    char *label = nullptr;
+    const resolution how = resolve(link, scratch, &label);
+    if (how == resolution::unresolved) {
+        print_unresolved_link(out, link, label, scratch);
+        std::free(label);
+        return;
+    }
+    std::free(label);
+    link_data *data = link->link_data;
+    g_string_append(out, "<a");
+    if (data->url != nullptr) {
+        /* A mail address stays hidden from harvesters in its text as well as its href. */
+        if (starts_with(data->url, "mailto")) scratch->obfuscate = true;
+        g_string_append(out, " href=\"");
+        print_html_string(out, data->url, scratch);
+        g_string_append(out, "\"");
+    }
+    if (is_nonempty(data->title)) {
+        g_string_append(out, " title=\"");
+        print_html_string(out, data->title, scratch);
+        g_string_append(out, "\"");
+    }
+    print_html_node_tree(out, data->attributes, scratch);
+    g_string_append(out, ">");
+    print_html_node_tree(out, link->children, scratch);
+    g_string_append(out, "</a>");
+    release_shared_attributes(link, how);
+    scratch->obfuscate = false;
+}
+
+void print_image(GString *out, node *image, scratch_pad *scratch) {
+    const bool block = image->key == IMAGEBLOCK;
+    if (block) {
+        pad(out, 2, scratch);
+        g_string_append(out, "<figure>\n");
+    }
+    char *label = nullptr;
+    const resolution how = resolve(image, scratch, &label);
+    if (how == resolution::unresolved) {
+        g_string_append(out, "![");
+        print_html_node_tree(out, image->children, scratch);
+        g_string_append(out, "][");
+        print_attribute_text(out, label);
+        g_string_append(out, "]");
+        std::free(label);
+        if (block) {
+            g_string_append(out, "</figure>");
+            scratch->padded = 0;
+        }
+        return;
+    }
+    std::free(label);
+    link_data *data = image->link_data;
+    g_string_append(out, "<img");
+    if (data->url != nullptr) {
+        g_string_append(out, " src=\"");
+        print_attribute_text(out, data->url);
+        g_string_append(out, "\"");
+    }
+    g_string_append(out, " alt=\"");
+    if (image->children != nullptr) {
+        char *alt = raw_text(image->children);
+        print_html_string(out, alt, scratch);
+        std::free(alt);
+    } else {
+        print_attribute_text(out, data->title);
+    }
+    g_string_append(out, "\"");
+    if (!extension(FLAG_COMPATIBILITY, scratch->extensions) && data->label != nullptr) {
+        char *id = label_from_string(data->label);
+        g_string_append(out, " id=\"");
+        print_attribute_text(out, id);
+        g_string_append(out, "\"");
+        std::free(id);
+    }
+    if (is_nonempty(data->title)) {
+        g_string_append(out, " title=\"");
+        print_html_string(out, data->title, scratch);
+        g_string_append(out, "\"");
+    }
+    if (data->attributes != nullptr) {
+        print_image_style(out, data->attributes);
+        print_html_node_tree(out, data->attributes, scratch);
+    }
+    g_string_append(out, " />");
+    if (block) {
+        if (image->children != nullptr) {
+            g_string_append(out, "\n<figcaption>");
+            print_html_node(out, image->children, scratch);
+            g_string_append(out, "</figcaption>");
+        }
+        g_string_append(out, "</figure>");
+        scratch->padded = 0;
+    }
+    release_shared_attributes(image, how);
+}
+
+} // namespace tolv::html

@@ -1,0 +1,99 @@
+/*
+ * html_tables.cpp — tables: captions, the column group from the alignment row, head and body
+ * cells with alignment and spans.
+ */
+#include "library/html_writer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tolv::html {
+
+namespace {
+
+/* The alignment letter of a column, or 0 past the letters the alignment row gave (rows may
+ * hold more cells than the row has letters). */
+char alignment_letter(const scratch_pad *scratch, int column) {
+    const char *letters = scratch->table_alignment;
+    if (letters == nullptr || column < 0) return 0;
+    for (int i = 0; i < column; ++i) {
+        if (letters[i] == '\0') return 0;
+    }
+    return letters[column];
+}
+
+const char *column_line(char letter) {
+    switch (letter) {
+    case 'C': return "<col style=\"text-align:center;\" class=\"extended\"/>\n";
+    case 'L': return "<col style=\"text-align:left;\" class=\"extended\"/>\n";
+    case 'R': return "<col style=\"text-align:right;\" class=\"extended\"/>\n";
+    case 'c': return "<col style=\"text-align:center;\"/>\n";
+    case 'r': return "<col style=\"text-align:right;\"/>\n";
+    default: return "<col style=\"text-align:left;\"/>\n";
+    }
+}
+
+} // namespace
+
+void print_table(GString *out, node *table, scratch_pad *scratch) {
+    pad(out, 2, scratch);
+    g_string_append(out, "<table>\n");
+    print_html_node_tree(out, table->children, scratch);
+    g_string_append(out, "</table>\n");
+    scratch->padded = 1;
+}
+
+void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
+    node *first = caption->children;
+    char *id = first != nullptr && first->key == CAPTIONLABEL
+                   ? label_from_string(first->str != nullptr ? first->str : "")
+                   : label_from_node_tree(first);
+    g_string_append(out, "<caption id=\"");
+    print_attribute_text(out, id);
+    g_string_append(out, "\">");
+    std::free(id);
+    print_html_node_tree(out, first, scratch);
+    g_string_append(out, "</caption>\n");
+}
+
+void print_table_head(GString *out, node *head, scratch_pad *scratch) {
+    g_string_append(out, "<colgroup>\n");
+    if (const char *letters = scratch->table_alignment) {
+        for (const char *p = letters; *p != '\0'; ++p) {
+            if (*p != 'h') g_string_append(out, column_line(*p));
+        }
+    }
+    g_string_append(out, "</colgroup>\n");
+    scratch->cell_type = 'h';
+    g_string_append(out, "\n<thead>\n");
+    print_html_node_tree(out, head->children, scratch);
+    g_string_append(out, "</thead>\n");
+    scratch->cell_type = 'd';
+}
+
+void print_table_cell(GString *out, node *cell, scratch_pad *scratch) {
+    char tag = scratch->cell_type;
+    char letter = alignment_letter(scratch, scratch->table_column);
+    if (letter == 'h') {
+        /* A header column: its cells are header cells in the body too. */
+        tag = 'h';
+        ++scratch->table_column;
+        letter = alignment_letter(scratch, scratch->table_column);
+    }
+    const char *style = "left";
+    if (letter == 'C' || letter == 'c') style = "center";
+    else if (letter == 'R' || letter == 'r') style = "right";
+    g_string_append_printf(out, "\t<t%c style=\"text-align:%s;\"", tag, style);
+    node *first = cell->children;
+    if (first != nullptr && first->key == EXTENDEDCELL) {
+        const size_t bars = first->str != nullptr ? std::strlen(first->str) : 0;
+        g_string_append_printf(out, " colspan=\"%zu\"", bars + 1);
+    }
+    g_string_append(out, ">");
+    scratch->padded = 2;
+    print_html_node_tree(out, first, scratch);
+    g_string_append_printf(out, "</t%c>\n", tag);
+    ++scratch->table_column;
+}
+
+} // namespace tolv::html

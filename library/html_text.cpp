@@ -1,0 +1,170 @@
+/*
+ * html_text.cpp — the HTML writer's text output: escaping with e-mail obfuscation, localized
+ * typography, math spans, code blocks and Critic marks.
+ */
+#include "library/html_writer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace tolv::html {
+
+namespace {
+
+constexpr char filler_byte = 0x02;
+
+/* The entity for a byte that must not appear literally in HTML text or a quoted attribute,
+ * or null for any other byte. */
+const char *entity_for(char byte) {
+    switch (byte) {
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
+    }
+}
+
+/* One generator per thread: conversions on different threads draw independently and share
+ * no mutable state. The choice is cosmetic, so a fast engine suffices. */
+std::minstd_rand &obfuscation_generator() {
+    thread_local std::minstd_rand generator{std::random_device{}()};
+    return generator;
+}
+
+} // namespace
+
+bool obfuscation_picks_hex() { return (obfuscation_generator()() & 1u) != 0; }
+
+void print_attribute_text(GString *out, const char *text) {
+    if (text == nullptr) return;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (*p == filler_byte) continue;
+        if (const char *entity = entity_for(*p)) g_string_append(out, entity);
+        else g_string_append_c(out, *p);
+    }
+}
+
+void print_math(GString *out, node *math, scratch_pad *scratch) {
+    const char *text = math->str;
+    if (text == nullptr || text[0] == '\0') return;
+    const size_t length = std::strlen(text);
+    /* The span keeps its delimiters; what lies between them goes to MathJax, escaped as HTML
+     * text (the browser hands MathJax the decoded characters) so that a formula can never
+     * open an element. */
+    auto print_inner = [&](const char *open, size_t skip, size_t cut, const char *close) {
+        if (length < skip + cut) {
+            /* A span too short for its own delimiters: show it as written. */
+            print_html_string(out, text, scratch);
+            return;
+        }
+        char *inner = strndup(text + skip, length - skip - cut);
+        g_string_append(out, open);
+        print_attribute_text(out, inner);
+        g_string_append(out, close);
+        std::free(inner);
+    };
+    if (text[0] == '$') {
+        if (length >= 2 && text[1] == '$')
+            print_inner("<span class=\"math\">\\[", 2, 2, "\\]</span>");
+        else
+            print_inner("<span class=\"math\">\\(", 1, 1, "\\)</span>");
+    } else if (text[0] == '\\') {
+        const bool display = text[length - 1] == ']';
+        print_inner("<span class=\"math\">", 0, 3, display ? "\\]</span>" : "\\)</span>");
+    } else {
+        print_html_string(out, text, scratch);
+    }
+}
+
+void print_verbatim(GString *out, node *code, scratch_pad *scratch) {
+    pad(out, 2, scratch);
+    node *fence = code->children;
+    if (fence != nullptr && fence->key == FENCETYPE) {
+        char *language = str_without_padding(fence->str);
+        trim_trailing_whitespace(language);
+        if (language != nullptr && language[0] != '\0') {
+            g_string_append(out, "<pre><code class=\"");
+            print_attribute_text(out, language);
+            g_string_append(out, "\">");
+        } else {
+            g_string_append(out, "<pre><code>");
+        }
+        std::free(language);
+        fence->out_start = output_offset(out);
+        fence->out_stop = output_offset(out);
+    } else {
+        g_string_append(out, "<pre><code>");
+    }
+    code->out_start = output_offset(out);
+    print_html_string(out, code->str, scratch);
+    code->out_stop = output_offset(out);
+    g_string_append(out, "</code></pre>");
+    scratch->padded = 0;
+}
+
+void print_critic(GString *out, node *mark, scratch_pad *scratch) {
+    auto wrap = [&](const char *open, const char *close) {
+        g_string_append(out, open);
+        print_html_string(out, mark->str, scratch);
+        g_string_append(out, close);
+    };
+    switch (mark->key) {
+    case CRITICADDITION: wrap("<ins>", "</ins>"); break;
+    case CRITICDELETION: wrap("<del>", "</del>"); break;
+    case CRITICHIGHLIGHT: wrap("<mark>", "</mark>"); break;
+    case CRITICSUBSTITUTION: print_html_node_tree(out, mark->children, scratch); break;
+    default: break; /* a comment is not part of the text */
+    }
+}
+
+} // namespace tolv::html
+
+using namespace tolv::html;
+
+extern "C" {
+
+void print_html_string(GString *out, const char *text, scratch_pad *scratch) {
+    if (text == nullptr) return;
+    const bool obfuscating = scratch->obfuscate && extension(FLAG_OBFUSCATE, scratch->extensions);
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
+        const char byte = static_cast<char>(*p);
+        if (byte == filler_byte) continue;
+        if (const char *entity = entity_for(byte)) {
+            g_string_append(out, entity);
+        } else if (obfuscating && *p < 0x80) {
+            if (obfuscation_picks_hex()) g_string_append_printf(out, "&#x%x;", *p);
+            else g_string_append_printf(out, "&#%d;", *p);
+        } else {
+            g_string_append_c(out, byte);
+        }
+    }
+}
+
+void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch) {
+    /* Quotes by language (rows: English, Dutch, French, German, German guillemets, Swedish;
+     * columns: opening single, closing single, opening double, closing double). */
+    static const char *const quotes[6][4] = {
+        {"&#8216;", "&#8217;", "&#8220;", "&#8221;"},
+        {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
+        {"&#39;", "&#8217;", "&#171;", "&#187;"},
+        {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
+        {"&#8250;", "&#8249;", "&#187;", "&#171;"},
+        {"&#8217;", "&#8217;", "&#8221;", "&#8221;"},
+    };
+    switch (kind) {
+    case 0: case 1: case 2: case 3: {
+        const int language = scratch->language >= 0 && scratch->language < 6 ? scratch->language : 0;
+        g_string_append(out, quotes[language][kind]);
+        break;
+    }
+    case 4: g_string_append(out, "&#8211;"); break;
+    case 5: g_string_append(out, "&#8212;"); break;
+    case 6: g_string_append(out, "&#8230;"); break;
+    case 7: g_string_append(out, "&#8217;"); break;
+    default: break;
+    }
+}
+
+} // extern "C"

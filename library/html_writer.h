@@ -1,0 +1,63 @@
+/*
+ * html_writer.h — internal pieces of the HTML writer, shared by the library/html_*.cpp files.
+ *
+ * The public entry points (print_html_node, print_html_node_tree, print_html_string,
+ * print_html_localized_typography, print_html_endnotes, is_html_complete_doc) are declared in
+ * tolv/tolv.h. Everything here prints into the caller's buffer and keeps its state in the
+ * scratch pad; nothing is global.
+ */
+#ifndef TOLV_LIBRARY_HTML_WRITER_H
+#define TOLV_LIBRARY_HTML_WRITER_H
+
+#include "tolv/tolv.h"
+
+#include <cstdint>
+
+namespace tolv::html {
+
+/* Current output length as a node offset. Output beyond 4 GiB cannot be tracked in the
+ * 32-bit offsets of a node; such offsets saturate rather than wrap. */
+uint32_t output_offset(const GString *out);
+
+/* Text escaped for use inside a double-quoted attribute value or element content: filler bytes
+ * dropped, & < > " replaced by entities. Never obfuscated, whatever the scratch pad says; used
+ * for every attribute built from document text (sources, classes, ids, keys). */
+void print_attribute_text(GString *out, const char *text);
+
+/* The random choice of the e-mail obfuscation: true picks the hexadecimal reference. */
+bool obfuscation_picks_hex();
+
+/* Document head: METADATA, METADATAKEY, METADATAVALUE. */
+void print_metadata(GString *out, node *meta, scratch_pad *scratch);
+void print_metadata_key(GString *out, node *key, scratch_pad *scratch);
+void print_metadata_value(GString *out, node *value, scratch_pad *scratch);
+
+/* Headings H1-H6. */
+void print_heading(GString *out, node *heading, scratch_pad *scratch);
+
+/* Inline and block pieces with their own rules. */
+void print_math(GString *out, node *math, scratch_pad *scratch);
+void print_verbatim(GString *out, node *code, scratch_pad *scratch);
+
+/* Links, images and their attribute lists. */
+void print_link(GString *out, node *link, scratch_pad *scratch);
+void print_image(GString *out, node *image, scratch_pad *scratch);
+void print_attribute(GString *out, node *attribute, scratch_pad *scratch);
+
+/* Tables. */
+void print_table(GString *out, node *table, scratch_pad *scratch);
+void print_table_caption(GString *out, node *caption, scratch_pad *scratch);
+void print_table_head(GString *out, node *head, scratch_pad *scratch);
+void print_table_cell(GString *out, node *cell, scratch_pad *scratch);
+
+/* Notes, glossary entries and citations. */
+void print_note_reference(GString *out, node *reference, scratch_pad *scratch);
+void print_glossary_term(GString *out, node *term, scratch_pad *scratch);
+void print_citation(GString *out, node *citation, scratch_pad *scratch);
+
+/* Critic marks, printed as the highlight writer shows them. */
+void print_critic(GString *out, node *mark, scratch_pad *scratch);
+
+} // namespace tolv::html
+
+#endif
