@@ -1,0 +1,56 @@
+// Finding the plug-in's own folder from an address inside it, so that resources come from the
+// loaded library's bundle whatever program loaded it.
+#include "platform/bundle.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace tolv::platform {
+
+namespace fs = std::filesystem;
+
+std::optional<Bundle> Bundle::containing(const void* address) {
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return std::nullopt;
+    std::error_code error;
+    const fs::path library = fs::weakly_canonical(fs::path(info.dli_fname), error);
+    if (error) return std::nullopt;
+    const fs::path executableFolder = library.parent_path();
+    if (executableFolder.filename() != "MacOS") return std::nullopt;
+    const fs::path contents = executableFolder.parent_path();
+    if (contents.empty() || !fs::is_directory(contents, error)) return std::nullopt;
+    return Bundle(contents.string());
+}
+
+Bundle Bundle::withPath(const std::string& folder) {
+    std::error_code error;
+    const fs::path path(folder);
+    if (fs::is_directory(path / "Contents", error)) return Bundle((path / "Contents").string());
+    return Bundle(path.string());
+}
+
+std::string Bundle::bundlePath() const { return fs::path(contents_).parent_path().string(); }
+std::string Bundle::resourcePath() const { return (fs::path(contents_) / "Resources").string(); }
+std::string Bundle::executablePath() const { return (fs::path(contents_) / "MacOS").string(); }
+std::string Bundle::infoPlistPath() const { return (fs::path(contents_) / "Info.plist").string(); }
+
+std::optional<std::string> Bundle::pathForResource(std::string_view name,
+                                                   std::string_view type) const {
+    // A name that climbs out of Resources is no resource of this bundle.
+    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+        return std::nullopt;
+    std::string file(name);
+    if (!type.empty()) {
+        if (type.find('/') != std::string_view::npos) return std::nullopt;
+        file += '.';
+        file += type;
+    }
+    const fs::path path = fs::path(resourcePath()) / file;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    return path.string();
+}
+
+}  // namespace tolv::platform
