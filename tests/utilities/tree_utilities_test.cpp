@@ -163,8 +163,11 @@ pad_ptr pad_with_links(int extensions, std::initializer_list<node *> newest_firs
     node *list = nullptr;
     for (node *n : newest_first)
         list = cons(n, list);
-    scratch->links = reverse_list(list);
-    append_list(mk_node(SENTINEL), scratch->links);
+    for (node *n = list; n != nullptr;) { // back to front onto the pad's SENTINEL
+        node *rest = n->next;
+        scratch->links = cons(n, scratch->links);
+        n = rest;
+    }
     return scratch;
 }
 
