@@ -9,6 +9,7 @@
 #include "tolv/tolv.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +52,23 @@ void reserve_extra(GString *buffer, size_t extra)
     buffer->capacity = capacity;
 }
 
+// Whether `bytes` points into the buffer's own text (growing would then move it).
+bool points_into(const GString *buffer, const char *bytes)
+{
+    auto address = reinterpret_cast<uintptr_t>(bytes);
+    auto start = reinterpret_cast<uintptr_t>(buffer->str);
+    return address >= start && address < start + buffer->capacity;
+}
+
 void append_bytes(GString *buffer, const char *bytes, size_t count)
 {
-    reserve_extra(buffer, count);
+    if (points_into(buffer, bytes)) {
+        size_t offset = static_cast<size_t>(bytes - buffer->str);
+        reserve_extra(buffer, count);
+        bytes = buffer->str + offset;
+    } else {
+        reserve_extra(buffer, count);
+    }
     std::memcpy(buffer->str + buffer->len, bytes, count);
     buffer->len += count;
     buffer->str[buffer->len] = '\0';
@@ -137,6 +152,13 @@ void g_string_prepend(GString *buffer, const char *text)
     if (buffer == nullptr || text == nullptr || *text == '\0')
         return;
     size_t count = std::strlen(text);
+    if (points_into(buffer, text)) {
+        // Prepending part of the buffer's own text: copy it out before moving anything.
+        char *copy = strndup(text, count);
+        g_string_prepend(buffer, copy);
+        std::free(copy);
+        return;
+    }
     reserve_extra(buffer, count);
     std::memmove(buffer->str + count, buffer->str, buffer->len + 1);
     std::memcpy(buffer->str, text, count);

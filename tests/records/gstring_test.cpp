@@ -76,6 +76,17 @@ TEST(GString, PrependAcrossGrowthKeepsBothParts)
     g_string_free(buffer, true);
 }
 
+TEST(GString, AppendingItsOwnTextSurvivesGrowth)
+{
+    std::string half(700, 'q');
+    GString *buffer = g_string_new((half + "!").c_str());
+    g_string_append(buffer, buffer->str); // grows from 1024 to 2048 while reading itself
+    EXPECT_EQ(std::string(buffer->str), half + "!" + half + "!");
+    g_string_prepend(buffer, buffer->str + buffer->len - 1);
+    EXPECT_EQ(std::string(buffer->str), "!" + half + "!" + half + "!");
+    g_string_free(buffer, true);
+}
+
 TEST(GString, FreeKeepingTextHandsItToCaller)
 {
     GString *buffer = g_string_new("kept");
