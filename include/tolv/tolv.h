@@ -307,6 +307,18 @@ void pad(GString *buffer, int count, scratch_pad *scratch);
 bool check_timeout(parser_data *data);
 
 /* ---------------------------------------------------------------------------------------------
+ * OPML, plain-text and Critic writers: the parts below the list forms that export_node_tree
+ * calls (declared with the driver). A null node prints nothing.
+ * ------------------------------------------------------------------------------------------- */
+void print_opml_node(GString *out, node *n);
+void print_opml_section_and_children(GString *out, node *section); /* and its deeper sections */
+void print_opml_string(GString *out, const char *text); /* escaped for an attribute value */
+void print_text_node(GString *out, node *n, scratch_pad *scratch);
+void print_critic_accept_node(GString *out, node *n, scratch_pad *scratch);
+void print_critic_reject_node(GString *out, node *n, scratch_pad *scratch);
+void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratch);
+
+/* ---------------------------------------------------------------------------------------------
  * HTML writer. The writer changes the tree it prints (metadata keys become labels, links get
  * resolved link data, notes used by citations become CITATIONNOTE): print a tree once.
  * ------------------------------------------------------------------------------------------- */
