@@ -330,8 +330,30 @@ void print_html_endnotes(GString *out, scratch_pad *scratch); /* after the whole
 bool is_html_complete_doc(node *meta); /* METADATA node; turns its keys into labels */
 
 /* ---------------------------------------------------------------------------------------------
+ * Writers. Each prints a tree into a buffer; they change the tree as they print it, so a tree is
+ * printed once. The driver calls them from export_node_tree.
+ * ------------------------------------------------------------------------------------------- */
+void begin_opml_output(GString *out, node *tree, scratch_pad *scratch);
+void print_opml_node_tree(GString *out, node *list);
+void end_opml_output(GString *out, node *tree, scratch_pad *scratch);
+void print_text_node_tree(GString *out, node *list, scratch_pad *scratch);
+void print_critic_accept_node_tree(GString *out, node *list, scratch_pad *scratch);
+void print_critic_reject_node_tree(GString *out, node *list, scratch_pad *scratch);
+void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad *scratch);
+
+/* ---------------------------------------------------------------------------------------------
  * Conversion driver.
  * ------------------------------------------------------------------------------------------- */
+/* The message returned in place of a document when a parse was abandoned. */
+#define TOLV_PARSE_FAILURE_MESSAGE "Tolv was unable to parse this file."
+
+/* Formats whose writer this build lacks (tolv_format_available() false: LaTeX, Memoir,
+ * Beamer, ODF for now) convert to null from markdown_to_string and export_node_tree, and to a
+ * syncmap without text; nothing is printed and the process goes on. Codes that name no format
+ * at all (7, 8, 13 ...) are a caller's programming error and end the process, as documented
+ * for export_node_tree. */
+bool tolv_format_available(int format);
+
 char *markdown_to_string(const char *text, int extensions, int format);
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format);
 node *markdown_to_parse_tree(const char *text, int extensions);

@@ -1,0 +1,32 @@
+// The options of the tolv converter, read from its command line.
+#ifndef TOLV_CLI_CONVERTER_OPTIONS_H
+#define TOLV_CLI_CONVERTER_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolv::cli {
+
+enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version };
+
+struct ConverterOptions {
+    Action action = Action::Convert;
+    int format = 0;               // HTML_FORMAT
+    int flags = 0;                // extension flags
+    std::string metadata_key;     // for MetadataValue
+    std::optional<std::string> output; // -o FILE
+    std::vector<std::string> inputs;   // empty: standard input
+};
+
+// Reads the arguments (without the program name). On a usage error returns nullopt with the
+// message in `error`.
+std::optional<ConverterOptions> parse_converter_options(const std::vector<std::string> &args,
+                                                        std::string &error);
+
+// The text of --help.
+std::string converter_usage();
+
+} // namespace tolv::cli
+
+#endif

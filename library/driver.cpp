@@ -1,0 +1,234 @@
+// The conversion driver: the library's entry points. Each call makes its own parse records,
+// engine state and scratch pad and releases them before it returns, so calls on different
+// threads never share anything.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "library/driver_internal.h"
+#include "tolv/engine.h"
+#include "tolv/tolv.h"
+
+namespace {
+
+using tolv::driver::ParsedDocument;
+
+struct FreeText {
+    void operator()(char *text) const { std::free(text); }
+};
+using OwnedText = std::unique_ptr<char, FreeText>;
+
+char *copy_of(const char *text) { return strdup(text ? text : ""); }
+
+int critic_format_for(int extensions, int format)
+{
+    if (extension(FLAG_CRITIC_REJECT, extensions))
+        return extension(FLAG_CRITIC_ACCEPT, extensions) && format == HTML_FORMAT
+                   ? CRITIC_HIGHLIGHT_FORMAT
+                   : CRITIC_REJECT_FORMAT;
+    return CRITIC_ACCEPT_FORMAT;
+}
+
+// The Critic pre-pass: the text with its changes accepted, rejected or highlighted, or null when
+// no pre-pass is asked for. A text that DocForCritic cannot read as a whole (a stray opening
+// sequence that begins no complete mark) gives no tree; the text is then converted unchanged,
+// so that one typo cannot blank the whole document.
+char *critic_prepass(const char *text, int extensions, int format)
+{
+    if (!extension(FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT, extensions)) return nullptr;
+    ParsedDocument parsed = tolv::driver::parse(text, extensions, yy_DocForCritic);
+    if (!parsed.tree) return copy_of(text);
+    char *out = export_node_tree(&parsed.tree, critic_format_for(extensions, format), extensions);
+    return out ? out : copy_of(text);
+}
+
+// A syncmap whose text is the failure message and which holds no tree.
+syncmap *failed_syncmap()
+{
+    syncmap *map = mk_syncmap();
+    map->text = copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    return map;
+}
+
+// Hands the labels collected for explicit heading and caption labels to the end of the tree,
+// where reference extraction finds them like written link references.
+void attach_labels(ParsedDocument &parsed)
+{
+    if (!parsed.labels) return;
+    if (parsed.tree) {
+        node *last = parsed.tree;
+        while (last->next) last = last->next;
+        last->next = parsed.labels;
+    } else {
+        parsed.tree = parsed.labels;
+    }
+    parsed.labels = nullptr;
+}
+
+char *metadata_query(const char *text, int extensions, const char *key, bool keys)
+{
+    OwnedText prepared(preformat_text(text ? text : ""));
+    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly);
+    if (parsed.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    return keys ? metadata_keys(parsed.tree) : metavalue_for_key(key, parsed.tree);
+}
+
+} // namespace
+
+namespace tolv::driver {
+
+ParsedDocument::~ParsedDocument()
+{
+    free_node_tree(tree);
+    free_node_tree(labels);
+}
+
+ParsedDocument parse(const char *text, int extensions, yyrule start)
+{
+    ParsedDocument parsed;
+    parser_data *data = mk_parser_data(text, extensions);
+    parse_engine engine;
+    yyinit(&engine);
+    engine.data = data;
+
+    // A run ends where no block matches the rest of the text; the next run goes on from there.
+    // Every run's list is kept, joined in order, with its offsets made to count from the start
+    // of the text like those of the first run: dropping an earlier run's list would lose text.
+    node *last = nullptr;
+    for (;;) {
+        const int32_t run_start = engine.discarded;
+        data->result = nullptr;
+        if (!yyparse_from(&engine, start)) break;
+        node *run = data->result;
+        data->result = nullptr;
+        if (!run) continue;
+        if (run_start) add_offset_to_tree(run, run_start);
+        if (last) last->next = run;
+        else parsed.tree = run;
+        last = run;
+        while (last->next) last = last->next;
+    }
+    parsed.labels = data->labels;
+    data->labels = nullptr;
+    parsed.timed_out = data->timed_out;
+    yydeinit(&engine);
+    free_parser_data(data);
+    return parsed;
+}
+
+// Re-parses the RAW blocks of a list. `depth` counts the documents nested around this list:
+// past kMaxNestedDocuments a RAW block is not parsed again but kept as a plain run of its text,
+// so that thousands of nested quotes or list levels degrade to text instead of building a tree
+// deeper than the writers' recursion can safely walk.
+node *process_raw_blocks_at(node *list, int extensions, int depth)
+{
+    const int parse_flags = extensions | FLAG_NO_METADATA;
+    for (node *n = list; n; n = n->next) {
+        if (n->key == RAW) {
+            const unsigned base = n->pos;
+            char *text = n->str;
+            n->str = nullptr;
+            n->key = LIST;
+            if (depth >= kMaxNestedDocuments) {
+                n->children = mk_list(PLAIN, mk_pos_str(text ? text : "", base, n->stop));
+            } else if (text) {
+                node *tail = nullptr;
+                unsigned offset = base;
+                for (char *piece = text; *piece;) {
+                    if (*piece == '\x01') {
+                        ++piece;
+                        continue;
+                    }
+                    char *piece_end = std::strchr(piece, '\x01');
+                    const size_t length = piece_end ? size_t(piece_end - piece) : std::strlen(piece);
+                    std::string chunk(piece, length);
+                    ParsedDocument parsed = parse(chunk.c_str(), parse_flags, yy_Doc);
+                    if (parsed.tree) {
+                        add_offset_to_tree(parsed.tree, int(offset));
+                        if (tail) tail->next = parsed.tree;
+                        else n->children = parsed.tree;
+                        tail = parsed.tree;
+                        while (tail->next) tail = tail->next;
+                        parsed.tree = nullptr;
+                    }
+                    offset += unsigned(length);
+                    piece += length;
+                }
+            }
+            std::free(text);
+        }
+        if (n->children) process_raw_blocks_at(n->children, extensions, depth + 1);
+    }
+    return list;
+}
+
+} // namespace tolv::driver
+
+extern "C" {
+
+node *process_raw_blocks(node *list, int extensions)
+{
+    return tolv::driver::process_raw_blocks_at(list, extensions, 0);
+}
+
+char *markdown_to_string(const char *text, int extensions, int format)
+{
+    OwnedText critic(critic_prepass(text ? text : "", extensions, format));
+    OwnedText prepared(preformat_text(critic ? critic.get() : text ? text : ""));
+    ParsedDocument parsed =
+        tolv::driver::parse(prepared.get(), extensions, format == OPML_FORMAT ? yy_DocForOPML : yy_Doc);
+    if (parsed.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    process_raw_blocks(parsed.tree, extensions);
+    attach_labels(parsed);
+    return export_node_tree(&parsed.tree, format, extensions);
+}
+
+syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
+{
+    extensions |= FLAG_TRACK_OUTPUT;
+    OwnedText critic(critic_prepass(text ? text : "", extensions, format));
+    OwnedText prepared(preformat_text_for_sync_map(critic ? critic.get() : text ? text : ""));
+    ParsedDocument parsed =
+        tolv::driver::parse(prepared.get(), extensions, format == OPML_FORMAT ? yy_DocForOPML : yy_Doc);
+    if (parsed.timed_out) return failed_syncmap();
+    process_raw_blocks(parsed.tree, extensions);
+    attach_labels(parsed);
+    syncmap *map = mk_syncmap();
+    map->text = export_node_tree(&parsed.tree, format, extensions);
+    map->tree = parsed.tree;
+    parsed.tree = nullptr;
+    return map;
+}
+
+node *markdown_to_parse_tree(const char *text, int extensions)
+{
+    OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
+    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_Doc);
+    process_raw_blocks(parsed.tree, extensions);
+    node *tree = parsed.tree;
+    parsed.tree = nullptr;
+    return tree;
+}
+
+bool has_metadata(const char *text, int extensions)
+{
+    OwnedText prepared(preformat_text(text ? text : ""));
+    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly);
+    return parsed.tree && parsed.tree->key == METADATA;
+}
+
+char *extract_metadata_keys(const char *text, int extensions)
+{
+    return metadata_query(text, extensions, nullptr, true);
+}
+
+char *extract_metadata_value(const char *text, int extensions, const char *key)
+{
+    return metadata_query(text, extensions, key, false);
+}
+
+char *tolv_version(void) { return copy_of("4.3"); }
+
+} // extern "C"

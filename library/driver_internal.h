@@ -1,0 +1,41 @@
+// The driver's parse step, shared by the entry points and the tests.
+#ifndef TOLV_LIBRARY_DRIVER_INTERNAL_H
+#define TOLV_LIBRARY_DRIVER_INTERNAL_H
+
+#include "tolv/engine.h"
+#include "tolv/tolv.h"
+
+namespace tolv::driver {
+
+// Deepest nesting of documents inside documents (list items in quotes in list items ...) that
+// is parsed again. Each level costs a few native stack frames in every tree walk (reference
+// extraction, the writers, freeing); 128 levels stays far inside a small thread stack while no
+// real document comes near it.
+constexpr int kMaxNestedDocuments = 128;
+
+// The lists that all runs of one start rule over a text produced, joined in order.
+struct ParsedDocument {
+    node *tree = nullptr;   // owned
+    node *labels = nullptr; // owned: LINKREFERENCE nodes of explicit labels
+    bool timed_out = false;
+
+    ParsedDocument() = default;
+    ParsedDocument(const ParsedDocument &) = delete;
+    ParsedDocument &operator=(const ParsedDocument &) = delete;
+    ParsedDocument(ParsedDocument &&other) noexcept
+        : tree(other.tree), labels(other.labels), timed_out(other.timed_out)
+    {
+        other.tree = other.labels = nullptr;
+    }
+    ParsedDocument &operator=(ParsedDocument &&) = delete;
+    ~ParsedDocument();
+};
+
+// Runs `start` over `text` (borrowed) again and again until it no longer matches.
+ParsedDocument parse(const char *text, int extensions, yyrule start);
+
+node *process_raw_blocks_at(node *list, int extensions, int depth);
+
+} // namespace tolv::driver
+
+#endif

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the preview need; skips what is present.
+# Run as root on Debian (apt-get). Usage: scripts/install-deps.sh [extra packages...]
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang python3 pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev libxml2-dev libxslt1-dev
+  "$@"
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

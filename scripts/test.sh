@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test: a normal build with warnings as errors (g++), the
+# same under AddressSanitizer and UndefinedBehaviorSanitizer, and a clang build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh chromium
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DTOLV_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+echo "== g++ build and tests"
+run_suite build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-sanitize -DTOLV_SANITIZE=ON -DTOLV_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+echo "== clang build and tests"
+run_suite build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTOLV_BUILD_BENCH=OFF

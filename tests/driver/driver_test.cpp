@@ -1,0 +1,146 @@
+// The driver's entry points: passes, RAW re-parsing, metadata queries and format handling.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/support/rule_runner.h"
+#include "tolv/tolv.h"
+
+namespace {
+
+using tolv::testing::take_dump;
+
+std::string convert(const std::string &text, int flags, int format = HTML_FORMAT)
+{
+    char *out = markdown_to_string(text.c_str(), flags, format);
+    std::string result = out ? out : "(null)";
+    std::free(out);
+    return result;
+}
+
+TEST(Driver, EmptyTextGivesEmptyHtml)
+{
+    EXPECT_EQ(convert("", 0), "");
+    EXPECT_EQ(convert("", FLAG_SMART | FLAG_NOTES), "");
+}
+
+TEST(Driver, VersionIsTheLibraryVersion)
+{
+    char *version = tolv_version();
+    EXPECT_STREQ(version, "4.3");
+    std::free(version);
+}
+
+TEST(Driver, FormatWithoutWriterInThisBuildConvertsToNull)
+{
+    for (int format : {LATEX_FORMAT, MEMOIR_FORMAT, BEAMER_FORMAT, ODF_FORMAT}) {
+        if (tolv_format_available(format)) continue;
+        EXPECT_EQ(markdown_to_string("Text\n", 0, format), nullptr) << format;
+    }
+}
+
+TEST(DriverDeathTest, UnassignedFormatCodeEndsTheProcess)
+{
+    EXPECT_EXIT(std::free(markdown_to_string("Text\n", 0, RTF_FORMAT)),
+                ::testing::ExitedWithCode(1), "Unknown export format = 7\n");
+}
+
+TEST(Driver, RawBlockPiecesAreParsedAsDocumentsWithSourceOffsets)
+{
+    // A RAW block at offset 10 holding two pieces separated by a chunk separator: the second
+    // piece's offsets are shifted by the first piece's length, the separator counts nothing.
+    node *raw = mk_pos_node(RAW, "one\n\x01two\n", 10, 19);
+    process_raw_blocks(raw, 0);
+    const std::string dump = take_dump(raw);
+    free_node_tree(raw);
+    EXPECT_EQ(dump.rfind("LIST [10,19]\n", 0), 0u) << dump;
+    EXPECT_NE(dump.find("STR [10,13] \"one\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("STR [14,17] \"two\""), std::string::npos) << dump;
+}
+
+TEST(Driver, RawBlocksNestedBeyondTheBoundStayText)
+{
+    // Thousands of nested quote markers: deep levels are kept as text, nothing overflows.
+    std::string text;
+    for (int k = 0; k < 5000; ++k) text += "> ";
+    text += "deep\n";
+    const std::string html = convert(text, FLAG_SMART | FLAG_NOTES);
+    EXPECT_NE(html.find("deep"), std::string::npos);
+}
+
+TEST(Driver, MetadataQueries)
+{
+    const std::string text = "Title: A Study\nAuthor Name: Ann Example  \n\nBody text.\n";
+    EXPECT_TRUE(has_metadata(text.c_str(), 0));
+    EXPECT_FALSE(has_metadata("Body text.\n", 0));
+    EXPECT_FALSE(has_metadata("Key:\nvalue\n", 0)); // a key with nothing after the colon
+
+    char *keys = extract_metadata_keys(text.c_str(), 0);
+    EXPECT_STREQ(keys, "title\nauthorname\n");
+    std::free(keys);
+    char *none = extract_metadata_keys("Body text.\n", 0);
+    EXPECT_STREQ(none, "");
+    std::free(none);
+
+    char *value = extract_metadata_value(text.c_str(), 0, "AUTHOR NAME");
+    EXPECT_STREQ(value, "Ann Example");
+    std::free(value);
+    EXPECT_EQ(extract_metadata_value(text.c_str(), 0, "date"), nullptr);
+}
+
+TEST(Driver, CriticOpeningWithoutCloseDoesNotBlankTheDocument)
+{
+    // A stray opening sequence gives the pre-pass no tree: the text is converted unchanged.
+    for (int flags : {int(FLAG_CRITIC_ACCEPT), int(FLAG_CRITIC_REJECT), FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT}) {
+        const std::string html = convert("Keep this {++ never closed.\n", flags);
+        EXPECT_NE(html.find("Keep this"), std::string::npos) << flags << ": " << html;
+        EXPECT_NE(html.find("never closed."), std::string::npos) << flags << ": " << html;
+    }
+}
+
+TEST(Driver, CriticPrePassChoosesItsWriterByFlagsAndFormat)
+{
+    const std::string text = "a {++new++}{--old--} b\n";
+    const int both = FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
+    struct Case {
+        int flags;
+        int format;
+        const char *present;
+        const char *absent;
+    } cases[] = {
+        {FLAG_CRITIC_ACCEPT, HTML_FORMAT, "new", "old"},
+        {FLAG_CRITIC_REJECT, HTML_FORMAT, "old", "new"},
+        {both, HTML_FORMAT, "<ins>new</ins>", "{++"},
+        {both, CRITIC_ACCEPT_FORMAT, "old", "<ins>"}, // highlighting is for HTML only: rejected
+    };
+    for (const auto &c : cases) {
+        if (!tolv_format_available(c.format)) continue;
+        const std::string out = convert(text, c.flags, c.format);
+        EXPECT_NE(out.find(c.present), std::string::npos) << c.flags << ": " << out;
+        EXPECT_EQ(out.find(c.absent), std::string::npos) << c.flags << ": " << out;
+    }
+}
+
+TEST(Driver, ParseTreeCountsCharactersNotBytes)
+{
+    node *tree = markdown_to_parse_tree("\xC3\xA9t\xC3\xA9 x\n\nnext\n", 0);
+    const std::string dump = take_dump(tree);
+    free_node_tree(tree);
+    // "été x" is five characters: the second paragraph starts at character 7.
+    EXPECT_NE(dump.find("\"next\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("STR [7,11] \"next\""), std::string::npos) << dump;
+}
+
+TEST(Driver, SyncMapTracksOutputAndKeepsTheTree)
+{
+    syncmap *map = markdown_to_sync_map("Hello\n", 0, HTML_FORMAT);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->text, nullptr);
+    EXPECT_NE(std::string(map->text).find("Hello"), std::string::npos);
+    EXPECT_NE(map->tree, nullptr);
+    free_syncmap(map);
+}
+
+} // namespace
