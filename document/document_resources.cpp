@@ -1,0 +1,31 @@
+// document_resources.cpp — finding the Tolv bundle's resources from the library.
+#include "document/document_resources.h"
+
+#include "platform/bundle.h"
+
+namespace tolv {
+
+namespace {
+// Any address inside this library tells the platform which loaded file holds the code.
+const char libraryAnchor = 0;
+}  // namespace
+
+std::optional<std::string> documentResourcePath(std::string_view name, std::string_view type) {
+    if (auto own = platform::Bundle::containing(&libraryAnchor)) {
+        if (auto path = own->pathForResource(name, type)) return path;
+    }
+#ifdef TOLV_BUILD_BUNDLE_DIR
+    if (auto path = platform::Bundle::withPath(TOLV_BUILD_BUNDLE_DIR).pathForResource(name, type)) {
+        return path;
+    }
+#endif
+#ifdef TOLV_INSTALLED_BUNDLE_DIR
+    if (auto path =
+            platform::Bundle::withPath(TOLV_INSTALLED_BUNDLE_DIR).pathForResource(name, type)) {
+        return path;
+    }
+#endif
+    return std::nullopt;
+}
+
+}  // namespace tolv

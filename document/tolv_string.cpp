@@ -1,0 +1,279 @@
+// tolv_string.cpp — construction, conversion cache and HTML wrappers of TolvString.
+#include "document/tolv_string.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "document/document_resources.h"
+#include "document/mathjax.h"
+#include "platform/log.h"
+#include "platform/user_defaults.h"
+#include "xslt/xslt_handler.h"
+
+namespace tolv {
+
+namespace {
+
+using platform::String;
+using platform::StringView;
+
+// True while a library call started by hasMetadata, the metadata services or tolvVersion is
+// running. An indicator for hosts, not a lock: canBeginParse never refuses. Atomic only so that
+// reading it from another thread is well defined.
+std::atomic<bool> parseInProgress{false};
+
+constexpr std::u16string_view kDoctype = u"<!DOCTYPE html>";
+constexpr std::u16string_view kPagePreamble =
+    u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t</head>\n<body>\n";
+constexpr std::u16string_view kPageEnd = u"\n</body></html>\n";
+// The library closes a complete document with "\n</body>\n</html>": 16 characters.
+constexpr size_t kLibraryDocumentEndLength = 16;
+
+bool startsWithDoctype(const String& html) {
+    return html.size() >= kDoctype.size() && StringView(html).substr(0, kDoctype.size()) == kDoctype;
+}
+
+// Formats the library accepts. Anything else would make the library end the process with
+// "Unknown export format", so the document never passes it on.
+bool isLibraryFormat(int format) {
+    switch (format) {
+        case HTML_FORMAT:
+        case TEXT_FORMAT:
+        case LATEX_FORMAT:
+        case MEMOIR_FORMAT:
+        case BEAMER_FORMAT:
+        case OPML_FORMAT:
+        case ODF_FORMAT:
+        case CRITIC_ACCEPT_FORMAT:
+        case CRITIC_REJECT_FORMAT:
+        case CRITIC_HIGHLIGHT_FORMAT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<String> transformWithStyleSheet(const String& text,
+                                              const std::optional<std::string>& styleSheetPath) {
+    if (!styleSheetPath) return std::nullopt;
+    try {
+        XSLTHandler handler;
+        auto result = handler.parseStringWithStyleSheetPath(text, platform::fromUTF8(*styleSheetPath));
+        // An empty result counts as nothing: taking it would silently drop the document's text.
+        if (result && !result->empty()) return result;
+    } catch (const std::exception&) {
+        platform::log("error transforming text with style sheet.");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- Initialisers ------------------------------------------------------------------------------
+
+TolvString::TolvString() : htmlmap_(mk_syncmap()) {}
+
+TolvString::~TolvString() = default;
+
+std::shared_ptr<TolvString> TolvString::init() {
+    return std::shared_ptr<TolvString>(new TolvString());
+}
+
+std::shared_ptr<TolvString> TolvString::initWithString(const String& text) {
+    auto document = init();
+    document->setString(std::make_shared<String>(text));
+    document->setReadonly(false);
+    return document;
+}
+
+std::shared_ptr<TolvString> TolvString::initWithMutableStringPointer(MutableText text) {
+    auto document = init();
+    document->setString(std::move(text));
+    document->setReadonly(false);
+    return document;
+}
+
+std::shared_ptr<TolvString> TolvString::initWithStringPointer(MutableText text) {
+    auto document = init();
+    document->setString(std::move(text));
+    document->setReadonly(true);
+    return document;
+}
+
+std::shared_ptr<TolvString> TolvString::initWithOPML(const String& text) {
+    auto path = documentResourcePath("opml2tolv", "xslt");
+    auto document = initWithString(transformWithStyleSheet(text, path).value_or(text));
+    return document;
+}
+
+std::shared_ptr<TolvString> TolvString::initWithOPMLPathToStylesheet(const String& text,
+                                                                     const String& styleSheetPath) {
+    return initWithString(
+        transformWithStyleSheet(text, platform::toUTF8(styleSheetPath)).value_or(text));
+}
+
+std::shared_ptr<TolvString> TolvString::initWithHTML(const String& html) {
+    auto path = documentResourcePath("tolv", "xslt");
+    return initWithString(transformWithStyleSheet(html, path).value_or(html));
+}
+
+// ---- Class methods -----------------------------------------------------------------------------
+
+bool TolvString::isStillParsing() { return parseInProgress.load(); }
+
+bool TolvString::canBeginParse() { return true; }
+
+int32_t TolvString::criticFlagsForMode(int32_t mode) {
+    switch (mode) {
+        case CriticHighlight: return FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
+        case CriticReject: return FLAG_CRITIC_REJECT;
+        case CriticAccept: return FLAG_CRITIC_ACCEPT;
+        default: return 0;
+    }
+}
+
+// ---- Conversion --------------------------------------------------------------------------------
+
+void TolvString::updateConvertedStringForType(int type) {
+    MutableText source = string();
+    if (!source) return;
+
+    // The source itself is the SOURCE_FORMAT form, and RTF is HTML converted further.
+    const int libraryFormat = type == RTF_FORMAT ? HTML_FORMAT : type;
+    if (!isLibraryFormat(libraryFormat)) return;
+
+    std::string input;
+    try {
+        std::string prefix;
+        if (platform::UserDefaults::standardUserDefaults().boolForKey("addMathJax")) {
+            prefix = mathJaxMetadataLine(mathJaxLoaderAddress());
+            // Without metadata of its own the document gets the line as a metadata block of
+            // its own; otherwise the line joins the document's block.
+            if (!hasMetadata()) prefix += "\n";
+        }
+        input = prefix + platform::toUTF8(*source);
+    } catch (const std::exception&) {
+        platform::log("error in updateConvertedStringForType.");
+        return;
+    }
+
+    // Bitwise or rather than a sum: flags the caller already set must not carry into others.
+    const int flags = extensions() | criticFlagsForMode(highlightCriticMarkup());
+
+    char* converted = nullptr;
+    try {
+        converted = markdown_to_string(input.c_str(), flags, libraryFormat);
+    } catch (...) {
+        converted = nullptr;
+    }
+    parseInProgress.store(false);
+    if (converted == nullptr) {
+        platform::log("error converting markdown_to_string");
+        return;
+    }
+
+    Text result;
+    try {
+        result = platform::fromUTF8(converted);
+    } catch (const std::exception&) {
+        platform::log("error converting markdown_to_string");
+    }
+    std::free(converted);
+    if (!result) return;
+
+    switch (libraryFormat) {
+        case HTML_FORMAT: setHtmlString(std::move(result)); break;
+        case LATEX_FORMAT: setLatexString(std::move(result)); break;
+        case OPML_FORMAT: setOpmlString(std::move(result)); break;
+        case ODF_FORMAT: setOdfString(std::move(result)); break;
+        default: break;
+    }
+    // RTF_FORMAT: the rich-text form is made from completeHTML by the rich-text layer.
+}
+
+TolvString::Text TolvString::convertedStringForType(int type) const {
+    switch (type) {
+        case HTML_FORMAT: return htmlString();
+        case LATEX_FORMAT: return latexString();
+        case OPML_FORMAT: return opmlString();
+        case ODF_FORMAT: return odfString();
+        case SOURCE_FORMAT: {
+            MutableText source = string();
+            if (!source) return std::nullopt;
+            return *source;
+        }
+        default: return std::nullopt;
+    }
+}
+
+TolvString::String TolvString::completeHTML() {
+    updateConvertedStringForType(HTML_FORMAT);
+    String html = htmlString().value_or(String());
+    if (startsWithDoctype(html)) return html;
+    String page;
+    page.reserve(kPagePreamble.size() + html.size() + kPageEnd.size());
+    page.append(kPagePreamble);
+    page.append(html);
+    page.append(kPageEnd);
+    return page;
+}
+
+TolvString::String TolvString::snippetHTML() {
+    updateConvertedStringForType(HTML_FORMAT);
+    String html = htmlString().value_or(String());
+    if (!startsWithDoctype(html)) return html;
+    size_t body = html.find(u"<body>");
+    String snippet = body == String::npos ? html : html.substr(body + 6);
+    if (snippet.size() >= kLibraryDocumentEndLength) {
+        snippet.resize(snippet.size() - kLibraryDocumentEndLength);
+    } else {
+        snippet.clear();
+    }
+    return snippet;
+}
+
+TolvString::Text TolvString::tolvVersion() {
+    while (!canBeginParse()) {
+    }
+    parseInProgress.store(true);
+    char* version = nullptr;
+    try {
+        version = tolv_version();
+    } catch (...) {
+        version = nullptr;
+    }
+    parseInProgress.store(false);
+    if (version == nullptr) {
+        platform::log("error retrieving Tolv library version.");
+        return std::nullopt;
+    }
+    String text = platform::fromUTF8(version);
+    std::free(version);
+    return text;
+}
+
+bool TolvString::hasMetadata() {
+    while (!canBeginParse()) {
+    }
+    std::string utf8;
+    try {
+        MutableText source = string();
+        if (!source) return false;
+        utf8 = platform::toUTF8(*source);
+    } catch (const std::exception&) {
+        platform::log("error converting string for hasMetadata");
+        return true;
+    }
+    parseInProgress.store(true);
+    try {
+        bool found = has_metadata(utf8.c_str(), 0);
+        parseInProgress.store(false);
+        return found;
+    } catch (...) {
+        bool wasSet = parseInProgress.exchange(false);
+        platform::logFormat("error checking has_metadata %s", wasSet ? "T" : "F");
+        return true;
+    }
+}
+
+}  // namespace tolv

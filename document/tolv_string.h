@@ -1,0 +1,173 @@
+// tolv_string.h — TolvString, one Tolv document: its source text and its converted forms.
+//
+// Made through the static initialisers (each starts from the defaults of init()):
+//   init()                                   no text; extensions FLAG_SMART | FLAG_NOTES;
+//                                            readonly; empty htmlmap
+//   initWithString(text)                     a private copy of the text, editable
+//   initWithMutableStringPointer(text)       shares the caller's text object, editable
+//   initWithStringPointer(text)              shares the caller's text object, readonly
+//   initWithOPML(text)                       initWithOPMLPathToStylesheet with the bundle's
+//                                            "opml2tolv.xslt"
+//   initWithOPMLPathToStylesheet(text, path) the text transformed by the style sheet, or the
+//                                            text itself when the transformation gives
+//                                            nothing (not XML, a failing sheet, no output)
+//   initWithHTML(html)                       the HTML turned into Tolv text by the bundle's
+//                                            "tolv.xslt" (the HTML itself when that fails)
+//
+// Conversions: updateConvertedStringForType(format) converts `string` with `extensions` plus
+// the flags of the Critic mode and caches the result per format; convertedStringForType reads
+// the cache; completeHTML and snippetHTML convert to HTML and wrap or unwrap the page.
+//
+// Critic modes (highlightCriticMarkup): 0 none, 1 highlight in HTML (accept + reject flags),
+// 2 reject, 3 accept.
+//
+// The user default "addMathJax" puts a metadata line loading MathJax in front of the text
+// (see mathjax.h for where the loader is taken from, and the "mathJaxURL" default).
+//
+// Object properties (texts, the mutable text and table-of-contents objects, the statistics
+// numbers) are read and written atomically; scalar properties are plain fields. No method
+// throws: failures are logged with one fixed line and answer nothing.
+#ifndef TOLV_DOCUMENT_TOLV_STRING_H
+#define TOLV_DOCUMENT_TOLV_STRING_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "document/guarded_property.h"
+#include "document/heading_record.h"
+#include "platform/text.h"
+#include "tolv/tolv.h"
+
+namespace tolv {
+
+class TolvString : public std::enable_shared_from_this<TolvString> {
+public:
+    using String = platform::String;
+    using MutableText = std::shared_ptr<String>;
+    using Text = std::optional<String>;
+
+    // The critic modes of highlightCriticMarkup.
+    enum CriticMode : int32_t {
+        CriticNone = 0,
+        CriticHighlight = 1,
+        CriticReject = 2,
+        CriticAccept = 3,
+    };
+
+    static constexpr int32_t kDefaultExtensions = FLAG_SMART | FLAG_NOTES;
+
+    // ---- Initialisers ----
+    static std::shared_ptr<TolvString> init();
+    static std::shared_ptr<TolvString> initWithString(const String& text);
+    static std::shared_ptr<TolvString> initWithMutableStringPointer(MutableText text);
+    static std::shared_ptr<TolvString> initWithStringPointer(MutableText text);
+    static std::shared_ptr<TolvString> initWithOPML(const String& text);
+    static std::shared_ptr<TolvString> initWithOPMLPathToStylesheet(const String& text,
+                                                                     const String& styleSheetPath);
+    static std::shared_ptr<TolvString> initWithHTML(const String& html);
+
+    ~TolvString();
+    TolvString(const TolvString&) = delete;
+    TolvString& operator=(const TolvString&) = delete;
+
+    // ---- Class methods ----
+    static bool isStillParsing();
+    static bool canBeginParse();
+
+    // ---- Conversion and version ----
+    void updateConvertedStringForType(int type);
+    Text convertedStringForType(int type) const;
+    String completeHTML();
+    String snippetHTML();
+    static Text tolvVersion();
+    bool hasMetadata();
+
+    // ---- Properties ----
+    MutableText string() const { return string_.get(); }
+    void setString(MutableText value) { string_.set(std::move(value)); }
+    Text htmlString() const { return htmlString_.get(); }
+    void setHtmlString(Text value) { htmlString_.set(std::move(value)); }
+    Text latexString() const { return latexString_.get(); }
+    void setLatexString(Text value) { latexString_.set(std::move(value)); }
+    Text odfString() const { return odfString_.get(); }
+    void setOdfString(Text value) { odfString_.set(std::move(value)); }
+    Text opmlString() const { return opmlString_.get(); }
+    void setOpmlString(Text value) { opmlString_.set(std::move(value)); }
+    Text tocString() const { return tocString_.get(); }
+    void setTocString(Text value) { tocString_.set(std::move(value)); }
+    std::shared_ptr<HeadingList> tocArray() const { return tocArray_.get(); }
+    void setTocArray(std::shared_ptr<HeadingList> value) { tocArray_.set(std::move(value)); }
+    Text filePath() const { return filePath_.get(); }
+    void setFilePath(Text value) { filePath_.set(std::move(value)); }
+
+    int32_t extensions() const { return extensions_; }
+    void setExtensions(int32_t value) { extensions_ = value; }
+    bool readonly() const { return readonly_; }
+    void setReadonly(bool value) { readonly_ = value; }
+    int32_t highlightCriticMarkup() const { return highlightCriticMarkup_; }
+    void setHighlightCriticMarkup(int32_t value) { highlightCriticMarkup_ = value; }
+    bool statsAreComplete() const { return statsAreComplete_; }
+    void setStatsAreComplete(bool value) { statsAreComplete_ = value; }
+
+    std::optional<int64_t> wordCount() const { return wordCount_.get(); }
+    void setWordCount(std::optional<int64_t> value) { wordCount_.set(value); }
+    std::optional<int64_t> lineCount() const { return lineCount_.get(); }
+    void setLineCount(std::optional<int64_t> value) { lineCount_.set(value); }
+    std::optional<int64_t> characterCount() const { return characterCount_.get(); }
+    void setCharacterCount(std::optional<int64_t> value) { characterCount_.set(value); }
+
+    // The output-position map, owned by the document. The setter takes over the record and
+    // releases the previous one (free_syncmap). Callers that swap it from another thread hold
+    // objectLock().
+    syncmap* htmlmap() const { return htmlmap_.get(); }
+    void setHtmlmap(syncmap* value) { htmlmap_.reset(value); }
+
+    // Booleans that the sync-map computation sets from other threads, hence atomic.
+    bool htmlmapInProgress() const { return htmlmapInProgress_.load(); }
+    void setHtmlmapInProgress(bool value) { htmlmapInProgress_.store(value); }
+    bool delayedHtmlMapSet() const { return delayedHtmlMapSet_.load(); }
+    void setDelayedHtmlMapSet(bool value) { delayedHtmlMapSet_.store(value); }
+    bool hasMultibyteCharacters() const { return hasMultibyteCharacters_.load(); }
+    void setHasMultibyteCharacters(bool value) { hasMultibyteCharacters_.store(value); }
+
+    // The lock "on the document object" for services that must not overlap on one instance.
+    std::recursive_mutex& objectLock() const { return objectLock_; }
+
+    // The Critic mode's extension flags (0 for an unknown mode).
+    static int32_t criticFlagsForMode(int32_t mode);
+
+private:
+    TolvString();
+
+    struct SyncmapDeleter {
+        void operator()(syncmap* map) const { free_syncmap(map); }
+    };
+
+    GuardedProperty<MutableText> string_;
+    GuardedProperty<Text> htmlString_;
+    GuardedProperty<Text> latexString_;
+    GuardedProperty<Text> odfString_;
+    GuardedProperty<Text> opmlString_;
+    GuardedProperty<Text> tocString_;
+    GuardedProperty<std::shared_ptr<HeadingList>> tocArray_;
+    GuardedProperty<Text> filePath_;
+    int32_t extensions_ = kDefaultExtensions;
+    bool readonly_ = true;
+    int32_t highlightCriticMarkup_ = CriticNone;
+    bool statsAreComplete_ = true;
+    GuardedProperty<std::optional<int64_t>> wordCount_;
+    GuardedProperty<std::optional<int64_t>> lineCount_;
+    GuardedProperty<std::optional<int64_t>> characterCount_;
+    std::unique_ptr<syncmap, SyncmapDeleter> htmlmap_;
+    std::atomic<bool> htmlmapInProgress_{false};
+    std::atomic<bool> delayedHtmlMapSet_{false};
+    std::atomic<bool> hasMultibyteCharacters_{false};
+    mutable std::recursive_mutex objectLock_;
+};
+
+}  // namespace tolv
+
+#endif
