@@ -1,0 +1,135 @@
+// Links and images: resolution against definitions, written forms of unresolved references,
+// attribute escaping, figures and e-mail obfuscation.
+#include "html_fixture.h"
+
+#include <regex>
+
+using namespace html_test;
+
+TEST(HtmlLinks, ResolvedAndUnresolvedLinks) {
+    check_cases({
+        {"inline link escapes destination and title",
+         [] { return P({link({S("site")}, nullptr, "http://x.org/?a=1&b=\"2\"", "T <q>")}); }, 0,
+         "<p><a href=\"http://x.org/?a=1&amp;b=&quot;2&quot;\" title=\"T &lt;q&gt;\">site</a></p>"},
+        {"empty title prints no title", [] { return P({link({S("s")}, nullptr, "u", "")}); }, 0,
+         "<p><a href=\"u\">s</a></p>"},
+        {"reference link takes the definition's destination, title and attributes",
+         [] {
+             return seq({P({link({S("text")}, "Ref", nullptr, nullptr)}),
+                         definition("Ref", "http://r", "RT", attr("class", "c\"x"))});
+         },
+         0, "<p><a href=\"http://r\" title=\"RT\" class=\"c&quot;x\">text</a></p>"},
+        {"two links share one definition's attributes",
+         [] {
+             return seq({P({link({S("a")}, "r", nullptr, nullptr), link({S("b")}, "r", nullptr, nullptr)}),
+                         definition("r", "u", nullptr, attr("rel", "x"))});
+         },
+         0, "<p><a href=\"u\" rel=\"x\">a</a><a href=\"u\" rel=\"x\">b</a></p>"},
+        {"link without label or destination finds a heading by its text",
+         [] { return seq({N(H1, {S("Intro")}), P({link({S("Intro")}, nullptr, nullptr, nullptr)})}); },
+         0, "<h1 id=\"intro\">Intro</h1>\n\n<p><a href=\"#intro\">Intro</a></p>"},
+        {"unresolved reference prints as written with its label",
+         [] { return P({link({S("t")}, "no <pe>", nullptr, nullptr)}); }, 0,
+         "<p>[t][no &lt;pe&gt;]</p>"},
+        {"unresolved reference written without a second label keeps its trailing text",
+         [] {
+             node *l = link({S("t")}, "t", nullptr, nullptr);
+             l->str = strdup(" []");
+             return P({l});
+         },
+         0, "<p>[t] []</p>"},
+        {"unresolved bare brackets print the text as label",
+         [] { return P({link({S("t")}, nullptr, nullptr, nullptr)}); }, 0, "<p>[t][t]</p>"},
+    });
+}
+
+TEST(HtmlLinks, Images) {
+    check_cases({
+        {"source is attribute text",
+         [] { return P({image(IMAGE, {S("alt <x>")}, nullptr, "a\"onerror=\"x.png", "")}); }, 0,
+         "<p><img src=\"a&quot;onerror=&quot;x.png\" alt=\"alt &lt;x&gt;\" /></p>"},
+        {"reference image with id, title, size and other attributes",
+         [] {
+             return seq({P({image(IMAGE, {S("pic")}, "Pic", nullptr, nullptr)}),
+                         definition("Pic", "p.png", "A title",
+                                    seq({attr("width", "40px"), attr("height", "20\"px"),
+                                         attr("class", "big")}))});
+         },
+         0,
+         "<p><img src=\"p.png\" alt=\"pic\" id=\"pic\" title=\"A title\" "
+         "style=\"height:20&quot;px;width:40px;\" class=\"big\" /></p>"},
+        {"compatibility mode prints no id",
+         [] {
+             return seq({P({image(IMAGE, {S("pic")}, "Pic", nullptr, nullptr)}),
+                         definition("Pic", "p.png", nullptr)});
+         },
+         FLAG_COMPATIBILITY, "<p><img src=\"p.png\" alt=\"pic\" /></p>"},
+        {"image without text takes its title as alternate text",
+         [] { return P({image(IMAGE, {}, nullptr, "p.png", "A \"t\"")}); }, 0,
+         "<p><img src=\"p.png\" alt=\"A &quot;t&quot;\" title=\"A &quot;t&quot;\" /></p>"},
+        {"image block is a figure with its caption",
+         [] { return seq({P({S("p")}), image(IMAGEBLOCK, {S("Cap")}, nullptr, "c.png", "Tt")}); }, 0,
+         "<p>p</p>\n\n<figure>\n<img src=\"c.png\" alt=\"Cap\" title=\"Tt\" />\n"
+         "<figcaption>Cap</figcaption></figure>"},
+        {"unresolved image",
+         [] { return P({image(IMAGE, {S("x")}, "missing", nullptr, nullptr)}); }, 0,
+         "<p>![x][missing]</p>"},
+        {"unresolved image block closes its figure",
+         [] { return seq({image(IMAGEBLOCK, {S("x")}, "missing", nullptr, nullptr), P({S("p")})}); },
+         0, "<figure>\n![x][missing]</figure>\n\n<p>p</p>"},
+    });
+}
+
+namespace {
+
+/* Decodes a text made only of numeric character references; empty if anything else is in it. */
+std::string decode_references(const std::string &text, bool *saw_hex, bool *saw_decimal) {
+    static const std::regex reference("&#(x[0-9a-f]+|[0-9]+);");
+    std::string decoded;
+    size_t consumed = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+        if (static_cast<size_t>(it->position()) != consumed) return "";
+        const std::string code = (*it)[1];
+        if (code[0] == 'x') {
+            *saw_hex = true;
+            decoded += static_cast<char>(std::stoi(code.substr(1), nullptr, 16));
+        } else {
+            *saw_decimal = true;
+            decoded += static_cast<char>(std::stoi(code));
+        }
+        consumed += it->length();
+    }
+    return consumed == text.size() ? decoded : "";
+}
+
+} // namespace
+
+TEST(HtmlLinks, MailtoLinksAreObfuscated) {
+    const std::string address = "mailto:someone.with.a.rather.long.name@example.org";
+    const std::string html = render(
+        P({link({S("write to someone.with.a.rather.long.name")}, nullptr, address.c_str(), ""),
+           S(" after")}),
+        FLAG_OBFUSCATE);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(html, parts, std::regex("<p><a href=\"([^\"]*)\">(.*)</a> after</p>")))
+        << html;
+    bool saw_hex = false;
+    bool saw_decimal = false;
+    EXPECT_EQ(decode_references(parts[1], &saw_hex, &saw_decimal), address);
+    EXPECT_EQ(decode_references(parts[2], &saw_hex, &saw_decimal),
+              "write to someone.with.a.rather.long.name");
+    // Each character picks its form at random; over about ninety characters both appear.
+    EXPECT_TRUE(saw_hex);
+    EXPECT_TRUE(saw_decimal);
+}
+
+TEST(HtmlLinks, MailtoLinksArePlainWithoutTheFlag) {
+    EXPECT_EQ(render(P({link({S("me")}, nullptr, "mailto:a@b", "")})),
+              "<p><a href=\"mailto:a@b\">me</a></p>");
+}
+
+TEST(HtmlLinks, ObfuscationStillEscapesMarkup) {
+    const std::string html = render(P({link({S("<&>")}, nullptr, "mailto:a", "")}), FLAG_OBFUSCATE);
+    EXPECT_NE(html.find(">&lt;&amp;&gt;</a>"), std::string::npos) << html;
+}
