@@ -31,17 +31,29 @@ int critic_format_for(int extensions, int format)
     return CRITIC_ACCEPT_FORMAT;
 }
 
-// The Critic pre-pass: the text with its changes accepted, rejected or highlighted, or null when
-// no pre-pass is asked for. A text that DocForCritic cannot read as a whole (a stray opening
-// sequence that begins no complete mark) gives no tree; the text is then converted unchanged,
-// so that one typo cannot blank the whole document.
+bool is_critic_format(int format)
+{
+    return format == CRITIC_ACCEPT_FORMAT || format == CRITIC_REJECT_FORMAT ||
+           format == CRITIC_HIGHLIGHT_FORMAT;
+}
+
+// The text with its Critic changes accepted, rejected or highlighted (`critic_format`). A text
+// that DocForCritic cannot read as a whole (a stray opening sequence that begins no complete
+// mark) gives no tree; the text is then returned unchanged, so that one typo cannot blank the
+// whole document.
+char *critic_pass(const char *text, int extensions, int critic_format)
+{
+    ParsedDocument parsed = tolv::driver::parse(text, extensions, yy_DocForCritic);
+    if (!parsed.tree) return copy_of(text);
+    char *out = export_node_tree(&parsed.tree, critic_format, extensions);
+    return out ? out : copy_of(text);
+}
+
+// The pre-pass of a conversion, or null when none is asked for.
 char *critic_prepass(const char *text, int extensions, int format)
 {
     if (!extension(FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT, extensions)) return nullptr;
-    ParsedDocument parsed = tolv::driver::parse(text, extensions, yy_DocForCritic);
-    if (!parsed.tree) return copy_of(text);
-    char *out = export_node_tree(&parsed.tree, critic_format_for(extensions, format), extensions);
-    return out ? out : copy_of(text);
+    return critic_pass(text, extensions, critic_format_for(extensions, format));
 }
 
 // A syncmap whose text is the failure message and which holds no tree.
@@ -175,6 +187,10 @@ node *process_raw_blocks(node *list, int extensions)
 
 char *markdown_to_string(const char *text, int extensions, int format)
 {
+    // The Critic formats are the source text with its changes processed: the Critic pass alone
+    // gives that. (Their writers print only the runs and marks of DocForCritic; given the tree
+    // of a whole document they would drop its text.)
+    if (is_critic_format(format)) return critic_pass(text ? text : "", extensions, format);
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
     OwnedText prepared(preformat_text(critic ? critic.get() : text ? text : ""));
     ParsedDocument parsed =

@@ -113,7 +113,7 @@ TEST(Driver, CriticPrePassChoosesItsWriterByFlagsAndFormat)
         {FLAG_CRITIC_ACCEPT, HTML_FORMAT, "new", "old"},
         {FLAG_CRITIC_REJECT, HTML_FORMAT, "old", "new"},
         {both, HTML_FORMAT, "<ins>new</ins>", "{++"},
-        {both, CRITIC_ACCEPT_FORMAT, "old", "<ins>"}, // highlighting is for HTML only: rejected
+        {both, TEXT_FORMAT, "", "<ins>"}, // highlighting is for HTML only
     };
     for (const auto &c : cases) {
         if (!tolv_format_available(c.format)) continue;
@@ -121,6 +121,17 @@ TEST(Driver, CriticPrePassChoosesItsWriterByFlagsAndFormat)
         EXPECT_NE(out.find(c.present), std::string::npos) << c.flags << ": " << out;
         EXPECT_EQ(out.find(c.absent), std::string::npos) << c.flags << ": " << out;
     }
+}
+
+TEST(Driver, CriticFormatsGiveTheSourceWithChangesProcessed)
+{
+    const std::string text = "Title: T\n\na {++new++}{--old--}{~~x~>y~~}{==hl==}{>>note<<} b\n";
+    EXPECT_EQ(convert(text, 0, CRITIC_ACCEPT_FORMAT), "Title: T\n\na newyhl b\n");
+    EXPECT_EQ(convert(text, 0, CRITIC_REJECT_FORMAT), "Title: T\n\na oldxhl b\n");
+    EXPECT_EQ(convert(text, 0, CRITIC_HIGHLIGHT_FORMAT),
+              "Title: T\n\na <ins>new</ins><del>old</del><del>x</del><ins>y</ins><mark>hl</mark> b\n");
+    // A stray opening sequence leaves the text as it is.
+    EXPECT_EQ(convert("one {++ two\n", 0, CRITIC_ACCEPT_FORMAT), "one {++ two\n");
 }
 
 TEST(Driver, ParseTreeCountsCharactersNotBytes)
