@@ -5,16 +5,6 @@
 
 #include "tolv/tolv.h"
 
-// Writers still in progress are referenced weakly, so the library links before they land; a
-// format whose writer is absent counts as unavailable. (Removed once every writer is in.)
-#pragma weak print_text_node_tree
-#pragma weak begin_opml_output
-#pragma weak print_opml_node_tree
-#pragma weak end_opml_output
-#pragma weak print_critic_accept_node_tree
-#pragma weak print_critic_reject_node_tree
-#pragma weak print_critic_html_highlight_node_tree
-
 namespace {
 
 bool is_critic_format(int format)
@@ -52,17 +42,12 @@ bool tolv_format_available(int format)
 {
     switch (format) {
     case HTML_FORMAT:
-        return true;
     case TEXT_FORMAT:
-        return print_text_node_tree != nullptr;
     case OPML_FORMAT:
-        return print_opml_node_tree != nullptr && begin_opml_output != nullptr;
     case CRITIC_ACCEPT_FORMAT:
-        return print_critic_accept_node_tree != nullptr;
     case CRITIC_REJECT_FORMAT:
-        return print_critic_reject_node_tree != nullptr;
     case CRITIC_HIGHLIGHT_FORMAT:
-        return print_critic_html_highlight_node_tree != nullptr;
+        return true;
     default:
         return false;
     }
