@@ -1,0 +1,76 @@
+// The Critic pre-pass as the driver runs it: the conversion of a text with Critic flags equals
+// the conversion, without them, of the text the pre-pass should have produced.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tolv/tolv.h"
+
+namespace {
+
+std::string convert(const std::string &text, int flags, int format)
+{
+    char *out = markdown_to_string(text.c_str(), flags, format);
+    std::string result = out ? out : "(null)";
+    std::free(out);
+    return result;
+}
+
+struct PrepassCase {
+    const char *name;
+    std::string input;
+    int flags;
+    int format;
+    std::string equivalent; // converted with no Critic flags
+};
+
+class CriticPrepass : public ::testing::TestWithParam<PrepassCase> {};
+
+TEST_P(CriticPrepass, ConvertsThePrepassOutput)
+{
+    const PrepassCase &c = GetParam();
+    const std::string expected = convert(c.equivalent, 0, c.format);
+    ASSERT_NE(expected, "");
+    EXPECT_EQ(convert(c.input, c.flags, c.format), expected);
+}
+
+constexpr int kBoth = FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CriticPrepass,
+    ::testing::Values(
+        PrepassCase{"Accept", "a {~~old~>new~~} b{>>why<<}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT,
+                    "a new b\n"},
+        PrepassCase{"Reject", "a {~~old~>new~~} b{++ more++}\n", FLAG_CRITIC_REJECT, HTML_FORMAT,
+                    "a old b\n"},
+        // Both flags highlight for HTML, and reject for any other format.
+        PrepassCase{"HighlightForHtml", "a {~~old~>new~~} b\n", kBoth, HTML_FORMAT,
+                    "a <del>old</del><ins>new</ins> b\n"},
+        PrepassCase{"RejectForOtherFormats", "# {~~Old~>New~~} title\n\nline\n", kBoth,
+                    OPML_FORMAT, "# Old title\n\nline\n"},
+        // A mark may span blocks; the pre-pass works on the raw text before any block exists.
+        PrepassCase{"MarkAcrossParagraphs", "one{++\n\ntwo++}\n", FLAG_CRITIC_ACCEPT,
+                    HTML_FORMAT, "one\n\ntwo\n"},
+        // One opening sequence that begins no complete mark: the text is converted as it is
+        // (complete marks elsewhere in it included) instead of as an empty text.
+        PrepassCase{"StrayOpeningKeepsTheText", "Keep {++this\n\nand {==that==}.\n",
+                    FLAG_CRITIC_ACCEPT, HTML_FORMAT, "Keep {++this\n\nand {==that==}.\n"},
+        PrepassCase{"StrayOpeningHighlighted", "# Notes\n\nx {>>never closed\n", kBoth,
+                    HTML_FORMAT, "# Notes\n\nx {>>never closed\n"},
+        PrepassCase{"StrayOpeningRejected", "# Notes {--\n\ntext\n", FLAG_CRITIC_REJECT,
+                    OPML_FORMAT, "# Notes {--\n\ntext\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CriticPrepass, StrayOpeningSequenceStaysInTheOutput)
+{
+    const std::string html = convert("A typo {++here\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT);
+    EXPECT_NE(html.find("A typo {++here"), std::string::npos) << html;
+}
+
+TEST(CriticPrepass, EmptyTextStaysEmpty)
+{
+    EXPECT_EQ(convert("", kBoth, HTML_FORMAT), "");
+}
+
+} // namespace
