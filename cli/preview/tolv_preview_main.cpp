@@ -1,0 +1,198 @@
+// tolv-preview — shows what the preview service would show for a file: loads the Tolv bundle
+// through its generator interface, asks it for the preview of FILE and writes the page.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/convert/atomic_output.h"
+#include "cli/preview/content_policy.h"
+#include "cli/preview/generator_bundle.h"
+#include "document/mathjax.h"
+#include "platform/user_defaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: tolv-preview [OPTIONS] FILE\n"
+    "\n"
+    "Writes the HTML page the Tolv preview plug-in makes for FILE (a Tolv text or an OPML\n"
+    "outline), loading the plug-in bundle through its generator interface as the preview\n"
+    "service does. Like the preview service, the page runs none of the document's scripts: it\n"
+    "carries a Content-Security-Policy that allows only the MathJax loader (when the user\n"
+    "default addMathJax is on).\n"
+    "\n"
+    "options:\n"
+    "  -o, --output PAGE   write the page to PAGE instead of standard output (no partial file\n"
+    "                      is left when the preview fails)\n"
+    "  --bundle PATH       load the bundle at PATH (the Tolv.qlgenerator folder); by default\n"
+    "                      the bundle built beside this program, then the installed one\n"
+    "  --allow-scripts     leave out the Content-Security-Policy\n"
+    "  -h, --help          show this text\n"
+    "\n"
+    "An unreadable FILE previews as an empty document. Exit status: 0 on success, 1 when the\n"
+    "bundle cannot be found or loaded or the page cannot be written, 2 for usage errors.\n";
+
+struct Options {
+    std::string file;
+    std::optional<std::string> output;
+    std::optional<std::string> bundle;
+    bool allowScripts = false;
+};
+
+int usageError(const std::string& message) {
+    std::cerr << "tolv-preview: " << message << "\n"
+              << "Try 'tolv-preview --help' for more information.\n";
+    return kExitUsage;
+}
+
+// Parses the arguments; nullopt with the exit status in `status` when the program should stop.
+std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+    Options options;
+    bool haveFile = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        auto takeValue = [&](const std::string& name) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                status = usageError("option " + name + " needs a value");
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "-h" || argument == "--help")) {
+            std::cout << kUsage;
+            status = 0;
+            return std::nullopt;
+        } else if (!optionsEnded && (argument == "-o" || argument == "--output")) {
+            auto value = takeValue(argument);
+            if (!value) return std::nullopt;
+            options.output = *value;
+        } else if (!optionsEnded && argument.rfind("--output=", 0) == 0) {
+            options.output = argument.substr(9);
+        } else if (!optionsEnded && argument == "--bundle") {
+            auto value = takeValue(argument);
+            if (!value) return std::nullopt;
+            options.bundle = *value;
+        } else if (!optionsEnded && argument.rfind("--bundle=", 0) == 0) {
+            options.bundle = argument.substr(9);
+        } else if (!optionsEnded && argument == "--allow-scripts") {
+            options.allowScripts = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            status = usageError("unknown option " + argument);
+            return std::nullopt;
+        } else if (haveFile) {
+            status = usageError("only one FILE can be previewed at a time");
+            return std::nullopt;
+        } else {
+            options.file = argument;
+            haveFile = true;
+        }
+    }
+    if (!haveFile) {
+        status = usageError("no FILE given");
+        return std::nullopt;
+    }
+    if (options.output && options.output->empty()) {
+        status = usageError("the output PAGE name is empty");
+        return std::nullopt;
+    }
+    return options;
+}
+
+fs::path executableFolder() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path();
+}
+
+// The bundle built beside the program (build/bin/tolv-preview next to build/Tolv.qlgenerator),
+// then the installed one (prefix/bin next to prefix/lib/tolv/Tolv.qlgenerator), then the
+// configured installation folder.
+std::vector<fs::path> bundleCandidates() {
+    std::vector<fs::path> candidates;
+    fs::path folder = executableFolder();
+    if (!folder.empty()) {
+        candidates.push_back(folder / "Tolv.qlgenerator");
+        candidates.push_back(folder.parent_path() / "Tolv.qlgenerator");
+        candidates.push_back(folder.parent_path() / "lib" / "tolv" / "Tolv.qlgenerator");
+    }
+#ifdef TOLV_INSTALLED_BUNDLE_DIR
+    candidates.emplace_back(TOLV_INSTALLED_BUNDLE_DIR);
+#endif
+    return candidates;
+}
+
+std::optional<std::string> findBundle() {
+    for (const fs::path& candidate : bundleCandidates()) {
+        std::error_code error;
+        if (fs::is_regular_file(candidate / "Contents" / "Info.plist", error)) {
+            return candidate.string();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = 0;
+    auto options = parseArguments(argc, argv, status);
+    if (!options) return status;
+
+    std::string bundlePath;
+    if (options->bundle) {
+        bundlePath = *options->bundle;
+    } else if (auto found = findBundle()) {
+        bundlePath = *found;
+    } else {
+        std::cerr << "tolv-preview: cannot find the Tolv.qlgenerator bundle beside the program "
+                     "or installed; name it with --bundle PATH\n";
+        return kExitFailure;
+    }
+
+    std::string error;
+    auto bundle = tolv::preview::GeneratorBundle::load(bundlePath, error);
+    if (!bundle) {
+        std::cerr << "tolv-preview: " << error << "\n";
+        return kExitFailure;
+    }
+
+    auto result = bundle->preview(options->file);
+    if (!result) {
+        std::cerr << "tolv-preview: the plug-in returned no preview for " << options->file << "\n";
+        return kExitFailure;
+    }
+
+    std::string page = std::move(result->data);
+    if (!options->allowScripts) {
+        std::optional<std::string> mathJax;
+        if (tolv::platform::UserDefaults::standardUserDefaults().boolForKey("addMathJax")) {
+            mathJax = tolv::mathJaxLoaderAddress();
+        }
+        page = tolv::preview::withContentSecurityPolicy(std::move(page), mathJax,
+                                                        tolv::preview::makeNonce());
+    }
+
+    if (options->output) {
+        if (!tolv::cli::write_file_atomically(*options->output, page, error)) {
+            std::cerr << "tolv-preview: " << error << "\n";
+            return kExitFailure;
+        }
+    } else if (!tolv::cli::write_stdout(page)) {
+        std::cerr << "tolv-preview: cannot write to standard output\n";
+        return kExitFailure;
+    }
+    return 0;
+}
