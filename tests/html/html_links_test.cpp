@@ -2,7 +2,6 @@
 // attribute escaping, figures and e-mail obfuscation.
 #include "html_fixture.h"
 
-#include <regex>
 
 using namespace html_test;
 
@@ -84,23 +83,30 @@ namespace {
 
 /* Decodes a text made only of numeric character references; empty if anything else is in it. */
 std::string decode_references(const std::string &text, bool *saw_hex, bool *saw_decimal) {
-    static const std::regex reference("&#(x[0-9a-f]+|[0-9]+);");
     std::string decoded;
-    size_t consumed = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), reference);
-         it != std::sregex_iterator(); ++it) {
-        if (static_cast<size_t>(it->position()) != consumed) return "";
-        const std::string code = (*it)[1];
-        if (code[0] == 'x') {
-            *saw_hex = true;
-            decoded += static_cast<char>(std::stoi(code.substr(1), nullptr, 16));
-        } else {
-            *saw_decimal = true;
-            decoded += static_cast<char>(std::stoi(code));
-        }
-        consumed += it->length();
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find(';', at);
+        if (text.compare(at, 2, "&#") != 0 || end == std::string::npos) return "";
+        const bool hex = text[at + 2] == 'x';
+        const std::string digits = text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
+        if (digits.empty() ||
+            digits.find_first_not_of(hex ? "0123456789abcdef" : "0123456789") != std::string::npos)
+            return "";
+        (hex ? *saw_hex : *saw_decimal) = true;
+        decoded += static_cast<char>(std::stoi(digits, nullptr, hex ? 16 : 10));
+        at = end + 1;
     }
-    return consumed == text.size() ? decoded : "";
+    return decoded;
+}
+
+/* The text between two markers, or a marker-free failure text. */
+std::string between(const std::string &text, const std::string &open, const std::string &close) {
+    const size_t start = text.find(open);
+    if (start == std::string::npos) return "<no " + open + ">";
+    const size_t stop = text.find(close, start + open.size());
+    if (stop == std::string::npos) return "<no " + close + ">";
+    return text.substr(start + open.size(), stop - start - open.size());
 }
 
 } // namespace
@@ -111,13 +117,12 @@ TEST(HtmlLinks, MailtoLinksAreObfuscated) {
         P({link({S("write to someone.with.a.rather.long.name")}, nullptr, address.c_str(), ""),
            S(" after")}),
         FLAG_OBFUSCATE);
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(html, parts, std::regex("<p><a href=\"([^\"]*)\">(.*)</a> after</p>")))
-        << html;
+    ASSERT_EQ(html.rfind("<p><a href=\"", 0), 0u) << html;
+    ASSERT_NE(html.find("</a> after</p>"), std::string::npos) << html;
     bool saw_hex = false;
     bool saw_decimal = false;
-    EXPECT_EQ(decode_references(parts[1], &saw_hex, &saw_decimal), address);
-    EXPECT_EQ(decode_references(parts[2], &saw_hex, &saw_decimal),
+    EXPECT_EQ(decode_references(between(html, "href=\"", "\">"), &saw_hex, &saw_decimal), address);
+    EXPECT_EQ(decode_references(between(html, "\">", "</a>"), &saw_hex, &saw_decimal),
               "write to someone.with.a.rather.long.name");
     // Each character picks its form at random; over about ninety characters both appear.
     EXPECT_TRUE(saw_hex);
