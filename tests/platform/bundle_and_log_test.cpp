@@ -1,9 +1,10 @@
 // Bundle resource lookup and the log.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <thread>
 
 #include "platform/bundle.h"
@@ -75,9 +76,17 @@ TEST_F(BundleFolder, ContainingFindsTheBundleOfTheLoadedLibraryNotTheProgram) {
 
 TEST(Log, FormatsNSLogLikeLines) {
     const std::string line = formatLogLine("attempt quicklook for a.md");
-    const std::regex shape(
-        R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} tolv\[\d+\] attempt quicklook for a\.md)");
-    EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    // "9999-99-99 99:99:99.999 tolv[" with 9 for any digit, then the process id.
+    const std::string stamp = "9999-99-99 99:99:99.999 tolv[";
+    ASSERT_GT(line.size(), stamp.size()) << line;
+    for (size_t i = 0; i < stamp.size(); ++i) {
+        if (stamp[i] == '9')
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
+        else
+            EXPECT_EQ(line[i], stamp[i]) << line;
+    }
+    const std::string rest = line.substr(stamp.size());
+    EXPECT_EQ(rest, std::to_string(getpid()) + "] attempt quicklook for a.md");
 }
 
 TEST(Log, CaptureCollectsMessagesAndRestoresTheSink) {
