@@ -79,6 +79,12 @@ char *export_node_tree(node **tree, int format, int extensions)
         print_html_node_tree(out, *tree, scratch);
         print_html_endnotes(out, scratch);
         if (extension(FLAG_COMPLETE, scratch->extensions)) {
+            // A document with nothing in its body (or only metadata) never reached a node that
+            // closes the head: close it here so that the page stays well-formed.
+            if (!extension(FLAG_HEAD_CLOSED, scratch->extensions)) {
+                g_string_append(out, "</head>\n<body>\n");
+                scratch->extensions |= FLAG_HEAD_CLOSED;
+            }
             pad(out, 2, scratch);
             g_string_append(out, "</body>\n</html>");
         }

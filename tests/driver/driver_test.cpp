@@ -26,6 +26,17 @@ TEST(Driver, EmptyTextGivesEmptyHtml)
     EXPECT_EQ(convert("", FLAG_SMART | FLAG_NOTES), "");
 }
 
+TEST(Driver, CompleteDocumentWithEmptyBodyIsWellFormed)
+{
+    for (const char *text : {"", "Title: Only metadata\n"}) {
+        const std::string page = convert(text, FLAG_COMPLETE);
+        const size_t head_end = page.find("</head>\n<body>");
+        ASSERT_NE(head_end, std::string::npos) << page;
+        EXPECT_EQ(page.find("</head>", head_end + 1), std::string::npos) << page;
+        EXPECT_LT(head_end, page.find("</body>\n</html>")) << page;
+    }
+}
+
 TEST(Driver, VersionIsTheLibraryVersion)
 {
     char *version = tolv_version();
