@@ -59,12 +59,16 @@ private:
     xmlExternalEntityLoader previous_;
 };
 
-Document parseInput(const std::string& bytes, const char* url) {
+// encoding is null for file bytes (the document's own declaration or mark decides) and
+// "UTF-8" for text we encoded ourselves, whatever encoding its declaration still names.
+Document parseInput(const std::string& bytes, const char* url, const char* encoding) {
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
     RefuseExternalEntities guard;
-    return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url, nullptr,
+    return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url, encoding,
                                   InputParseOptions));
 }
+
+constexpr const char* OurUTF8 = "UTF-8";
 
 StyleSheet loadStyleSheetFile(const std::string& path) {
     return StyleSheet(xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str())));
@@ -75,7 +79,7 @@ StyleSheet loadStyleSheetFile(const std::string& path) {
 StyleSheet loadStyleSheetText(const std::string& text) {
     if (text.size() > static_cast<size_t>(INT_MAX)) return nullptr;
     xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                       nullptr, XSLT_PARSE_OPTIONS);
+                                       OurUTF8, XSLT_PARSE_OPTIONS);
     if (!document) return nullptr;
     xsltStylesheetPtr style = xsltParseStylesheetDoc(document);
     // On success the style sheet owns the document; on failure it is still ours.
@@ -130,7 +134,7 @@ std::optional<String> XSLTHandler::parseFileWithStyleSheet(const String& path,
         // The file is read here rather than by libxml2, so that the refusing entity loader
         // needs no exception for the document itself.
         const auto bytes = platform::readFileBytes(file);
-        Document input = bytes ? parseInput(*bytes, file.c_str()) : nullptr;
+        Document input = bytes ? parseInput(*bytes, file.c_str(), nullptr) : nullptr;
         if (!input) {
             platform::log("loaded file is not XML");
             return std::nullopt;
@@ -146,7 +150,7 @@ std::optional<String> XSLTHandler::parseStringWithStyleSheetPath(const String& t
     return serialised([&]() -> std::optional<String> {
         StyleSheet style = loadStyleSheetFile(sheet);
         if (!style) return std::nullopt;
-        Document input = parseInput(bytes, nullptr);
+        Document input = parseInput(bytes, nullptr, OurUTF8);
         if (!input) return std::nullopt;
         return transform(style, input);
     });
@@ -159,7 +163,7 @@ std::optional<String> XSLTHandler::parseStringWithStyleSheet(const String& text,
     return serialised([&]() -> std::optional<String> {
         StyleSheet style = loadStyleSheetText(sheet);
         if (!style) return std::nullopt;
-        Document input = parseInput(bytes, nullptr);
+        Document input = parseInput(bytes, nullptr, OurUTF8);
         if (!input) return std::nullopt;
         return transform(style, input);
     });

@@ -161,6 +161,15 @@ TEST_F(XSLTFiles, InternalEntitiesAreStillSubstituted) {
               expected);
 }
 
+TEST_F(XSLTFiles, TextIsReadAsTheUnicodeItHoldsWhateverItsDeclarationSays) {
+    // The text was decoded already (e.g. from a Latin-1 file); its declaration is stale.
+    const String text = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\u00E9 \u20AC</r>";
+    EXPECT_EQ(handler.parseStringWithStyleSheetPath(text, textSheet), String(u"[caf\u00E9 \u20AC]"));
+    // A file is decoded by its own declaration.
+    const String file = write("latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>");
+    EXPECT_EQ(handler.parseFileWithStyleSheet(file, textSheet), String(u"[caf\u00E9]"));
+}
+
 TEST_F(XSLTFiles, OwnStyleSheetsStillIncludeAndReadTheirFiles) {
     write("lookup.xml", "<names><name>from lookup</name></names>");
     write("part.xslt", R"XSL(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
