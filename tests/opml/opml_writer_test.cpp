@@ -209,8 +209,9 @@ TEST(OpmlWriterDeathTest, UnknownKindEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            GString *out = g_string_new("");
-            node *link = mk_node(LINK);
+            // Held in statics so that a leak check at exit sees them as reachable.
+            static GString *out = g_string_new("");
+            static node *link = mk_node(LINK);
             print_opml_node(out, link);
         },
         ::testing::ExitedWithCode(1), "print_opml_node encountered unknown element key = 23\n");
