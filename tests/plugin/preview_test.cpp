@@ -1,0 +1,166 @@
+// GeneratePreviewForURL through the preview host's loader: the page for Tolv files with and
+// without metadata, OPML outlines, Critic marks, odd file names and unreadable files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/preview/generator_bundle.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/temporary_folder.h"
+#include "platform/user_defaults.h"
+#include "plugin_library.h"
+
+namespace tolv::testing {
+namespace {
+
+class Preview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        bundle = preview::GeneratorBundle::load(kBundlePath, error).release();
+        ASSERT_NE(bundle, nullptr) << error;
+        auto css = platform::readFileAsUTF8(kBundlePath + "/Contents/Resources/tolv.css");
+        ASSERT_TRUE(css.has_value());
+        cssText = platform::toUTF8(*css);
+    }
+    static void TearDownTestSuite() {
+        delete bundle;
+        bundle = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(bundle, nullptr);
+        ASSERT_TRUE(folder.valid());
+        platform::UserDefaults::standardUserDefaults().setBool("addMathJax", false);
+    }
+    void TearDown() override {
+        platform::UserDefaults::standardUserDefaults().removeObjectForKey("addMathJax");
+    }
+
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = folder.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string previewOf(const std::string& path) {
+        auto result = bundle->preview(path);
+        EXPECT_TRUE(result.has_value());
+        if (!result) return "";
+        EXPECT_EQ(result->contentType, "public.html");
+        return result->data;
+    }
+
+    // What GeneratePreviewForURL puts in front of "</head>".
+    static std::string insertion(const std::string& url) {
+        return "<base href=\"" + url + "\"/>\n<style type=\"text/css\">" + cssText + "</style></head>";
+    }
+
+    static inline preview::GeneratorBundle* bundle = nullptr;
+    static inline std::string cssText;
+    platform::TemporaryFolder folder{"preview"};
+};
+
+TEST_F(Preview, TolvFileWithMetadataIsTheLibrarysDocument) {
+    std::string path = write("notes.md", "Title: Notes\n\n# Start\n\nText.\n");
+    std::string page = previewOf(path);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n", 0), 0u) << page;
+    EXPECT_NE(page.find("<title>Notes</title>\n" + insertion("file://" + path)), std::string::npos)
+        << page.substr(0, 400);
+    EXPECT_EQ(page.find("</head>"), page.rfind("</head>")) << "one head";
+    EXPECT_NE(page.find("<h1 id=\"start\">Start</h1>"), std::string::npos);
+}
+
+TEST_F(Preview, TolvFileWithoutMetadataIsTheWrapperPage) {
+    std::string path = write("plain.md", "Just *this*.\n");
+    std::string page = previewOf(path);
+    EXPECT_EQ(page, "<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t" +
+                        insertion("file://" + path) + "\n<body>\n<p>Just <em>this</em>.</p>\n</body></html>\n");
+}
+
+TEST_F(Preview, OutlineIsPreviewedAsItsTolvText) {
+    std::string path = write("plan.opml",
+                             "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>Plan</title></head>"
+                             "<body><outline text=\"Goals\" _note=\"Be *clear*.\">"
+                             "<outline text=\"Steps\"/></outline></body></opml>");
+    std::string page = previewOf(path);
+    EXPECT_NE(page.find("<title>Plan</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<h1 id=\"goals\">Goals</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<p>Be <em>clear</em>.</p>"), std::string::npos);
+    EXPECT_NE(page.find("<h2 id=\"steps\">Steps</h2>"), std::string::npos);
+    EXPECT_EQ(page.find("outline"), std::string::npos);
+}
+
+TEST_F(Preview, CriticChangesAreHighlighted) {
+    std::string page = previewOf(write("draft.md", "Keep {++this++} and {--that--}, {~~old~>new~~}.\n"));
+    for (const char* text : {"<ins>this</ins>", "<del>that</del>", "<del>old</del><ins>new</ins>"}) {
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    }
+}
+
+// The library keeps the text of a stray Critic opening sequence rather than blanking the whole
+// document, so the preview shows it.
+TEST_F(Preview, AStrayCriticOpeningKeepsTheText) {
+    std::string page = previewOf(write("broken.md", "Text {++ without an end\n\nand {==more==}.\n"));
+    EXPECT_NE(page.find("Text {++ without an end"), std::string::npos) << page;
+    EXPECT_NE(page.find("more"), std::string::npos);
+}
+
+// A file name holding markup characters must not end the base element's attribute.
+TEST_F(Preview, BaseURLOfAnOddFileNameIsEscaped) {
+    std::string path = write("a\"b<i>c&d e#1.md", "Hello.\n");
+    std::string page = previewOf(path);
+    std::string encoded = "file://" + folder.path() + "/a%22b%3Ci%3Ec%26d%20e%231.md";
+    EXPECT_NE(page.find("<base href=\"" + encoded + "\"/>"), std::string::npos) << page.substr(0, 300);
+    EXPECT_EQ(page.find("<i>c"), std::string::npos) << "the name's markup reached the page";
+    EXPECT_EQ(page.find("a\"b"), std::string::npos);
+}
+
+TEST_F(Preview, UnreadableFileIsAnEmptyDocument) {
+    for (const std::string& path : {folder.path() + "/missing.md", folder.path()}) {
+        std::string page = previewOf(path);
+        EXPECT_NE(page.find(insertion("file://" + path) + "\n<body>\n\n</body></html>\n"), std::string::npos)
+            << page;
+    }
+}
+
+TEST_F(Preview, TextInOtherEncodingsIsRead) {
+    // UTF-16 with a byte-order mark and a Latin-1 file both preview as text.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Caf\xE9 ok.\n")) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    EXPECT_NE(previewOf(write("wide.md", utf16)).find("<p>Caf\xC3\xA9 ok.</p>"), std::string::npos);
+    EXPECT_NE(previewOf(write("latin.md", "Caf\xE9 ok.\n")).find("<p>Caf\xC3\xA9 ok.</p>"),
+              std::string::npos);
+}
+
+TEST_F(Preview, DebugSwitchLogsEachStep) {
+    auto& plugin = PluginLibrary::shared();
+    ASSERT_NE(plugin.debug, nullptr);
+    EXPECT_FALSE(*plugin.debug) << "off in a normal build";
+    std::string path = write("traced.md", "Body.\n");
+    std::vector<std::string> messages;
+    {
+        platform::ScopedLogCapture log;
+        *plugin.debug = true;
+        previewOf(path);
+        *plugin.debug = false;
+        messages = log.messages();
+    }
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0], "attempt quicklook for traced.md");
+    EXPECT_EQ(messages[1], "'Body.\n'");
+    EXPECT_EQ(messages[2], kBundlePath + "/Contents/Resources/opml2tolv.xslt");
+    EXPECT_EQ(messages[3], "'Body.\n'");
+    EXPECT_EQ(messages[4].rfind("quicklook: '<!DOCTYPE html>", 0), 0u);
+
+    platform::ScopedLogCapture quiet;
+    previewOf(path);
+    EXPECT_TRUE(quiet.messages().empty());
+}
+
+}  // namespace
+}  // namespace tolv::testing
