@@ -1,0 +1,215 @@
+// The preview as a browser shows it: tolv-preview writes the page (with its script-blocking
+// policy), and headless Chromium loads it inside a test-only wrapper page whose own script
+// reads the preview's DOM and computed styles and writes a report that --dump-dom prints. The
+// preview page itself runs no script, so this is the way to see what its style sheet does.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "platform/process.h"
+#include "platform/temporary_folder.h"
+#include "tolv/tolv.h"
+
+namespace tolv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-preview";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<std::string> findChromium() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        for (const char* name : {"chromium", "chromium-browser"}) {
+            fs::path candidate = fs::path(folder) / name;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        }
+    }
+    return std::nullopt;
+}
+
+// The document to render: the example that shows every feature, else our own small one.
+fs::path featureDocument() {
+    fs::path example = fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md";
+    if (fs::exists(example)) return example;
+    return fs::path(TOLV_TEST_DIR) / "features.md";
+}
+
+// "#d5f5dd" as the browser reports it, "rgb(213, 245, 221)".
+std::string rgbOf(const std::string& hex) {
+    auto channel = [&](int i) { return std::to_string(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)); };
+    return "rgb(" + channel(0) + ", " + channel(1) + ", " + channel(2) + ")";
+}
+
+// The light-scheme value of a colour variable of the shipped style sheet.
+std::string styleSheetColour(const std::string& variable) {
+    std::string css = readFile(fs::path(TOLV_SOURCE_DIR) / "resources" / "tolv.css");
+    std::smatch match;
+    std::regex pattern(variable + ":\\s*(#[0-9a-fA-F]{6});");
+    if (!std::regex_search(css, match, pattern)) return "";
+    return rgbOf(match[1].str());
+}
+
+const char* const kWrapperScript = R"JS(
+window.addEventListener('load', function () {
+  var out = [];
+  function put(key, value) { out.push(key + '=' + String(value).replace(/\n/g, ' ')); }
+  try {
+    var frame = document.getElementById('preview');
+    var d = frame.contentDocument, w = frame.contentWindow;
+    function style(element, property) {
+      return element ? w.getComputedStyle(element).getPropertyValue(property) : 'missing';
+    }
+    put('title', d.title);
+    put('styleSheets', d.styleSheets.length);
+    put('scriptRan', d.documentElement.getAttribute('data-script-ran') || 'no');
+    var heading = d.querySelector('h1[id], h2[id], h3[id], h4[id], h5[id], h6[id]');
+    put('headingId', heading ? heading.id : '');
+    var reference = d.querySelector('a.footnote[href^="#fn:"]');
+    var note = reference ? d.getElementById(reference.getAttribute('href').substring(1)) : null;
+    put('footnoteTarget', note ? note.tagName : 'none');
+    put('footnoteAlign', style(reference, 'vertical-align'));
+    var back = note ? note.querySelector('a.reversefootnote') : null;
+    var backTarget = back ? d.getElementById(back.getAttribute('href').substring(1)) : null;
+    put('backLinkTarget', backTarget === reference ? 'reference' : 'none');
+    put('tableCells', d.querySelectorAll('table td, table th').length);
+    var right = d.querySelector('td[style*="right"]');
+    put('rightCellAlign', style(right, 'text-align'));
+    var ins = d.querySelector('ins'), del = d.querySelector('del');
+    put('ins', ins ? ins.textContent : '');
+    put('del', del ? del.textContent : '');
+    put('insBackground', style(ins, 'background-color'));
+    put('delBackground', style(del, 'background-color'));
+    put('delDecoration', style(del, 'text-decoration-line'));
+    put('bodyMaxWidth', style(d.body, 'max-width'));
+  } catch (error) {
+    put('error', error);
+  }
+  document.getElementById('report').textContent = out.join('\n');
+});
+)JS";
+
+class BrowserPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chromium = findChromium();
+        if (!chromium) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+        ASSERT_TRUE(folder.valid());
+    }
+
+    // Previews the document with tolv-preview, renders it and answers the wrapper's report.
+    std::map<std::string, std::string> render(const fs::path& document,
+                                              std::vector<std::string> toolOptions = {}) {
+        const std::string page = folder.path() + "/page.html";
+        std::vector<std::string> tool = {kTool, document.string(), "-o", page};
+        tool.insert(tool.end(), toolOptions.begin(), toolOptions.end());
+        auto previewed = platform::runProcess(tool);
+        EXPECT_TRUE(previewed && previewed->succeeded())
+            << (previewed ? previewed->standardError : "tolv-preview did not start");
+
+        const std::string wrapper = folder.path() + "/wrapper.html";
+        std::ofstream(wrapper) << "<!DOCTYPE html><html><head><title>wrapper</title></head><body>"
+                                  "<iframe id=\"preview\" src=\"page.html\" width=\"1000\" height=\"800\">"
+                                  "</iframe><pre id=\"report\">pending</pre><script>"
+                               << kWrapperScript << "</script></body></html>";
+
+        platform::TemporaryFolder profile("chromium-profile");
+        std::vector<std::string> browser = {
+            *chromium, "--headless", "--disable-gpu", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--user-data-dir=" + profile.path(),
+            // The wrapper reads the framed page, a file of its own folder.
+            "--allow-file-access-from-files", "--virtual-time-budget=10000", "--dump-dom",
+            "file://" + wrapper};
+        if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
+        platform::ProcessOptions options;
+        options.timeout = std::chrono::milliseconds(120000);
+        auto rendered = platform::runProcess(browser, {}, options);
+        EXPECT_TRUE(rendered && rendered->succeeded())
+            << (rendered ? rendered->standardError : "chromium did not start");
+        if (!rendered) return {};
+
+        std::map<std::string, std::string> report;
+        const std::string& dom = rendered->standardOutput;
+        size_t start = dom.find("<pre id=\"report\">");
+        size_t end = dom.find("</pre>", start);
+        if (start == std::string::npos || end == std::string::npos) {
+            ADD_FAILURE() << "no report in the dumped DOM:\n" << dom.substr(0, 2000);
+            return {};
+        }
+        std::stringstream lines(dom.substr(start + 17, end - start - 17));
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t equals = line.find('=');
+            if (equals != std::string::npos) report[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        EXPECT_EQ(report.count("error"), 0u) << report["error"];
+        return report;
+    }
+
+    std::optional<std::string> chromium;
+    platform::TemporaryFolder folder{"browser"};
+};
+
+TEST_F(BrowserPreview, FeatureDocumentRendersStyled) {
+    const fs::path document = featureDocument();
+    SCOPED_TRACE(document.string());
+    auto report = render(document);
+
+    const std::string text = readFile(document);
+    char* title = extract_metadata_value(text.c_str(), 0, "title");
+    std::string expectedTitle = title ? title : "";
+    std::free(title);
+    EXPECT_FALSE(expectedTitle.empty()) << "the document should have a title";
+    EXPECT_EQ(report["title"], expectedTitle);
+
+    EXPECT_FALSE(report["headingId"].empty());
+    EXPECT_EQ(report["footnoteTarget"], "LI");
+    EXPECT_EQ(report["backLinkTarget"], "reference");
+    EXPECT_GT(std::atoi(report["tableCells"].c_str()), 0);
+    EXPECT_FALSE(report["ins"].empty());
+    EXPECT_FALSE(report["del"].empty());
+
+    // The embedded style sheet is in force: values no browser default gives.
+    EXPECT_GE(std::atoi(report["styleSheets"].c_str()), 1);
+    EXPECT_EQ(report["insBackground"], styleSheetColour("--tolv-ins-background"));
+    EXPECT_EQ(report["delBackground"], styleSheetColour("--tolv-del-background"));
+    EXPECT_NE(report["delDecoration"].find("line-through"), std::string::npos);
+    EXPECT_EQ(report["footnoteAlign"], "super");
+    EXPECT_NE(report["bodyMaxWidth"], "none");
+    if (report["rightCellAlign"] != "missing") {
+        EXPECT_EQ(report["rightCellAlign"], "right");
+    }
+    EXPECT_EQ(report["scriptRan"], "no");
+}
+
+TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {
+    const fs::path document = folder.path() + "/scripted.md";
+    std::ofstream(document) << "Title: Scripted\n\nText.\n\n"
+                               "<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
+    auto guarded = render(document);
+    EXPECT_EQ(guarded["title"], "Scripted");
+    EXPECT_EQ(guarded["scriptRan"], "no");
+
+    // The same page without the policy does run it, so the check above can tell.
+    auto open = render(document, {"--allow-scripts"});
+    EXPECT_EQ(open["scriptRan"], "yes");
+}
+
+}  // namespace
+}  // namespace tolv::testing
