@@ -74,3 +74,25 @@ TEST(CriticPrepass, EmptyTextStaysEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// The output-tracking conversion runs the same pre-pass.
+TEST(CriticPrepass, SyncMapKeepsTheTextOfAStrayOpening)
+{
+    for (const char *text : {"Keep {++this\n\nand more\n", "a {~~old~>new~~} b\n"}) {
+        syncmap *with = markdown_to_sync_map(text, FLAG_CRITIC_REJECT, HTML_FORMAT);
+        const std::string rejected = std::string(text).find("{~~") != std::string::npos
+                                         ? std::string("a old b\n")
+                                         : std::string(text);
+        syncmap *plain = markdown_to_sync_map(rejected.c_str(), 0, HTML_FORMAT);
+        ASSERT_NE(with->text, nullptr);
+        ASSERT_NE(plain->text, nullptr);
+        EXPECT_STRNE(with->text, "");
+        EXPECT_STREQ(with->text, plain->text) << text;
+        free_syncmap(with);
+        free_syncmap(plain);
+    }
+}
+
+} // namespace
