@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""compare.py: tolv side by side with cmark, md4c and discount on real Markdown documents.
+
+Builds a corpus from the *.md files under /usr/share/doc and the project's examples/, converts
+it to HTML with every converter in one run (the converters alternate within each round, so
+that a change in the machine's load touches all of them alike), and prints for each converter
+the median wall time, the throughput, the peak resident memory and the ratio of its time to
+tolv's. A second table does the same for the corpus repeated ten times.
+
+Each conversion is its own process writing to /dev/null; its peak memory is the child's
+maximum resident set size as the kernel reports it (wait4).
+
+    python3 bench/compare.py --tolv build-bench/bin/tolv --md4c build-bench/bench/tolv_bench_md4c
+
+bench/run.sh builds what this needs and runs it.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+
+
+def corpus_files():
+    files = []
+    for root in ("/usr/share/doc", os.path.join(SOURCE, "examples")):
+        for folder, _, names in os.walk(root):
+            for name in names:
+                path = os.path.join(folder, name)
+                if name.endswith(".md") and os.path.isfile(path) and not os.path.islink(path):
+                    files.append(path)
+    return sorted(files)
+
+
+def build_corpus(out_dir, repeat):
+    files = corpus_files()
+    parts = []
+    for path in files:
+        with open(path, "rb") as f:
+            parts.append(f.read().replace(b"\0", b""))
+    # Blank lines between documents, so that no block runs from one into the next.
+    one = b"\n\n".join(parts) + b"\n"
+    path = os.path.join(out_dir, f"corpus-x{repeat}.md")
+    with open(path, "wb") as f:
+        for _ in range(repeat):
+            f.write(one)
+    return path, len(files), len(one) * repeat
+
+
+def run_once(command, corpus):
+    with open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        child = subprocess.Popen(command + [corpus], stdout=sink, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        error = child.stderr.read().decode(errors="replace")
+        child.stderr.close()
+    if child.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)} failed ({child.returncode}): {error.strip()}")
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def measure(converters, corpus, runs):
+    times = {name: [] for name, _ in converters}
+    memory = {name: [] for name, _ in converters}
+    for round_number in range(runs):
+        # Alternate the order from round to round as well.
+        order = converters if round_number % 2 == 0 else list(reversed(converters))
+        for name, command in order:
+            elapsed, peak = run_once(command, corpus)
+            times[name].append(elapsed)
+            memory[name].append(peak)
+    return ({n: statistics.median(t) for n, t in times.items()},
+            {n: max(m) for n, m in memory.items()})
+
+
+def table(title, converters, size, times, memory):
+    lines = [title, "",
+             f"| converter | median time (s) | throughput (MB/s) | peak memory (MB) | "
+             f"memory / input | time / tolv time |",
+             "|---|---:|---:|---:|---:|---:|"]
+    base = times["tolv"]
+    for name, _ in converters:
+        t = times[name]
+        lines.append(f"| {name} | {t:.3f} | {size / t / 1e6:.1f} | {memory[name] / 1e6:.1f} | "
+                     f"{memory[name] / size:.2f} | {t / base:.3f} |")
+    return "\n".join(lines)
+
+
+def verify_tolv_output(tolv, corpus):
+    # A conversion that was abandoned prints the failure message in place of the document:
+    # its speed would mean nothing.
+    out = subprocess.run([tolv, corpus], capture_output=True, check=True).stdout
+    if out.startswith(b"Tolv was unable to parse this file."):
+        raise RuntimeError("tolv abandoned the corpus (failure message instead of HTML)")
+    return len(out)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--tolv", default=os.path.join(SOURCE, "build-bench", "bin", "tolv"))
+    ap.add_argument("--md4c", default=os.path.join(SOURCE, "build-bench", "bench", "tolv_bench_md4c"))
+    ap.add_argument("--runs", type=int, default=5, help="runs of each converter on the corpus")
+    ap.add_argument("--runs-x10", type=int, default=3, help="runs on the corpus repeated ten times")
+    ap.add_argument("--work", default=os.path.join(SOURCE, "build-bench", "corpus"),
+                    help="folder for the corpus files")
+    args = ap.parse_args()
+
+    converters = [("tolv", [args.tolv]), ("cmark", ["cmark"]), ("md4c", [args.md4c]),
+                  ("discount", ["markdown"])]
+    for name, command in converters:
+        if not (shutil.which(command[0]) or os.access(command[0], os.X_OK)):
+            sys.exit(f"compare.py: {name} ({command[0]}) not found; bench/run.sh installs the peers")
+    os.makedirs(args.work, exist_ok=True)
+
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    print(f"machine: {cpu}, {os.cpu_count()} logical processors, {os.uname().sysname} "
+          f"{os.uname().release}")
+
+    for repeat, runs in ((1, args.runs), (10, args.runs_x10)):
+        corpus, count, size = build_corpus(args.work, repeat)
+        html = verify_tolv_output(args.tolv, corpus)
+        times, memory = measure(converters, corpus, runs)
+        title = (f"corpus x{repeat}: {count} documents, {size / 1e6:.2f} MB "
+                 f"(tolv wrote {html / 1e6:.2f} MB of HTML); median of {runs} runs")
+        print()
+        print(table(title, converters, size, times, memory))
+        print(f"\ntolv / cmark time ratio: {times['tolv'] / times['cmark']:.2f}")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
