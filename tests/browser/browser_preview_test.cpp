@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "platform/process.h"
@@ -59,10 +58,12 @@ std::string rgbOf(const std::string& hex) {
 // The light-scheme value of a colour variable of the shipped style sheet.
 std::string styleSheetColour(const std::string& variable) {
     std::string css = readFile(fs::path(TOLV_SOURCE_DIR) / "resources" / "tolv.css");
-    std::smatch match;
-    std::regex pattern(variable + ":\\s*(#[0-9a-fA-F]{6});");
-    if (!std::regex_search(css, match, pattern)) return "";
-    return rgbOf(match[1].str());
+    // The first definition is the light scheme's (the dark one follows in a media query).
+    size_t at = css.find(variable + ":");
+    if (at == std::string::npos) return "";
+    size_t hash = css.find('#', at);
+    if (hash == std::string::npos || hash + 7 > css.size()) return "";
+    return rgbOf(css.substr(hash, 7));
 }
 
 const char* const kWrapperScript = R"JS(
