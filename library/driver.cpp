@@ -115,12 +115,18 @@ ParsedDocument parse(const char *text, int extensions, yyrule start)
         if (!yyparse_from(&engine, start)) break;
         node *run = data->result;
         data->result = nullptr;
-        if (!run) continue;
+        // A run that consumed nothing would be repeated forever at the same place.
+        const bool stuck = engine.discarded == run_start;
+        if (!run) {
+            if (stuck) break;
+            continue;
+        }
         if (run_start) add_offset_to_tree(run, run_start);
         if (last) last->next = run;
         else parsed.tree = run;
         last = run;
         while (last->next) last = last->next;
+        if (stuck) break;
     }
     parsed.labels = data->labels;
     data->labels = nullptr;
