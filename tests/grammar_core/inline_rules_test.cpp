@@ -171,4 +171,33 @@ TEST(InlineChoice, NonEmphInlineKeepsStrongOnly)
     EXPECT_EQ(run_rule("NonEmphInline", "**b**").value, "STRONG [0,5]\n  STR [2,3] \"b\"\n");
 }
 
+// The gates of the choice: alternatives from the other inline areas are tried only under their
+// flags, and in their place in the order. Only the kind of the element is checked here; its
+// content belongs to those areas.
+TEST(InlineChoice, GatedAlternativesFollowTheirFlags)
+{
+    struct Gate {
+        const char *input;
+        int flags;
+        int consumed;
+        const char *kind;
+    };
+    const Gate gates[] = {
+        {"$x$ y", 0, 3, "MATH ["},
+        {"$x$ y", FLAG_COMPATIBILITY, 3, "STR [0,3] \"$x$\""},
+        {"{++a++}", FLAG_CRITIC, 7, "CRITICADDITION ["},
+        {"{++a++}", 0, 7, "STR [0,7] \"{++a++}\""},
+        {"[#cite]", 0, 7, "CITATIONREFERENCE ["},
+        {"[#cite]", FLAG_COMPATIBILITY, 7, "LINK ["},
+        {"[^n]", FLAG_NOTES, 4, "NOTEREFERENCE ["},
+        {"...", FLAG_SMART, 3, "ELLIPSIS ["},
+        {"...", 0, 3, "STR [0,3] \"...\""},
+    };
+    for (const Gate &g : gates) {
+        const auto run = run_rule("Inline", g.input, g.flags);
+        EXPECT_EQ(run.consumed, g.consumed) << g.input << " flags " << g.flags;
+        EXPECT_EQ(run.value.rfind(g.kind, 0), 0u) << g.input << " flags " << g.flags << "\n" << run.value;
+    }
+}
+
 } // namespace

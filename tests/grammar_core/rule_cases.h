@@ -24,7 +24,13 @@ struct RuleCase {
 
 inline std::ostream &operator<<(std::ostream &out, const RuleCase &c)
 {
-    return out << c.rule << " on \"" << c.input << "\" flags " << c.flags;
+    out << c.rule << " on \"";
+    for (char ch : c.input) {
+        if (ch == '\n') out << "\\n";
+        else if (static_cast<unsigned char>(ch) < 0x20) out << "\\x" << std::hex << int(ch) << std::dec;
+        else out << ch;
+    }
+    return out << "\" flags " << c.flags;
 }
 
 inline void expect_rule_case(const RuleCase &c)
