@@ -72,6 +72,20 @@ void commit(parse_engine *yy)
 
 } // namespace
 
+bool refill(parse_engine *yy)
+{
+    if (yy->buf_capacity - yy->pos < 512) {
+        int64_t c = yy->buf_capacity;
+        while (c - yy->pos < 512) c *= 2;
+        yy->buf = grow(yy->buf, yy->buf_capacity, c);
+    }
+    int got = 0;
+    yy_input_func(yy->buf + yy->pos, &got, yy->buf_capacity - yy->pos, yy->data);
+    if (!got) return false;
+    ++yy->limit;
+    return true;
+}
+
 void materialize_text(parse_engine *yy)
 {
     if (yy->text_begin == kNothingPending) return;

@@ -28,22 +28,14 @@ inline T *grow(T *array, int32_t &capacity, int64_t needed)
     return bigger;
 }
 
-/* Reads one more byte into buf at pos; false at the end of the input. */
-inline bool refill(parse_engine *yy)
-{
-    if (yy->buf_capacity - yy->pos < 512) {
-        int64_t c = yy->buf_capacity;
-        while (c - yy->pos < 512) c *= 2;
-        yy->buf = grow(yy->buf, yy->buf_capacity, c);
-    }
-    int got = 0;
-    yy_input_func(yy->buf + yy->pos, &got, yy->buf_capacity - yy->pos, yy->data);
-    if (!got) return false;
-    ++yy->limit;
-    return true;
-}
+/* Reads one more byte into buf at pos; false at the end of the input. Out of line: it runs
+ * once per input byte, while the test in available() runs once per byte examined. */
+bool refill(parse_engine *yy);
 
-inline bool available(parse_engine *yy) { return yy->pos < yy->limit || refill(yy); }
+inline bool available(parse_engine *yy)
+{
+    return __builtin_expect(yy->pos < yy->limit, 1) || refill(yy);
+}
 
 /* text_begin holds this when no refresh awaits its copy. */
 constexpr int32_t kNothingPending = INT32_MIN;
@@ -58,6 +50,13 @@ inline void yyText(parse_engine *yy)
 {
     yy->text_begin = yy->begin;
     yy->text_end = yy->end;
+}
+
+/* Whether byte c is in a 256-bit class table (bit c & 7 of table byte c >> 3). */
+inline bool yyinclass(const unsigned char *bits, char c)
+{
+    const unsigned u = static_cast<unsigned char>(c);
+    return bits[u >> 3] & (1u << (u & 7));
 }
 
 inline int yymatchDot(parse_engine *yy)
@@ -91,8 +90,7 @@ inline int yymatchString(parse_engine *yy, const char *s, int length)
 inline int yymatchClass(parse_engine *yy, const unsigned char *bits)
 {
     if (!tolv::engine::available(yy)) return 0;
-    const unsigned c = static_cast<unsigned char>(yy->buf[yy->pos]);
-    if (!(bits[c >> 3] & (1u << (c & 7)))) return 0;
+    if (!yyinclass(bits, yy->buf[yy->pos])) return 0;
     ++yy->pos;
     return 1;
 }

@@ -25,9 +25,15 @@ Each rule compiles to one C++ function; each construct to direct code with gotos
 manner of a hand-written recursive-descent matcher. Rules that are referenced but defined in
 no file compile to rules that never match, so that a grammar can grow one area at a time; they
 are listed on standard error.
+
+Speed: before a call or an alternative that would fail at the current byte without any lasting
+effect (see "First-byte guards"), the generated code tests the byte in a table and skips it.
+With the environment variable TOLV_PEGC_PLAIN=1 no such test is generated, which gives a
+reference parser for checking that the tests change no output.
 """
 
 import argparse
+import os
 import re
 import sys
 
@@ -459,6 +465,154 @@ def analyse(rules):
     return missing
 
 
+
+# ------------------------------------------------------------------------------------------
+# First-byte guards
+#
+# A guard of an expression is a byte set G such that, whenever a byte b is present at the
+# current position (pos < limit) and b is not in G, the expression fails before it has any
+# lasting effect: it moves no capture bound and runs no predicate other than a flag test.
+# Queued actions are no lasting effect (a failure truncates the queue), and a flag test's only
+# effect is a refresh of the capture text, which the generated skip repeats. Such an
+# expression may be skipped by a table lookup on the byte, with the same result as running it.
+#
+# classify(e) gives one of
+#   ('guard', bits, refresh, sure)  e fails without lasting effect when the byte is not in bits;
+#   ('skip', bits, refresh, sure)   e consumes nothing and has no lasting effect when the byte
+#                                   is not in bits: it succeeds without consuming (always, when
+#                                   `sure`) or fails;
+#   None                            no such promise (a capture or a predicate with effects).
+# `refresh` says whether, in that case, a flag test refreshes the capture text: 'no', 'yes' or
+# 'maybe'. A refresh repeated while no bound moved changes nothing, so 'yes' absorbs what follows
+# it; a skip is generated only where the refresh is known ('no' or 'yes').
+
+ALL_BYTES = frozenset(range(256))
+FLAG_ONLY = re.compile(r'^(\s|!|\(|\)|\band\b|\bor\b|\bFLAG_[A-Z_]+\b)*$')
+
+
+def pure_flag_test(code):
+    return FLAG_ONLY.match(code) is not None
+
+
+class GuardAnalysis:
+    def __init__(self, rules):
+        self.rules = rules
+        self.rule_class = {}
+        self.rule_pure = {}
+
+    def pure(self, e):
+        """No capture and no predicate other than flag tests anywhere in e."""
+        if isinstance(e, Capture):
+            return False
+        if isinstance(e, Pred):
+            return pure_flag_test(e.code)
+        if isinstance(e, Call):
+            if e.name not in self.rules:
+                return True
+            if e.name not in self.rule_pure:
+                self.rule_pure[e.name] = False  # recursion: assume the worst
+                self.rule_pure[e.name] = self.pure(self.rules[e.name].expr)
+            return self.rule_pure[e.name]
+        if isinstance(e, Seq):
+            return all(self.pure(x) for x in e.items)
+        if isinstance(e, Alt):
+            return all(self.pure(x) for x in e.alts)
+        if isinstance(e, (Rep, Look)):
+            return self.pure(e.expr)
+        return True
+
+    def call(self, name):
+        if name not in self.rules:
+            return ('guard', frozenset(), 'no', False)  # a rule defined nowhere never matches
+        if name not in self.rule_class:
+            self.rule_class[name] = None  # recursion: no promise
+            self.rule_class[name] = self.classify(self.rules[name].expr)
+        return self.rule_class[name]
+
+    @staticmethod
+    def then(first, second, first_sure):
+        """The refresh of `first` followed by `second`, which runs surely or not."""
+        if first == 'yes':
+            return 'yes'
+        if second == 'no':
+            return first
+        if first == 'no' and second == 'yes' and first_sure:
+            return 'yes'
+        return 'maybe'
+
+    def classify(self, e):
+        none = frozenset()
+        if isinstance(e, Char):
+            return ('guard', frozenset([e.byte]), 'no', False)
+        if isinstance(e, Str):
+            if not e.data:
+                return ('skip', none, 'no', True)
+            return ('guard', frozenset([e.data[0]]), 'no', False)
+        if isinstance(e, Class):
+            return ('guard', frozenset(b for b in range(256) if e.bits[b]), 'no', False)
+        if isinstance(e, Dot):
+            return ('guard', ALL_BYTES, 'no', False)
+        if isinstance(e, Action):
+            return ('skip', none, 'no', True)
+        if isinstance(e, Pred):
+            return ('skip', none, 'yes', False) if pure_flag_test(e.code) else None
+        if isinstance(e, Capture):
+            return None
+        if isinstance(e, Call):
+            return self.call(e.name)
+        if isinstance(e, Look):
+            if isinstance(e.expr, Dot):
+                # a byte is present: &. succeeds and !. fails, both without consuming
+                if e.kind == '&':
+                    return ('skip', none, 'no', True)
+                return ('guard', none, 'no', False)
+            c = self.classify(e.expr)
+            if e.kind == '&' and c is not None and c[0] == 'guard':
+                return c
+            if c is None:
+                return ('skip', none, 'maybe', False) if self.pure(e.expr) else None
+            return ('skip', c[1], c[2], False)
+        if isinstance(e, Rep):
+            c = self.classify(e.expr)
+            if c is None:
+                return None
+            if e.kind == '+':
+                return c
+            return ('skip', c[1], c[2], True)
+        if isinstance(e, Seq):
+            bits, refresh, sure = none, 'no', True
+            for x in e.items:
+                c = self.classify(x)
+                if c is None:
+                    return None
+                bits, refresh = bits | c[1], self.then(refresh, c[2], sure)
+                if c[0] == 'guard':
+                    return ('guard', bits, refresh, False)
+                sure = sure and c[3]
+            return ('skip', bits, refresh, sure)
+        if isinstance(e, Alt):
+            bits, refresh, runs, sure = none, 'no', True, False
+            all_guard = True
+            for a in e.alts:
+                c = self.classify(a)
+                if c is None:
+                    return None
+                bits, refresh = bits | c[1], self.then(refresh, c[2], runs)
+                if c[0] != 'guard':
+                    all_guard = False
+                    runs = False  # a later alternative runs only if this one fails
+                    sure = sure or c[3]
+            return ('guard', bits, refresh, False) if all_guard else ('skip', bits, refresh, sure)
+        return None
+
+    def guard(self, e):
+        """(bits, refresh) for a test worth making before e, or None."""
+        c = self.classify(e)
+        if c is None or c[0] != 'guard' or c[1] == ALL_BYTES or c[2] == 'maybe':
+            return None
+        return c[1], c[2] == 'yes'
+
+
 # ------------------------------------------------------------------------------------------
 # Code generation
 
@@ -490,10 +644,24 @@ def predicate_code(code):
 
 
 class Generator:
-    def __init__(self, rules):
+    def __init__(self, rules, guards=True):
         self.rules = rules
         self.classes = {}
         self.counter = 0
+        self.guards = GuardAnalysis(rules) if guards else None
+
+    def guard_test(self, e, fail, out, p):
+        """A first-byte test that skips e where it would fail without lasting effect."""
+        if not self.guards:
+            return
+        g = self.guards.guard(e)
+        if g is None:
+            return
+        bits, refresh = g
+        table = self.class_name([b in bits for b in range(256)])
+        skip = "yyText(yy); " if refresh else ""
+        out.append(f"{p}if (yy->pos < yy->limit && !yyinclass({table}, yy->buf[yy->pos])) "
+                   f"{{ {skip}goto {fail}; }}")
 
     def fresh(self, stem):
         self.counter += 1
@@ -517,6 +685,8 @@ class Generator:
             for k, a in enumerate(e.alts):
                 last = k == len(e.alts) - 1
                 nxt = fail if last else self.fresh('l_alt')
+                if not isinstance(a, Call):  # a call makes its own test
+                    self.guard_test(a, nxt, out, p + '  ')
                 if last:
                     # the rule (or enclosing construct) restores on failure
                     self.gen(a, fail, rule, out, ind + 1)
@@ -584,6 +754,7 @@ class Generator:
             out.append(f"{p}yyText(yy);")
             out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
         elif isinstance(e, Call):
+            self.guard_test(e, fail, out, p)
             out.append(f"{p}if (!yy_{e.name}(yy)) goto {fail};")
             if e.label:
                 slot = rule.labels.index(e.label) - len(rule.labels)
@@ -629,7 +800,7 @@ class Generator:
 
 
 def generate(rules, missing, prologue, exported, lookup):
-    g = Generator(rules)
+    g = Generator(rules, guards=os.environ.get('TOLV_PEGC_PLAIN') != '1')
     body = []
     for name in sorted(missing):
         linkage = 'extern "C" int' if name in exported else 'static int'
