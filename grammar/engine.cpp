@@ -1,7 +1,9 @@
-// The engine's entry points: setting up a parse, running the queued actions and committing.
+// The engine's entry points: setting up a parse, running the queued actions and committing;
+// and the failure cache of cached rules.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "grammar/engine_internal.h"
 
@@ -95,7 +97,187 @@ void materialize_text(parse_engine *yy)
 
 } // namespace tolv::engine
 
+/*
+ * The failure cache. A cached rule that failed at a position fails there again as long as the
+ * input is the same (it is, below `limit`, for the whole call) and no rule call inside it is
+ * cut off by the depth bound: the flags do not change during a parse and the grammar's
+ * predicates test nothing else. What a failed attempt leaves behind is its effect on the
+ * capture bounds and on the pending capture text (captures inside failed alternatives still
+ * move them); the record keeps that effect in terms of the bounds the attempt inherited
+ * (through the stand-ins of engine_internal.h), so a replay gives exactly what running the
+ * rule again would give. Queued actions need no record: a failure truncates the queue.
+ *
+ * Depth: an attempt recorded at depth d whose calls went h levels deeper is replayed at depth
+ * d' only if neither d + h nor d' + h reached TOLV_MAX_RULE_DEPTH, i.e. no call of either
+ * attempt was cut off by the bound.
+ */
+struct tolv_failure_cache {
+    struct Entry {
+        int64_t key; // (rule << 32 | position) + 1; 0 marks a free slot
+        int32_t begin, end, text_begin, text_end;
+        int32_t depth, height;
+    };
+    std::vector<Entry> slots;
+    size_t used = 0;
+    std::vector<int32_t> inherited; // queue indices of actions that recorded a stand-in
+};
+
+namespace tolv::engine {
+namespace {
+
+thread_local bool caching_enabled = true;
+
+// Entries allowed per input byte read so far: bounds the cache's memory by the input's size.
+constexpr size_t kEntriesPerByte = 2;
+constexpr size_t kFirstSlots = 1024;
+
+inline int64_t cache_key(int id, int32_t position)
+{
+    return ((int64_t(id) << 32) | uint32_t(position)) + 1;
+}
+
+inline size_t slot_of(int64_t key, size_t mask)
+{
+    uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 20) & mask;
+}
+
+tolv_failure_cache::Entry *find(tolv_failure_cache *cache, int64_t key)
+{
+    if (cache->slots.empty()) return nullptr;
+    const size_t mask = cache->slots.size() - 1;
+    for (size_t k = slot_of(key, mask);; k = (k + 1) & mask) {
+        auto &e = cache->slots[k];
+        if (e.key == key) return &e;
+        if (e.key == 0) return nullptr;
+    }
+}
+
+void insert(parse_engine *yy, const tolv_failure_cache::Entry &entry)
+{
+    tolv_failure_cache *cache = yy->failures;
+    if (cache->used >= kEntriesPerByte * size_t(yy->limit) + kFirstSlots) return;
+    if (2 * (cache->used + 1) > cache->slots.size()) {
+        std::vector<tolv_failure_cache::Entry> old;
+        old.swap(cache->slots);
+        cache->slots.assign(old.empty() ? kFirstSlots : old.size() * 2, {});
+        const size_t mask = cache->slots.size() - 1;
+        for (const auto &e : old)
+            if (e.key) {
+                size_t k = slot_of(e.key, mask);
+                while (cache->slots[k].key) k = (k + 1) & mask;
+                cache->slots[k] = e;
+            }
+    }
+    const size_t mask = cache->slots.size() - 1;
+    size_t k = slot_of(entry.key, mask);
+    while (cache->slots[k].key && cache->slots[k].key != entry.key) k = (k + 1) & mask;
+    if (!cache->slots[k].key) ++cache->used;
+    cache->slots[k] = entry;
+}
+
+void clear(tolv_failure_cache *cache)
+{
+    if (cache->used) std::fill(cache->slots.begin(), cache->slots.end(), tolv_failure_cache::Entry{});
+    cache->used = 0;
+    cache->inherited.clear();
+}
+
+// The bounds an attempt inherited, to put in place of the stand-ins it recorded.
+struct Inherited {
+    int32_t begin, end, text_begin, text_end;
+    int32_t operator()(int32_t v) const
+    {
+        if (v >= kLowestPosition) return v;
+        switch (v) {
+        case kInheritedBegin: return begin;
+        case kInheritedEnd: return end;
+        case kInheritedTextBegin: return text_begin;
+        case kInheritedTextEnd: return text_end;
+        default: return v;
+        }
+    }
+};
+
+} // namespace
+
+void note_inherited_bounds(parse_engine *yy, int32_t index)
+{
+    if (yy->failures) yy->failures->inherited.push_back(index);
+}
+
+} // namespace tolv::engine
+
 using namespace tolv::engine;
+
+extern "C" {
+
+int tolv_engine_set_caching(int enabled)
+{
+    const bool previous = caching_enabled;
+    caching_enabled = enabled != 0;
+    return previous;
+}
+
+int tolv_cached_call(parse_engine *yy, int id, yyrule body)
+{
+    tolv_failure_cache *cache = yy->failures;
+    const int32_t depth = yy->depth;
+    if (!cache || depth >= TOLV_MAX_RULE_DEPTH) return body(yy);
+    const int64_t key = cache_key(id, yy->pos);
+    const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
+
+    if (const auto *e = find(cache, key)) {
+        if (e->depth + e->height < TOLV_MAX_RULE_DEPTH && depth + e->height < TOLV_MAX_RULE_DEPTH) {
+            yy->begin = was(e->begin);
+            yy->end = was(e->end);
+            yy->text_begin = was(e->text_begin);
+            yy->text_end = was(e->text_end);
+            if (depth + e->height > yy->peak) yy->peak = depth + e->height;
+            return 0;
+        }
+    }
+
+    const int32_t queue_start = yy->queue_count;
+    const size_t inherited_start = cache->inherited.size();
+    const int32_t outer_peak = yy->peak;
+    yy->peak = depth;
+    yy->begin = kInheritedBegin;
+    yy->end = kInheritedEnd;
+    yy->text_begin = kInheritedTextBegin;
+    yy->text_end = kInheritedTextEnd;
+    ++yy->caching;
+    const int matched = body(yy);
+    --yy->caching;
+    const int32_t height = yy->peak - depth;
+    if (outer_peak > yy->peak) yy->peak = outer_peak;
+
+    if (!matched) {
+        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, depth, height});
+        cache->inherited.resize(inherited_start);
+    } else {
+        // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
+        // is itself a stand-in (of a cached call around this one) stay noted for that call.
+        auto &noted = cache->inherited;
+        size_t kept = inherited_start;
+        for (size_t k = inherited_start; k < noted.size(); ++k) {
+            const int32_t index = noted[k];
+            if (index < queue_start || index >= yy->queue_count) continue; // truncated since
+            queued_action &a = yy->queue[index];
+            a.begin = was(a.begin);
+            a.end = was(a.end);
+            if (a.begin < kLowestPosition || a.end < kLowestPosition) noted[kept++] = index;
+        }
+        noted.resize(kept);
+    }
+    yy->begin = was(yy->begin);
+    yy->end = was(yy->end);
+    yy->text_begin = was(yy->text_begin);
+    yy->text_end = was(yy->text_end);
+    return matched;
+}
+
+} // extern "C"
 
 extern "C" {
 
@@ -145,7 +327,10 @@ int yyparse_from(parse_engine *yy, yyrule start)
     if (!yy->buf_capacity) setup(yy);
     yy->pos = yy->begin = yy->end = yy->queue_count = 0;
     yy->frame = yy->values;
-    yy->depth = 0;
+    yy->depth = yy->peak = yy->caching = 0;
+    // Positions count from the front of buf, which the last commit moved: a new cache.
+    if (yy->failures) clear(yy->failures);
+    else if (caching_enabled) yy->failures = new tolv_failure_cache;
     const int matched = start(yy);
     if (matched) run_actions(yy);
     commit(yy);
@@ -162,6 +347,8 @@ void yydeinit(parse_engine *yy)
     std::free(yy->capture);
     std::free(yy->queue);
     std::free(yy->values);
+    delete yy->failures;
+    yy->failures = nullptr;
     yy->buf = yy->capture = nullptr;
     yy->queue = nullptr;
     yy->values = yy->frame = nullptr;

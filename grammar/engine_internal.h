@@ -40,6 +40,20 @@ inline bool available(parse_engine *yy)
 /* text_begin holds this when no refresh awaits its copy. */
 constexpr int32_t kNothingPending = INT32_MIN;
 
+/* While a cached rule is tried, the capture bounds it inherited are replaced by these stand-ins,
+ * so that what the attempt leaves behind can be recorded in terms of what it found: a later
+ * attempt at the same position that meets other bounds replays the record with its own. No
+ * position or count is ever this negative. */
+constexpr int32_t kInheritedBegin = -1000000001;
+constexpr int32_t kInheritedEnd = -1000000002;
+constexpr int32_t kInheritedTextBegin = -1000000003;
+constexpr int32_t kInheritedTextEnd = -1000000004;
+constexpr int32_t kLowestPosition = -1000000000; /* below this: a stand-in */
+
+/* Notes a queued action that recorded a stand-in bound, to be given the real one when the
+ * cached rule around it succeeds. */
+void note_inherited_bounds(parse_engine *yy, int32_t index);
+
 /* Copies the capture text of the bounds noted by the last refresh, if not yet copied. */
 void materialize_text(parse_engine *yy);
 
@@ -99,6 +113,9 @@ inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end, 
 {
     if (yy->queue_count >= yy->queue_capacity)
         yy->queue = tolv::engine::grow(yy->queue, yy->queue_capacity, int64_t(yy->queue_count) + 1);
+    if (__builtin_expect(yy->caching != 0, 0) &&
+        (begin < tolv::engine::kLowestPosition || end < tolv::engine::kLowestPosition))
+        tolv::engine::note_inherited_bounds(yy, yy->queue_count);
     yy->queue[yy->queue_count++] = queued_action{begin, end, action, name, yy->pos};
 }
 

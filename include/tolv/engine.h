@@ -59,6 +59,9 @@ struct parse_engine {
     int32_t text_begin;
     int32_t text_end;
     int32_t depth;      /* rule nesting depth, bounded by TOLV_MAX_RULE_DEPTH */
+    int32_t peak;       /* deepest rule call tried since the innermost cached call began */
+    int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
+    struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
 };
 
 /* Deepest rule nesting a parse may reach. Each nested rule call costs a native stack frame;
@@ -66,6 +69,15 @@ struct parse_engine {
  * text instead of overflowing the stack. Chosen to fit a 512 KiB thread stack with room to
  * spare under AddressSanitizer's larger frames. */
 #define TOLV_MAX_RULE_DEPTH 2500
+
+/* Whether engine states set up from now on by the calling thread remember the failed
+ * attempts of the grammar's cached rules (on by default). Results are the same either way,
+ * only the time differs; the switch exists for the test that proves it. Returns the previous
+ * setting. */
+int tolv_engine_set_caching(int enabled);
+
+/* A cached rule: `body` run through the failure cache under the rule's number `id`. */
+int tolv_cached_call(parse_engine *yy, int id, yyrule body);
 
 int yyparse_from(parse_engine *yy, yyrule start);
 int yyparse(parse_engine *yy); /* yyparse_from with Doc */
