@@ -33,26 +33,6 @@ bool startsWithDoctype(const String& html) {
     return html.size() >= kDoctype.size() && StringView(html).substr(0, kDoctype.size()) == kDoctype;
 }
 
-// Formats the library accepts. Anything else would make the library end the process with
-// "Unknown export format", so the document never passes it on.
-bool isLibraryFormat(int format) {
-    switch (format) {
-        case HTML_FORMAT:
-        case TEXT_FORMAT:
-        case LATEX_FORMAT:
-        case MEMOIR_FORMAT:
-        case BEAMER_FORMAT:
-        case OPML_FORMAT:
-        case ODF_FORMAT:
-        case CRITIC_ACCEPT_FORMAT:
-        case CRITIC_REJECT_FORMAT:
-        case CRITIC_HIGHLIGHT_FORMAT:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::optional<String> transformWithStyleSheet(const String& text,
                                               const std::optional<std::string>& styleSheetPath) {
     if (!styleSheetPath) return std::nullopt;
@@ -140,7 +120,8 @@ void TolvString::updateConvertedStringForType(int type) {
 
     // The source itself is the SOURCE_FORMAT form, and RTF is HTML converted further.
     const int libraryFormat = type == RTF_FORMAT ? HTML_FORMAT : type;
-    if (!isLibraryFormat(libraryFormat)) return;
+    // A code the library does not know would end the process there.
+    if (!tolv_format_known(libraryFormat)) return;
 
     std::string input;
     try {

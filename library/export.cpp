@@ -53,16 +53,21 @@ bool tolv_format_available(int format)
     }
 }
 
-char *export_node_tree(node **tree, int format, int extensions)
+bool tolv_format_known(int format)
 {
     switch (format) {
     case HTML_FORMAT: case TEXT_FORMAT: case LATEX_FORMAT: case MEMOIR_FORMAT:
     case BEAMER_FORMAT: case OPML_FORMAT: case ODF_FORMAT: case CRITIC_ACCEPT_FORMAT:
     case CRITIC_REJECT_FORMAT: case CRITIC_HIGHLIGHT_FORMAT:
-        break;
+        return true;
     default:
-        unknown_format(format);
+        return false;
     }
+}
+
+char *export_node_tree(node **tree, int format, int extensions)
+{
+    if (!tolv_format_known(format)) unknown_format(format);
     scratch_pad *scratch = mk_scratch_pad(extensions);
     if (format != OPML_FORMAT && !is_critic_format(format)) extract_references(tree, scratch);
     format = latex_mode(*tree, format);

@@ -354,6 +354,9 @@ void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad
  * for export_node_tree. */
 bool tolv_format_available(int format);
 
+/* True for the codes export_node_tree accepts (whether or not this build has their writer). */
+bool tolv_format_known(int format);
+
 char *markdown_to_string(const char *text, int extensions, int format);
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format);
 node *markdown_to_parse_tree(const char *text, int extensions);
