@@ -113,12 +113,15 @@ void materialize_text(parse_engine *yy)
  */
 struct tolv_failure_cache {
     struct Entry {
-        int64_t key; // (rule << 32 | position) + 1; 0 marks a free slot
+        int64_t key; // rule << 32 | position
         int32_t begin, end, text_begin, text_end;
         int32_t depth, height;
+        uint32_t call; // the parse call that made the entry: older entries are free slots
     };
     std::vector<Entry> slots;
     size_t used = 0;
+    int shift = 64;      // hash: the top log2(slots) bits of the key times a large odd number
+    uint32_t call = 1;   // this parse call
     std::vector<int32_t> inherited; // queue indices of actions that recorded a stand-in
 };
 
@@ -133,23 +136,22 @@ constexpr size_t kFirstSlots = 1024;
 
 inline int64_t cache_key(int id, int32_t position)
 {
-    return ((int64_t(id) << 32) | uint32_t(position)) + 1;
+    return (int64_t(id) << 32) | uint32_t(position);
 }
 
-inline size_t slot_of(int64_t key, size_t mask)
+inline size_t slot_of(int64_t key, int shift)
 {
-    uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
-    return size_t(h >> 20) & mask;
+    return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 tolv_failure_cache::Entry *find(tolv_failure_cache *cache, int64_t key)
 {
     if (cache->slots.empty()) return nullptr;
     const size_t mask = cache->slots.size() - 1;
-    for (size_t k = slot_of(key, mask);; k = (k + 1) & mask) {
+    for (size_t k = slot_of(key, cache->shift);; k = (k + 1) & mask) {
         auto &e = cache->slots[k];
+        if (e.call != cache->call) return nullptr;
         if (e.key == key) return &e;
-        if (e.key == 0) return nullptr;
     }
 }
 
@@ -157,28 +159,36 @@ void insert(parse_engine *yy, const tolv_failure_cache::Entry &entry)
 {
     tolv_failure_cache *cache = yy->failures;
     if (cache->used >= kEntriesPerByte * size_t(yy->limit) + kFirstSlots) return;
+    const uint32_t call = cache->call;
     if (2 * (cache->used + 1) > cache->slots.size()) {
         std::vector<tolv_failure_cache::Entry> old;
         old.swap(cache->slots);
         cache->slots.assign(old.empty() ? kFirstSlots : old.size() * 2, {});
+        cache->shift = 64 - __builtin_ctzll(cache->slots.size());
         const size_t mask = cache->slots.size() - 1;
         for (const auto &e : old)
-            if (e.key) {
-                size_t k = slot_of(e.key, mask);
-                while (cache->slots[k].key) k = (k + 1) & mask;
+            if (e.call == call) {
+                size_t k = slot_of(e.key, cache->shift);
+                while (cache->slots[k].call == call) k = (k + 1) & mask;
                 cache->slots[k] = e;
             }
     }
     const size_t mask = cache->slots.size() - 1;
-    size_t k = slot_of(entry.key, mask);
-    while (cache->slots[k].key && cache->slots[k].key != entry.key) k = (k + 1) & mask;
-    if (!cache->slots[k].key) ++cache->used;
+    size_t k = slot_of(entry.key, cache->shift);
+    while (cache->slots[k].call == call && cache->slots[k].key != entry.key) k = (k + 1) & mask;
+    if (cache->slots[k].call != call) ++cache->used;
     cache->slots[k] = entry;
+    cache->slots[k].call = call;
 }
 
+// A new parse call: positions count from the front of buf, which the last commit moved, so
+// every entry is void. Entries carry their call's number instead of being wiped.
 void clear(tolv_failure_cache *cache)
 {
-    if (cache->used) std::fill(cache->slots.begin(), cache->slots.end(), tolv_failure_cache::Entry{});
+    if (++cache->call == 0) { // the numbers wrapped: wipe once
+        std::fill(cache->slots.begin(), cache->slots.end(), tolv_failure_cache::Entry{});
+        cache->call = 1;
+    }
     cache->used = 0;
     cache->inherited.clear();
 }
@@ -253,7 +263,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     if (outer_peak > yy->peak) yy->peak = outer_peak;
 
     if (!matched) {
-        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, depth, height});
+        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, depth, height, 0});
         cache->inherited.resize(inherited_start);
     } else {
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
@@ -328,7 +338,6 @@ int yyparse_from(parse_engine *yy, yyrule start)
     yy->pos = yy->begin = yy->end = yy->queue_count = 0;
     yy->frame = yy->values;
     yy->depth = yy->peak = yy->caching = 0;
-    // Positions count from the front of buf, which the last commit moved: a new cache.
     if (yy->failures) clear(yy->failures);
     else if (caching_enabled) yy->failures = new tolv_failure_cache;
     const int matched = start(yy);

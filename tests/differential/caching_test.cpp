@@ -1,0 +1,121 @@
+// The engine's failure cache changes no output: every test document and every hostile input of
+// the pathological table converts to the same bytes, in several formats and flag sets, and to
+// the same parse tree with the same offsets, with the cache and without it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "tests/differential/test_documents.h"
+#include "tolv/engine.h"
+#include "tolv/tolv.h"
+
+namespace {
+
+// The hostile inputs at a size the engine without its cache still converts within the parse
+// deadline: several of them cost time exponential in their size without it (150 bytes of
+// unclosed brackets already take seconds).
+constexpr size_t kPathologicalSize = 64;
+
+// A conversion abandoned at the parse deadline (check_timeout in the grammar) depends on the
+// machine's speed, not on the cache: such pairs are counted and left out.
+bool abandoned(const std::string &out) { return out == TOLV_PARSE_FAILURE_MESSAGE; }
+
+struct Conversion {
+    int flags;
+    int format;
+};
+
+std::string convert(const std::string &text, Conversion c)
+{
+    char *out = markdown_to_string(text.c_str(), c.flags, c.format);
+    std::string s = out ? out : "(null)";
+    std::free(out);
+    return s;
+}
+
+std::string tree(const std::string &text, int flags)
+{
+    node *t = markdown_to_parse_tree(text.c_str(), flags);
+    char *dump = dump_node_tree(t);
+    std::string s = dump ? dump : "";
+    std::free(dump);
+    free_node_tree(t);
+    return s;
+}
+
+// Runs `fn` with the cache on or off for engines set up on this thread.
+template <typename F>
+auto with_caching(bool on, F fn)
+{
+    const int previous = tolv_engine_set_caching(on);
+    auto result = fn();
+    tolv_engine_set_caching(previous);
+    return result;
+}
+
+TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
+{
+    const auto docs = tolv::testing::test_documents(TOLV_SOURCE_DIR, kPathologicalSize);
+    ASSERT_GT(docs.size(), 20u);
+    const Conversion conversions[] = {
+        {FLAG_SMART | FLAG_NOTES, HTML_FORMAT},
+        {FLAG_COMPATIBILITY, HTML_FORMAT},
+        {FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT, HTML_FORMAT},
+        {FLAG_NOTES | FLAG_PROCESS_HTML | FLAG_COMPLETE, HTML_FORMAT},
+        {FLAG_SMART | FLAG_NOTES, TEXT_FORMAT},
+        {FLAG_SMART | FLAG_NOTES, OPML_FORMAT},
+        {FLAG_CRITIC, CRITIC_ACCEPT_FORMAT},
+    };
+    int compared = 0, left_out = 0;
+    for (const auto &doc : docs) {
+        bool any_abandoned = false;
+        for (const Conversion &c : conversions) {
+            const std::string cached = with_caching(true, [&] { return convert(doc.text, c); });
+            const std::string plain = with_caching(false, [&] { return convert(doc.text, c); });
+            if (abandoned(plain) || abandoned(cached)) {
+                ++left_out;
+                any_abandoned = true;
+                continue;
+            }
+            ++compared;
+            EXPECT_EQ(cached, plain) << doc.name << " (flags " << c.flags << ", format " << c.format << ")";
+        }
+        // The parse tree has no failure message: a parse that ran past the deadline shows only
+        // in its time.
+        for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_COMPATIBILITY)}) {
+            if (any_abandoned) break;
+            const std::string cached = with_caching(true, [&] { return tree(doc.text, flags); });
+            const std::clock_t start = std::clock();
+            const std::string plain = with_caching(false, [&] { return tree(doc.text, flags); });
+            if (std::clock() - start > 2 * CLOCKS_PER_SEC) {
+                ++left_out;
+                continue;
+            }
+            EXPECT_EQ(cached, plain) << doc.name << " parse tree (flags " << flags << ")";
+        }
+    }
+    EXPECT_LT(left_out * 20, compared) << left_out << " conversions abandoned at the deadline";
+}
+
+// The cache keeps what the depth bound cut off apart from what it did not: constructs nested
+// right up to TOLV_MAX_RULE_DEPTH give the same text with and without it.
+TEST(Caching, SameOutputsAtTheNestingBound)
+{
+    for (const std::string unit : {"[[x]] ", "*", "_", "> ", "- ", "**"}) {
+        for (int count : {300, 600, 1200}) {
+            std::string text;
+            for (int k = 0; k < count; ++k) text += unit;
+            text += "x\n";
+            for (int k = 0; k < count / 2; ++k) text += unit;
+            const Conversion c{FLAG_SMART | FLAG_NOTES, HTML_FORMAT};
+            const std::string cached = with_caching(true, [&] { return convert(text, c); });
+            const std::string plain = with_caching(false, [&] { return convert(text, c); });
+            if (abandoned(plain)) continue;
+            EXPECT_EQ(cached, plain) << count << " x \"" << unit << "\"";
+        }
+    }
+}
+
+} // namespace
