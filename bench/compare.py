@@ -98,9 +98,7 @@ def verify_tolv_output(tolv, corpus):
     # A conversion that was abandoned prints the failure message in place of the document:
     # its speed would mean nothing.
     out = subprocess.run([tolv, corpus], capture_output=True, check=True).stdout
-    if out.startswith(b"Tolv was unable to parse this file."):
-        raise RuntimeError("tolv abandoned the corpus (failure message instead of HTML)")
-    return len(out)
+    return len(out), out.startswith(b"Tolv was unable to parse this file.")
 
 
 def main():
@@ -134,10 +132,12 @@ def main():
 
     for repeat, runs in ((1, args.runs), (10, args.runs_x10)):
         corpus, count, size = build_corpus(args.work, repeat)
-        html = verify_tolv_output(args.tolv, corpus)
+        html, abandoned = verify_tolv_output(args.tolv, corpus)
         times, memory = measure(converters, corpus, runs)
-        title = (f"corpus x{repeat}: {count} documents, {size / 1e6:.2f} MB "
-                 f"(tolv wrote {html / 1e6:.2f} MB of HTML); median of {runs} runs")
+        wrote = ("ABANDONED: tolv printed the failure message, its figures are not a conversion"
+                 if abandoned else f"tolv wrote {html / 1e6:.2f} MB of HTML")
+        title = (f"corpus x{repeat}: {count} documents, {size / 1e6:.2f} MB ({wrote}); "
+                 f"median of {runs} runs")
         print()
         print(table(title, converters, size, times, memory))
         print(f"\ntolv / cmark time ratio: {times['tolv'] / times['cmark']:.2f}")

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "grammar/engine_internal.h"
@@ -115,7 +116,7 @@ struct tolv_failure_cache {
     struct Entry {
         int64_t key; // rule << 32 | position
         int32_t begin, end, text_begin, text_end;
-        int32_t depth, height;
+        int16_t depth, height; // both below TOLV_MAX_RULE_DEPTH
         uint32_t call; // the parse call that made the entry: older entries are free slots
     };
     std::vector<Entry> slots;
@@ -130,9 +131,14 @@ namespace {
 
 thread_local bool caching_enabled = true;
 
-// Entries allowed per input byte read so far: bounds the cache's memory by the input's size.
-constexpr size_t kEntriesPerByte = 2;
+// Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
+// for every byte (32 bytes a slot); once full, a new entry takes the place of an old one near
+// its home slot. Attempts retried by
+// backtracking are retried soon after they failed, so recent entries are the ones worth
+// keeping.
+constexpr size_t kSlotsPerByte = 2;
 constexpr size_t kFirstSlots = 1024;
+constexpr size_t kProbes = 8;
 
 inline int64_t cache_key(int id, int32_t position)
 {
@@ -148,35 +154,52 @@ tolv_failure_cache::Entry *find(tolv_failure_cache *cache, int64_t key)
 {
     if (cache->slots.empty()) return nullptr;
     const size_t mask = cache->slots.size() - 1;
-    for (size_t k = slot_of(key, cache->shift);; k = (k + 1) & mask) {
+    size_t k = slot_of(key, cache->shift);
+    for (size_t probe = 0; probe < kProbes; ++probe, k = (k + 1) & mask) {
         auto &e = cache->slots[k];
         if (e.call != cache->call) return nullptr;
         if (e.key == key) return &e;
     }
+    return nullptr;
 }
 
 void insert(parse_engine *yy, const tolv_failure_cache::Entry &entry)
 {
     tolv_failure_cache *cache = yy->failures;
-    if (cache->used >= kEntriesPerByte * size_t(yy->limit) + kFirstSlots) return;
     const uint32_t call = cache->call;
-    if (2 * (cache->used + 1) > cache->slots.size()) {
+    const size_t wanted = std::max(kFirstSlots, size_t(yy->limit) * kSlotsPerByte);
+    if (cache->slots.size() < wanted && 2 * (cache->used + 1) > cache->slots.size()) {
         std::vector<tolv_failure_cache::Entry> old;
         old.swap(cache->slots);
         cache->slots.assign(old.empty() ? kFirstSlots : old.size() * 2, {});
         cache->shift = 64 - __builtin_ctzll(cache->slots.size());
+        cache->used = 0;
         const size_t mask = cache->slots.size() - 1;
         for (const auto &e : old)
             if (e.call == call) {
                 size_t k = slot_of(e.key, cache->shift);
                 while (cache->slots[k].call == call) k = (k + 1) & mask;
                 cache->slots[k] = e;
+                ++cache->used;
             }
     }
     const size_t mask = cache->slots.size() - 1;
-    size_t k = slot_of(entry.key, cache->shift);
-    while (cache->slots[k].call == call && cache->slots[k].key != entry.key) k = (k + 1) & mask;
-    if (cache->slots[k].call != call) ++cache->used;
+    const size_t home = slot_of(entry.key, cache->shift);
+    size_t k = home;
+    for (size_t probe = 0;; ++probe, k = (k + 1) & mask) {
+        auto &slot = cache->slots[k];
+        if (slot.call != call) {
+            ++cache->used;
+            break;
+        }
+        if (slot.key == entry.key) break;
+        if (probe + 1 == kProbes) {
+            // Full around the home slot: replace the entry there. A later lookup stops at the
+            // first free slot, so the chain stays unbroken.
+            k = home;
+            break;
+        }
+    }
     cache->slots[k] = entry;
     cache->slots[k].call = call;
 }
@@ -263,7 +286,8 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     if (outer_peak > yy->peak) yy->peak = outer_peak;
 
     if (!matched) {
-        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, depth, height, 0});
+        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, int16_t(depth),
+                    int16_t(height), 0});
         cache->inherited.resize(inherited_start);
     } else {
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
