@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/driver_internal.h"
+#include "library/processor_clock.h"
 #include "tolv/engine.h"
 #include "tolv/tolv.h"
 
@@ -82,7 +83,9 @@ void attach_labels(ParsedDocument &parsed)
 char *metadata_query(const char *text, int extensions, const char *key, bool keys)
 {
     OwnedText prepared(preformat_text(text ? text : ""));
-    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly);
+    tolv::driver::Budget budget = tolv::driver::budget_for(prepared.get());
+    ParsedDocument parsed =
+        tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
     if (parsed.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
     return keys ? metadata_keys(parsed.tree) : metavalue_for_key(key, parsed.tree);
 }
@@ -97,10 +100,18 @@ ParsedDocument::~ParsedDocument()
     free_node_tree(labels);
 }
 
-ParsedDocument parse(const char *text, int extensions, yyrule start)
+Budget budget_for(const char *text)
+{
+    const long long bytes = text ? static_cast<long long>(std::strlen(text)) : 0;
+    return Budget{static_cast<clock_t>(tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS +
+                                       bytes * kTicksPerMegabyte / (1 << 20))};
+}
+
+ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget)
 {
     ParsedDocument parsed;
     parser_data *data = mk_parser_data(text, extensions);
+    if (budget) data->deadline = budget->deadline;
     parse_engine engine;
     yyinit(&engine);
     engine.data = data;
@@ -131,6 +142,7 @@ ParsedDocument parse(const char *text, int extensions, yyrule start)
     parsed.labels = data->labels;
     data->labels = nullptr;
     parsed.timed_out = data->timed_out;
+    if (budget && data->timed_out) budget->timed_out = true;
     yydeinit(&engine);
     free_parser_data(data);
     return parsed;
@@ -140,7 +152,7 @@ ParsedDocument parse(const char *text, int extensions, yyrule start)
 // past kMaxNestedDocuments a RAW block is not parsed again but kept as a plain run of its text,
 // so that thousands of nested quotes or list levels degrade to text instead of building a tree
 // deeper than the writers' recursion can safely walk.
-node *process_raw_blocks_at(node *list, int extensions, int depth)
+node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budget)
 {
     const int parse_flags = extensions | FLAG_NO_METADATA;
     for (node *n = list; n; n = n->next) {
@@ -162,7 +174,7 @@ node *process_raw_blocks_at(node *list, int extensions, int depth)
                     char *piece_end = std::strchr(piece, '\x01');
                     const size_t length = piece_end ? size_t(piece_end - piece) : std::strlen(piece);
                     std::string chunk(piece, length);
-                    ParsedDocument parsed = parse(chunk.c_str(), parse_flags, yy_Doc);
+                    ParsedDocument parsed = parse(chunk.c_str(), parse_flags, yy_Doc, &budget);
                     if (parsed.tree) {
                         add_offset_to_tree(parsed.tree, int(offset));
                         if (tail) tail->next = parsed.tree;
@@ -177,18 +189,28 @@ node *process_raw_blocks_at(node *list, int extensions, int depth)
             }
             std::free(text);
         }
-        if (n->children) process_raw_blocks_at(n->children, extensions, depth + 1);
+        if (n->children) process_raw_blocks_at(n->children, extensions, depth + 1, budget);
     }
     return list;
 }
 
 } // namespace tolv::driver
 
+namespace {
+yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc; }
+} // namespace
+
+using tolv::driver::Budget;
+using tolv::driver::budget_for;
+using tolv::driver::parse;
+using tolv::driver::process_raw_blocks_at;
+
 extern "C" {
 
 node *process_raw_blocks(node *list, int extensions)
 {
-    return tolv::driver::process_raw_blocks_at(list, extensions, 0);
+    tolv::driver::Budget budget = tolv::driver::budget_for(nullptr);
+    return tolv::driver::process_raw_blocks_at(list, extensions, 0, budget);
 }
 
 char *markdown_to_string(const char *text, int extensions, int format)
@@ -199,10 +221,10 @@ char *markdown_to_string(const char *text, int extensions, int format)
     if (is_critic_format(format)) return critic_pass(text ? text : "", extensions, format);
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
     OwnedText prepared(preformat_text(critic ? critic.get() : text ? text : ""));
-    ParsedDocument parsed =
-        tolv::driver::parse(prepared.get(), extensions, format == OPML_FORMAT ? yy_DocForOPML : yy_Doc);
-    if (parsed.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
-    process_raw_blocks(parsed.tree, extensions);
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (budget.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
     attach_labels(parsed);
     return export_node_tree(&parsed.tree, format, extensions);
 }
@@ -212,10 +234,10 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
     extensions |= FLAG_TRACK_OUTPUT;
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
     OwnedText prepared(preformat_text_for_sync_map(critic ? critic.get() : text ? text : ""));
-    ParsedDocument parsed =
-        tolv::driver::parse(prepared.get(), extensions, format == OPML_FORMAT ? yy_DocForOPML : yy_Doc);
-    if (parsed.timed_out) return failed_syncmap();
-    process_raw_blocks(parsed.tree, extensions);
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (budget.timed_out) return failed_syncmap();
     attach_labels(parsed);
     syncmap *map = mk_syncmap();
     map->text = export_node_tree(&parsed.tree, format, extensions);
@@ -224,11 +246,14 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
     return map;
 }
 
+// The editor's tree has no failure path: a parse past its deadline gives the tree of what was
+// read as structure, the rest as plain text.
 node *markdown_to_parse_tree(const char *text, int extensions)
 {
     OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
-    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_Doc);
-    process_raw_blocks(parsed.tree, extensions);
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
+    process_raw_blocks_at(parsed.tree, extensions, 0, budget);
     node *tree = parsed.tree;
     parsed.tree = nullptr;
     return tree;
@@ -237,7 +262,8 @@ node *markdown_to_parse_tree(const char *text, int extensions)
 bool has_metadata(const char *text, int extensions)
 {
     OwnedText prepared(preformat_text(text ? text : ""));
-    ParsedDocument parsed = tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly);
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
     return parsed.tree && parsed.tree->key == METADATA;
 }
 

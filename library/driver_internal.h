@@ -13,6 +13,19 @@ namespace tolv::driver {
 // real document comes near it.
 constexpr int kMaxNestedDocuments = 128;
 
+// The processor-time budget of one conversion, shared by its main parse and every nested
+// parse of a RAW block, so that the whole conversion has one deadline.
+struct Budget {
+    clock_t deadline;
+    bool timed_out = false;
+};
+
+// A budget starting now: the fixed allowance of a parse, plus time in proportion to the text's
+// length (kTicksPerMegabyte, several times what a conversion of ordinary text takes) so that a
+// large document is never abandoned for its size alone.
+Budget budget_for(const char *text);
+constexpr long kTicksPerMegabyte = 2 * CLOCKS_PER_SEC;
+
 // The lists that all runs of one start rule over a text produced, joined in order.
 struct ParsedDocument {
     node *tree = nullptr;   // owned
@@ -32,9 +45,10 @@ struct ParsedDocument {
 };
 
 // Runs `start` over `text` (borrowed) again and again until it no longer matches.
-ParsedDocument parse(const char *text, int extensions, yyrule start);
+// With a budget, the parse has the budget's deadline and marks the budget when it passed it.
+ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget = nullptr);
 
-node *process_raw_blocks_at(node *list, int extensions, int depth);
+node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budget);
 
 } // namespace tolv::driver
 

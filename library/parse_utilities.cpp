@@ -2,6 +2,7 @@
  * parse_utilities.cpp — text utilities between grammar and writers: cleaned text, filler
  * removal, trimming, input preparation, the writers' line spacing and the parse deadline.
  */
+#include "library/processor_clock.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>
@@ -159,7 +160,11 @@ bool check_timeout(parser_data *data)
 {
     if (data == nullptr || data->timed_out)
         return false;
-    if (clock() <= data->deadline)
+    // Reading the clock is a system call; the rules that consult the deadline do so at every
+    // bracket and quote they open, so the clock is read only on every 256th check.
+    if (data->timeout_checks++ % 256 != 0)
+        return true;
+    if (tolv::thread_processor_clock() <= data->deadline)
         return true;
     data->timed_out = true;
     return false;

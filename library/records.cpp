@@ -3,16 +3,10 @@
  * run) and syncmap (a tree with its printed text). Each call of the library makes its own, so
  * conversions on different threads share nothing.
  */
+#include "library/processor_clock.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>
-
-namespace {
-
-// Processor time a parse may use before check_timeout says stop.
-constexpr clock_t parse_time_allowance = 3000000;
-
-} // namespace
 
 extern "C" {
 
@@ -25,7 +19,7 @@ parser_data *mk_parser_data(const char *text, int extensions)
     data->extensions = extensions;
     data->labels = nullptr;
     data->timed_out = false;
-    data->deadline = clock() + parse_time_allowance;
+    data->deadline = tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS;
     return data;
 }
 

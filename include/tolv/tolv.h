@@ -179,6 +179,10 @@ typedef struct GString {
     size_t len;
 } GString;
 
+/* Processor time a parse may take before check_timeout reports that its deadline has passed,
+ * in clock ticks. */
+#define TOLV_PARSE_TIME_TICKS 3000000
+
 /* State of one parse. */
 typedef struct parser_data {
     const char *charbuf; /* borrowed read cursor */
@@ -188,6 +192,7 @@ typedef struct parser_data {
     node *labels;        /* owned: LINKREFERENCE nodes of explicit labels, newest first */
     bool timed_out;
     clock_t deadline;    /* processor clock at creation + 3,000,000 ticks */
+    uint32_t timeout_checks; /* private: counts check_timeout calls between clock readings */
 } parser_data;
 
 /* State of one writer run. */

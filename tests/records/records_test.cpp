@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "library/processor_clock.h"
+
 #include <string>
 
 namespace {
@@ -44,13 +48,31 @@ TEST(Records, CheckTimeoutFollowsDeadline)
 {
     parser_data *data = mk_parser_data("", 0);
     EXPECT_TRUE(check_timeout(data));
-    data->deadline = clock() - 1;
-    if (data->deadline < clock()) {
-        EXPECT_FALSE(check_timeout(data));
-        EXPECT_TRUE(data->timed_out);
-    }
+    // The clock is read on the first of every 256 checks; a passed deadline is seen by then.
+    data->deadline = -1;
+    bool passed = false;
+    for (int k = 0; k < 256 && !passed; ++k) passed = !check_timeout(data);
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(data->timed_out);
     data->deadline = clock() + 1000000000;
+    data->timeout_checks = 0;
     EXPECT_FALSE(check_timeout(data)) << "a timed-out parse stays timed out";
+    free_parser_data(data);
+}
+
+TEST(Records, DeadlineCountsTheCallingThreadsProcessorTime)
+{
+    // Another thread busy for longer than this parse's budget does not use the budget up.
+    parser_data *data = mk_parser_data("", 0);
+    data->deadline = tolv::thread_processor_clock() + CLOCKS_PER_SEC / 8;
+    std::thread busy([] {
+        const clock_t start = tolv::thread_processor_clock();
+        volatile unsigned spin = 0;
+        while (tolv::thread_processor_clock() - start < CLOCKS_PER_SEC / 4) spin = spin + 1;
+    });
+    busy.join();
+    data->timeout_checks = 0;
+    EXPECT_TRUE(check_timeout(data));
     free_parser_data(data);
 }
 
