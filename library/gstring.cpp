@@ -52,23 +52,21 @@ void reserve_extra(GString *buffer, size_t extra)
     buffer->capacity = capacity;
 }
 
-// Whether `bytes` points into the buffer's own text (growing would then move it).
-bool points_into(const GString *buffer, const char *bytes)
+// Where `bytes` stands in the buffer's own text, or -1 when it points elsewhere (growing the
+// buffer would move text that points into it). Computed on addresses, before any growth.
+ptrdiff_t offset_in(const GString *buffer, const char *bytes)
 {
-    auto address = reinterpret_cast<uintptr_t>(bytes);
-    auto start = reinterpret_cast<uintptr_t>(buffer->str);
-    return address >= start && address < start + buffer->capacity;
+    const auto address = reinterpret_cast<uintptr_t>(bytes);
+    const auto start = reinterpret_cast<uintptr_t>(buffer->str);
+    if (address < start || address >= start + buffer->capacity) return -1;
+    return static_cast<ptrdiff_t>(address - start);
 }
 
 void append_bytes(GString *buffer, const char *bytes, size_t count)
 {
-    if (points_into(buffer, bytes)) {
-        size_t offset = static_cast<size_t>(bytes - buffer->str);
-        reserve_extra(buffer, count);
-        bytes = buffer->str + offset;
-    } else {
-        reserve_extra(buffer, count);
-    }
+    const ptrdiff_t own = offset_in(buffer, bytes);
+    reserve_extra(buffer, count);
+    if (own >= 0) bytes = buffer->str + own;
     std::memcpy(buffer->str + buffer->len, bytes, count);
     buffer->len += count;
     buffer->str[buffer->len] = '\0';
@@ -152,7 +150,7 @@ void g_string_prepend(GString *buffer, const char *text)
     if (buffer == nullptr || text == nullptr || *text == '\0')
         return;
     size_t count = std::strlen(text);
-    if (points_into(buffer, text)) {
+    if (offset_in(buffer, text) >= 0) {
         // Prepending part of the buffer's own text: copy it out before moving anything.
         char *copy = strndup(text, count);
         g_string_prepend(buffer, copy);
