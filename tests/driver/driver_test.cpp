@@ -81,6 +81,27 @@ TEST(Driver, RawBlocksNestedBeyondTheBoundStayText)
     EXPECT_NE(html.find("deep"), std::string::npos);
 }
 
+TEST(Driver, DeadlineCoversNestedParsesAndReportsTheAbandonedConversion)
+{
+    // Nested unclosed brackets inside a list item: the item's own parse runs past the deadline,
+    // and the conversion says so instead of handing back a document read only in part.
+    std::string hostile = "Intro.\n\n- ";
+    for (int k = 0; k < 3000; ++k) hostile += "[a ";
+    hostile += "\n";
+    EXPECT_EQ(convert(hostile, FLAG_SMART | FLAG_NOTES), TOLV_PARSE_FAILURE_MESSAGE);
+}
+
+TEST(Driver, LargeOrdinaryDocumentIsNotAbandoned)
+{
+    const std::string block = "A paragraph with *emphasis*, a [link](http://example.com) and "
+                              "\"quotes\" that goes on for a while.\n\n- item one\n- item two\n\n";
+    std::string text;
+    while (text.size() < (1u << 20)) text += block;
+    const std::string html = convert(text, FLAG_SMART | FLAG_NOTES);
+    EXPECT_NE(html, TOLV_PARSE_FAILURE_MESSAGE);
+    EXPECT_NE(html.rfind("<li>item two</li>"), std::string::npos);
+}
+
 TEST(Driver, MetadataQueries)
 {
     const std::string text = "Title: A Study\nAuthor Name: Ann Example  \n\nBody text.\n";
