@@ -112,7 +112,7 @@ TEST_F(TolvCommand, HelpAndVersion)
 
 TEST_F(TolvCommand, MetadataQueries)
 {
-    const std::string doc = file("m.md", "Title: On Tolv\nAuthor Name: Ann\n\nBody.\n");
+    const std::string doc = file("meta.md", "Title: Field Notes\nAuthor Name: Ann\n\nBody.\n");
     auto keys = run_program(TOLV_CONVERTER, {"--metadata-keys", doc});
     EXPECT_EQ(keys.status, 0);
     EXPECT_EQ(keys.out, "title\nauthorname\n");
