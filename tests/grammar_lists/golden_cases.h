@@ -17,6 +17,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,29 @@ inline void write_golden_file(const std::string &path, const std::vector<GoldenC
         if (!cases[i].flag_line.empty()) out << "flags: " << cases[i].flag_line << "\n";
         out << cases[i].input << "---\n" << actual[i] << "\n";
         if (i + 1 < cases.size()) out << "\n";
+    }
+}
+
+// Converts every case of every golden file (*.txt) in `folder` and compares it with the
+// expected HTML; with TOLV_UPDATE_GOLDEN set, rewrites the files with the actual output.
+inline void check_golden_folder(const std::filesystem::path &folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty()) << folder;
+    for (const auto &path : files) {
+        auto cases = read_golden_file(path.string());
+        EXPECT_FALSE(cases.empty()) << path;
+        std::vector<std::string> actual;
+        for (const auto &c : cases) {
+            ASSERT_GE(c.flags, 0) << path << ": unknown flag in \"" << c.flag_line << "\"";
+            actual.push_back(convert_to_html(c.input, c.flags));
+            EXPECT_EQ(actual.back(), c.expected) << path.filename() << ": " << c.name;
+        }
+        if (std::getenv("TOLV_UPDATE_GOLDEN")) write_golden_file(path.string(), cases, actual);
     }
 }
 
