@@ -232,6 +232,13 @@ char *markdown_to_string(const char *text, int extensions, int format)
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 {
     extensions |= FLAG_TRACK_OUTPUT;
+    if (is_critic_format(format)) {
+        // As in markdown_to_string: the source with its changes processed. Its tree would be
+        // the runs and marks of the Critic grammar, not a document tree, so none is kept.
+        syncmap *map = mk_syncmap();
+        map->text = critic_pass(text ? text : "", extensions, format);
+        return map;
+    }
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
     OwnedText prepared(preformat_text_for_sync_map(critic ? critic.get() : text ? text : ""));
     Budget budget = budget_for(prepared.get());

@@ -164,6 +164,11 @@ TEST(Driver, CriticFormatsGiveTheSourceWithChangesProcessed)
               "Title: T\n\na <ins>new</ins><del>old</del><del>x</del><ins>y</ins><mark>hl</mark> b\n");
     // A stray opening sequence leaves the text as it is.
     EXPECT_EQ(convert("one {++ two\n", 0, CRITIC_ACCEPT_FORMAT), "one {++ two\n");
+
+    syncmap *map = markdown_to_sync_map(text.c_str(), 0, CRITIC_REJECT_FORMAT);
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->text, "Title: T\n\na oldxhl b\n");
+    free_syncmap(map);
 }
 
 TEST(Driver, ParseTreeCountsCharactersNotBytes)
