@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/driver_internal.h"
+#include "library/owned_text.h"
 #include "library/processor_clock.h"
 #include "tolv/engine.h"
 #include "tolv/tolv.h"
@@ -16,10 +17,7 @@ namespace {
 
 using tolv::driver::ParsedDocument;
 
-struct FreeText {
-    void operator()(char *text) const { std::free(text); }
-};
-using OwnedText = std::unique_ptr<char, FreeText>;
+using tolv::OwnedText;
 
 char *copy_of(const char *text) { return strdup(text ? text : ""); }
 

@@ -15,6 +15,7 @@
 #include "cli/convert/atomic_output.h"
 #include "cli/convert/converter_options.h"
 #include "library/driver_internal.h"
+#include "library/owned_text.h"
 #include "tolv/tolv.h"
 
 namespace {
@@ -22,10 +23,7 @@ namespace {
 using tolv::cli::Action;
 using tolv::cli::ConverterOptions;
 
-struct FreeText {
-    void operator()(char *p) const { std::free(p); }
-};
-using OwnedText = std::unique_ptr<char, FreeText>;
+using tolv::OwnedText;
 
 // The library reads NUL-terminated text: a NUL byte inside a file would end the document
 // there and silently drop the rest. It is read as U+FFFD instead, as a browser would show it.
