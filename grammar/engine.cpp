@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grammar/engine_internal.h"
+#include "library/processor_clock.h"
 
 namespace tolv::engine {
 
@@ -120,6 +121,10 @@ struct tolv_failure_cache {
         uint32_t call; // the parse call that made the entry: older entries are free slots
     };
     std::vector<Entry> slots;
+    // One bit per position: whether an entry was made there during this call. Most positions
+    // have none, and the bit spares their lookups the probe of a large table.
+    std::vector<uint64_t> marks;
+    size_t marked_words = 0; // marks below this word may be set
     size_t used = 0;
     int shift = 64;      // hash: the top log2(slots) bits of the key times a large odd number
     uint32_t call = 1;   // this parse call
@@ -139,6 +144,25 @@ thread_local bool caching_enabled = true;
 constexpr size_t kSlotsPerByte = 2;
 constexpr size_t kFirstSlots = 1024;
 constexpr size_t kProbes = 8;
+
+// Rule calls a failed attempt must have made to be remembered. Cheaper failures cost less to
+// repeat than an entry costs to make and keep; failures that backtracking could repeat often
+// enough to matter are the expensive ones.
+constexpr uint32_t kCallsWorthKeeping = 12;
+
+inline bool marked(const tolv_failure_cache *cache, int32_t position)
+{
+    const size_t word = size_t(position) >> 6;
+    return word < cache->marked_words && (cache->marks[word] >> (position & 63) & 1);
+}
+
+void mark(tolv_failure_cache *cache, int32_t position)
+{
+    const size_t word = size_t(position) >> 6;
+    if (word >= cache->marks.size()) cache->marks.resize(std::max(word + 1, cache->marks.size() * 2), 0);
+    cache->marks[word] |= uint64_t(1) << (position & 63);
+    if (word >= cache->marked_words) cache->marked_words = word + 1;
+}
 
 inline int64_t cache_key(int id, int32_t position)
 {
@@ -204,6 +228,10 @@ void insert(parse_engine *yy, const tolv_failure_cache::Entry &entry)
     cache->slots[k].call = call;
 }
 
+// Cached calls between two readings of the clock for the parse deadline: a reading is a
+// system call, and a cached call that backtracks badly may scan far.
+constexpr int32_t kCallsBetweenDeadlineChecks = 256;
+
 // A new parse call: positions count from the front of buf, which the last commit moved, so
 // every entry is void. Entries carry their call's number instead of being wiped.
 void clear(tolv_failure_cache *cache)
@@ -214,6 +242,8 @@ void clear(tolv_failure_cache *cache)
     }
     cache->used = 0;
     cache->inherited.clear();
+    std::fill(cache->marks.begin(), cache->marks.begin() + ptrdiff_t(cache->marked_words), 0);
+    cache->marked_words = 0;
 }
 
 // The bounds an attempt inherited, to put in place of the stand-ins it recorded.
@@ -233,6 +263,15 @@ struct Inherited {
 };
 
 } // namespace
+
+void consult_deadline(parse_engine *yy)
+{
+    yy->until_deadline_check = kCallsBetweenDeadlineChecks;
+    parser_data *data = yy->data;
+    if (!data) return;
+    if (!data->timed_out && tolv::thread_processor_clock() > data->deadline) data->timed_out = true;
+    if (data->timed_out) yy->depth_limit = 0;
+}
 
 void note_inherited_bounds(parse_engine *yy, int32_t index)
 {
@@ -254,13 +293,17 @@ int tolv_engine_set_caching(int enabled)
 
 int tolv_cached_call(parse_engine *yy, int id, yyrule body)
 {
+    // Backtracking that would run for ever goes through cached calls, so they are where the
+    // deadline is consulted; past it, the parse unwinds as every rule fails.
+    if (__builtin_expect(--yy->until_deadline_check <= 0, 0)) consult_deadline(yy);
     tolv_failure_cache *cache = yy->failures;
     const int32_t depth = yy->depth;
     if (!cache || depth >= TOLV_MAX_RULE_DEPTH) return body(yy);
     const int64_t key = cache_key(id, yy->pos);
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
 
-    if (const auto *e = find(cache, key)) {
+    if (!marked(cache, yy->pos)) {
+    } else if (const auto *e = find(cache, key)) {
         if (e->depth + e->height < TOLV_MAX_RULE_DEPTH && depth + e->height < TOLV_MAX_RULE_DEPTH) {
             yy->begin = was(e->begin);
             yy->end = was(e->end);
@@ -274,6 +317,8 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     const int32_t queue_start = yy->queue_count;
     const size_t inherited_start = cache->inherited.size();
     const int32_t outer_peak = yy->peak;
+    const uint32_t calls_before = yy->calls;
+    const int32_t position = yy->pos;
     yy->peak = depth;
     yy->begin = kInheritedBegin;
     yy->end = kInheritedEnd;
@@ -286,8 +331,11 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     if (outer_peak > yy->peak) yy->peak = outer_peak;
 
     if (!matched) {
-        insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, int16_t(depth),
-                    int16_t(height), 0});
+        if (yy->calls - calls_before >= kCallsWorthKeeping) {
+            insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, int16_t(depth),
+                        int16_t(height), 0});
+            mark(cache, position);
+        }
         cache->inherited.resize(inherited_start);
     } else {
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
@@ -362,6 +410,8 @@ int yyparse_from(parse_engine *yy, yyrule start)
     yy->pos = yy->begin = yy->end = yy->queue_count = 0;
     yy->frame = yy->values;
     yy->depth = yy->peak = yy->caching = 0;
+    yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
+    yy->until_deadline_check = kCallsBetweenDeadlineChecks;
     if (yy->failures) clear(yy->failures);
     else if (caching_enabled) yy->failures = new tolv_failure_cache;
     const int matched = start(yy);

@@ -109,14 +109,14 @@ inline int yymatchClass(parse_engine *yy, const unsigned char *bits)
     return 1;
 }
 
-inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end, const char *name)
+inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end)
 {
     if (yy->queue_count >= yy->queue_capacity)
         yy->queue = tolv::engine::grow(yy->queue, yy->queue_capacity, int64_t(yy->queue_count) + 1);
     if (__builtin_expect(yy->caching != 0, 0) &&
         (begin < tolv::engine::kLowestPosition || end < tolv::engine::kLowestPosition))
         tolv::engine::note_inherited_bounds(yy, yy->queue_count);
-    yy->queue[yy->queue_count++] = queued_action{begin, end, action, name, yy->pos};
+    yy->queue[yy->queue_count++] = queued_action{begin, end, yy->pos, action};
 }
 
 extern "C" {

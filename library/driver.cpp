@@ -251,14 +251,15 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
     return map;
 }
 
-// The editor's tree has no failure path: a parse past its deadline gives the tree of what was
-// read as structure, the rest as plain text.
+// The editor's tree has no failure message: a parse past its deadline gives no tree, and the
+// text is shown without structure.
 node *markdown_to_parse_tree(const char *text, int extensions)
 {
     OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
-    process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (budget.timed_out) return nullptr;
     node *tree = parsed.tree;
     parsed.tree = nullptr;
     return tree;

@@ -616,6 +616,69 @@ class GuardAnalysis:
         return c[1], c[2] == 'yes'
 
 
+class FirstBytes:
+    """The bytes a match of a rule can begin with, for the failure cache's bypass.
+
+    first(e) is (bits, nullable): a match of e that consumes input begins with a byte in bits,
+    and e can match without consuming only when nullable. A rule that is not nullable fails at
+    a byte outside its bits, so its attempt there need not go through the cache: the cache is
+    only an optimisation, and a wrong answer here would cost time, never change a result. A
+    lookahead over anything but a byte test may read far before it decides, so it counts as
+    able to begin with any byte: such attempts keep the cache.
+    """
+
+    def __init__(self, rules):
+        self.rules = rules
+        self.memo = {}
+
+    def rule(self, name):
+        if name not in self.rules:
+            return frozenset(), False  # a rule defined nowhere never matches
+        if name not in self.memo:
+            self.memo[name] = (ALL_BYTES, True)  # recursion: assume the widest
+            self.memo[name] = self.first(self.rules[name].expr)
+        return self.memo[name]
+
+    def first(self, e):
+        none = frozenset()
+        if isinstance(e, Char):
+            return frozenset([e.byte]), False
+        if isinstance(e, Str):
+            return (frozenset([e.data[0]]), False) if e.data else (none, True)
+        if isinstance(e, Class):
+            return frozenset(b for b in range(256) if e.bits[b]), False
+        if isinstance(e, Dot):
+            return ALL_BYTES, False
+        if isinstance(e, (Action, Pred)):
+            return none, True
+        if isinstance(e, Capture):
+            return self.first(e.expr)
+        if isinstance(e, Call):
+            return self.rule(e.name)
+        if isinstance(e, Look):
+            if isinstance(e.expr, (Dot, Char, Str, Class)):
+                return none, True
+            return ALL_BYTES, True
+        if isinstance(e, Rep):
+            bits, nullable = self.first(e.expr)
+            return bits, nullable or e.kind != '+'
+        if isinstance(e, Seq):
+            bits = none
+            for x in e.items:
+                b, nullable = self.first(x)
+                bits |= b
+                if not nullable:
+                    return bits, False
+            return bits, True
+        if isinstance(e, Alt):
+            bits, nullable = none, False
+            for a in e.alts:
+                b, n = self.first(a)
+                bits, nullable = bits | b, nullable or n
+            return bits, nullable
+        return ALL_BYTES, True
+
+
 # ------------------------------------------------------------------------------------------
 # Code generation
 
@@ -679,6 +742,7 @@ class Generator:
         self.classes = {}
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
+        self.first_bytes = FirstBytes(rules)
 
     def guard_test(self, e, fail, out, p):
         """A first-byte test that skips e where it would fail without lasting effect."""
@@ -779,7 +843,7 @@ class Generator:
             out.append(f"{p}yyText(yy); yy->end = yy->pos;")
         elif isinstance(e, Action):
             fn = f"yy_{e.number}_{rule.name}"
-            out.append(f"{p}yyDo(yy, {fn}, yy->begin, yy->end, \"{fn}\");")
+            out.append(f"{p}yyDo(yy, {fn}, yy->begin, yy->end);")
         elif isinstance(e, Pred):
             out.append(f"{p}yyText(yy);")
             out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
@@ -788,7 +852,7 @@ class Generator:
             out.append(f"{p}if (!yy_{e.name}(yy)) goto {fail};")
             if e.label:
                 slot = rule.labels.index(e.label) - len(rule.labels)
-                out.append(f"{p}yyDo(yy, yySet, {slot}, 0, \"yySet\");")
+                out.append(f"{p}yyDo(yy, yySet, {slot}, 0);")
         else:
             raise GrammarError(f"cannot generate {e!r}")
 
@@ -799,7 +863,15 @@ class Generator:
             out.append(f"static int yy_{rule.name}_uncached(parse_engine *yy);")
             out.append(f"{linkage} yy_{rule.name}(parse_engine *yy)")
             out.append("{")
-            out.append(f"  if (!yy->failures) return yy_{rule.name}_uncached(yy);")
+            bits, nullable = self.first_bytes.rule(rule.name)
+            if nullable or bits == ALL_BYTES:
+                out.append(f"  if (!yy->failures) return yy_{rule.name}_uncached(yy);")
+            else:
+                # At a byte no match begins with, the attempt fails at once: not worth a lookup.
+                table = self.class_name([b in bits for b in range(256)])
+                out.append(f"  if (!yy->failures || (yy->pos < yy->limit && "
+                           f"!yyinclass({table}, yy->buf[yy->pos])))")
+                out.append(f"    return yy_{rule.name}_uncached(yy);")
             out.append(f"  return tolv_cached_call(yy, {cache_id}, yy_{rule.name}_uncached);")
             out.append("}")
             out.append(f"static int yy_{rule.name}_uncached(parse_engine *yy)")
@@ -807,15 +879,16 @@ class Generator:
             out.append(f"{linkage} yy_{rule.name}(parse_engine *yy)")
         out.append("{")
         out.append("  if (yy->depth > yy->peak) yy->peak = yy->depth;")
-        out.append("  if (yy->depth >= TOLV_MAX_RULE_DEPTH) return 0;")
+        out.append("  ++yy->calls;")
+        out.append("  if (yy->depth >= yy->depth_limit) return 0;")
         out.append("  const int32_t yypos0 = yy->pos, yythunk0 = yy->queue_count;")
         out.append("  ++yy->depth;")
         n = len(rule.labels)
         if n:
-            out.append(f"  yyDo(yy, yyPush, {n}, 0, \"yyPush\");")
+            out.append(f"  yyDo(yy, yyPush, {n}, 0);")
         self.gen(rule.expr, 'l_fail', rule, out, 1)
         if n:
-            out.append(f"  yyDo(yy, yyPop, {n}, 0, \"yyPop\");")
+            out.append(f"  yyDo(yy, yyPop, {n}, 0);")
         out.append("  --yy->depth;")
         out.append("  return 1;")
         out.append("l_fail:")

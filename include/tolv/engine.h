@@ -26,12 +26,12 @@ typedef void (*yyaction)(parse_engine *yy, char *text, int length, queued_action
  * and the queue as they were). */
 typedef int (*yyrule)(parse_engine *yy);
 
+/* Kept small (24 bytes): the queue holds every action of a document until the document ends. */
 struct queued_action {
     int32_t begin;      /* capture bounds when queued, or the count/slot of a stack operation */
     int32_t end;
-    yyaction action;
-    const char *name;   /* "yy_1_Doc", "yyPush" ...; for tracing */
     int32_t position;   /* match position when queued: how LocMarker learns where it matched */
+    yyaction action;
 };
 
 struct parse_engine {
@@ -58,9 +58,13 @@ struct parse_engine {
      * change during a call, so the result is the copy an eager refresh would have made. */
     int32_t text_begin;
     int32_t text_end;
-    int32_t depth;      /* rule nesting depth, bounded by TOLV_MAX_RULE_DEPTH */
+    int32_t depth;      /* rule nesting depth, bounded by depth_limit */
+    int32_t depth_limit; /* TOLV_MAX_RULE_DEPTH; 0 once the parse deadline passed, so that
+                          * every rule fails at once and the parse ends */
+    int32_t until_deadline_check; /* cached calls left before the deadline is consulted */
     int32_t peak;       /* deepest rule call tried since the innermost cached call began */
     int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
+    uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
 };
 

@@ -81,14 +81,22 @@ TEST(Driver, RawBlocksNestedBeyondTheBoundStayText)
     EXPECT_NE(html.find("deep"), std::string::npos);
 }
 
-TEST(Driver, DeadlineCoversNestedParsesAndReportsTheAbandonedConversion)
+TEST(Driver, DeadlineEndsHostileParsesAndReportsTheAbandonedConversion)
 {
-    // Nested unclosed brackets inside a list item: the item's own parse runs past the deadline,
-    // and the conversion says so instead of handing back a document read only in part.
-    std::string hostile = "Intro.\n\n- ";
-    for (int k = 0; k < 3000; ++k) hostile += "[a ";
-    hostile += "\n";
-    EXPECT_EQ(convert(hostile, FLAG_SMART | FLAG_NOTES), TOLV_PARSE_FAILURE_MESSAGE);
+    // Nested unclosed brackets inside a list item: the item's own parse runs past the deadline.
+    // Mixed unclosed emphasis backtracks through rules that never consult the deadline
+    // themselves: the engine does, and ends the parse. Either way the conversion says so
+    // instead of handing back a document read only in part, and the editor's tree is empty.
+    std::string brackets = "Intro.\n\n- ";
+    for (int k = 0; k < 3000; ++k) brackets += "[a ";
+    std::string emphasis = "x ";
+    for (int k = 0; k < 1000; ++k) emphasis += "*a **b _c __d ";
+    for (const std::string &hostile : {brackets + "\n", emphasis + "\n"}) {
+        EXPECT_EQ(convert(hostile, FLAG_SMART | FLAG_NOTES), TOLV_PARSE_FAILURE_MESSAGE);
+        node *tree = markdown_to_parse_tree(hostile.c_str(), FLAG_SMART | FLAG_NOTES);
+        EXPECT_EQ(tree, nullptr);
+        free_node_tree(tree);
+    }
 }
 
 TEST(Driver, LargeOrdinaryDocumentIsNotAbandoned)
