@@ -410,6 +410,7 @@ int yyparse_from(parse_engine *yy, yyrule start)
     yy->pos = yy->begin = yy->end = yy->queue_count = 0;
     yy->frame = yy->values;
     yy->depth = yy->peak = yy->caching = 0;
+    reset_closers(yy);
     yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
     yy->until_deadline_check = kCallsBetweenDeadlineChecks;
     if (yy->failures) clear(yy->failures);
@@ -432,6 +433,7 @@ void yydeinit(parse_engine *yy)
     std::free(yy->values);
     delete yy->failures;
     yy->failures = nullptr;
+    free_closers(yy);
     yy->buf = yy->capture = nullptr;
     yy->queue = nullptr;
     yy->values = yy->frame = nullptr;

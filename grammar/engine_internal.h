@@ -57,6 +57,10 @@ void note_inherited_bounds(parse_engine *yy, int32_t index);
 /* Copies the capture text of the bounds noted by the last refresh, if not yet copied. */
 void materialize_text(parse_engine *yy);
 
+/* The closer memo: forgotten at each parse call (positions count from the front of buf). */
+void reset_closers(parse_engine *yy);
+void free_closers(parse_engine *yy);
+
 } // namespace tolv::engine
 
 /* A refresh of the capture text: notes the bounds now; the copy is made when it can be seen. */
@@ -119,7 +123,24 @@ inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end)
     yy->queue[yy->queue_count++] = queued_action{begin, end, yy->pos, action};
 }
 
+/* Closing sequences that tolv_closer_ahead looks for. */
+enum tolv_closer {
+    TOLV_CLOSER_SLASH,             /* '/', which every closing HTML tag holds */
+    TOLV_CLOSER_DOLLAR,            /* a non-space byte but '\\' or '$', then '$' */
+    TOLV_CLOSER_DOUBLE_DOLLAR,     /* "$$" */
+    TOLV_CLOSER_MATH_PARENTHESIS,  /* "\\)" */
+    TOLV_CLOSER_MATH_BRACKET,      /* "\\]" */
+    TOLV_CLOSERS
+};
+
 extern "C" {
+/* Whether a closer of the kind may end at or after pos, in the bytes read or still unread.
+ * False only when none can: a rule that needs one fails without reading further. It has no
+ * effect on the capture bounds or text, which is why the grammar compiler lets it stand only
+ * where the rest of its sequence has none either: failing at it then leaves exactly what
+ * failing later would. */
+bool tolv_closer_ahead(parse_engine *yy, int kind);
+
 void yyPush(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);
 void yySet(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);
 void yyPop(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);

@@ -497,6 +497,47 @@ def pure_flag_test(code):
     return FLAG_ONLY.match(code) is not None
 
 
+# A closer test (tolv_closer_ahead) reads only the input: it moves no capture bound and, unlike
+# other predicates, does not refresh the capture text. It may fail a sequence early only where
+# what follows it in its sequence has no lasting effect either (check_closer_tests), so that
+# failing at it leaves exactly what failing later would.
+CLOSER_TEST = re.compile(r'^\s*tolv_closer_ahead\(yy, TOLV_CLOSER_[A-Z_]+\)\s*$')
+
+
+def closer_test(code):
+    return CLOSER_TEST.match(code) is not None
+
+
+def without_effects(e, rules):
+    """No capture and no predicate but flag and closer tests in e or any rule it reaches."""
+    seen, todo = set(), [e]
+    while todo:
+        found = []
+        walk(todo.pop(), found.append)
+        for x in found:
+            if isinstance(x, Capture):
+                return False
+            if isinstance(x, Pred) and not (pure_flag_test(x.code) or closer_test(x.code)):
+                return False
+            if isinstance(x, Call) and x.name in rules and x.name not in seen:
+                seen.add(x.name)
+                todo.append(rules[x.name].expr)
+    return True
+
+
+def check_closer_tests(rules):
+    def visit(e, rule):
+        if isinstance(e, Seq):
+            for k, x in enumerate(e.items):
+                if isinstance(x, Pred) and closer_test(x.code):
+                    rest = Seq(e.items[k + 1:])
+                    if not without_effects(rest, rules):
+                        raise GrammarError(f"{rule.origin}: {rule.name}: a closer test must be "
+                                           "followed only by what has no lasting effect")
+    for rule in rules.values():
+        walk(rule.expr, lambda e, rule=rule: visit(e, rule))
+
+
 class GuardAnalysis:
     def __init__(self, rules):
         self.rules = rules
@@ -508,7 +549,7 @@ class GuardAnalysis:
         if isinstance(e, Capture):
             return False
         if isinstance(e, Pred):
-            return pure_flag_test(e.code)
+            return pure_flag_test(e.code) or closer_test(e.code)
         if isinstance(e, Call):
             if e.name not in self.rules:
                 return True
@@ -558,6 +599,8 @@ class GuardAnalysis:
         if isinstance(e, Action):
             return ('skip', none, 'no', True)
         if isinstance(e, Pred):
+            if closer_test(e.code):
+                return ('skip', none, 'no', False)
             return ('skip', none, 'yes', False) if pure_flag_test(e.code) else None
         if isinstance(e, Capture):
             return None
@@ -845,7 +888,8 @@ class Generator:
             fn = f"yy_{e.number}_{rule.name}"
             out.append(f"{p}yyDo(yy, {fn}, yy->begin, yy->end);")
         elif isinstance(e, Pred):
-            out.append(f"{p}yyText(yy);")
+            if not closer_test(e.code):
+                out.append(f"{p}yyText(yy);")
             out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
         elif isinstance(e, Call):
             self.guard_test(e, fail, out, p)
@@ -981,6 +1025,7 @@ def main():
         for path in args.grammars:
             read_grammar(path, rules, prologue)
         missing = analyse(rules)
+        check_closer_tests(rules)
         for name in exported:
             if name not in rules:
                 missing.add(name)

@@ -66,6 +66,7 @@ struct parse_engine {
     int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
+    struct tolv_closer_memo *closers;    /* where closing sequences lie ahead, or null */
 };
 
 /* Deepest rule nesting a parse may reach. Each nested rule call costs a native stack frame;
@@ -79,6 +80,11 @@ struct parse_engine {
  * only the time differs; the switch exists for the test that proves it. Returns the previous
  * setting. */
 int tolv_engine_set_caching(int enabled);
+
+/* Whether rules on the calling thread may fail at once when no closing sequence they need lies
+ * ahead (on by default). Like the cache, it changes no result, only the time. Returns the
+ * previous setting. */
+int tolv_engine_set_closer_scan(int enabled);
 
 /* A cached rule: `body` run through the failure cache under the rule's number `id`. */
 int tolv_cached_call(parse_engine *yy, int id, yyrule body);

@@ -1,6 +1,6 @@
-// The engine's failure cache changes no output: every test document and every hostile input of
-// the pathological table converts to the same bytes, in several formats and flag sets, and to
-// the same parse tree with the same offsets, with the cache and without it.
+// The engine's failure cache and its closer scan change no output: every test document and every
+// hostile input of the pathological table converts to the same bytes, in several formats and
+// flag sets, and to the same parse tree with the same offsets, with both and without either.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,12 +45,14 @@ std::string tree(const std::string &text, int flags)
     return s;
 }
 
-// Runs `fn` with the cache on or off for engines set up on this thread.
+// Runs `fn` with the cache and the closer scan on or off for engines on this thread.
 template <typename F>
 auto with_caching(bool on, F fn)
 {
     const int previous = tolv_engine_set_caching(on);
+    const int previous_scan = tolv_engine_set_closer_scan(on);
     auto result = fn();
+    tolv_engine_set_closer_scan(previous_scan);
     tolv_engine_set_caching(previous);
     return result;
 }
@@ -116,6 +118,35 @@ TEST(Caching, SameOutputsAtTheNestingBound)
             EXPECT_EQ(cached, plain) << count << " x \"" << unit << "\"";
         }
     }
+}
+
+// The closer scan looks past what the engine has read, into the unread text, and past 0xFF bytes
+// (which the engine skips, seeing a momentary end of input): openers with and without closers
+// there, and closers next to such bytes, convert alike with the scan and without it.
+TEST(Caching, CloserScanAtTheEdgesOfTheInput)
+{
+    const char *const texts[] = {
+        "x $a $a b$ c\n",          "x $a $a\n\n\nb$\n",   "x $a \xff$ b\n",   "x $a b\xff$\n",
+        "x $$a $$ b$$\n",          "x $$a$\xff$\n",        "\\\\(a \\\\) b\n", "\\\\(a \\\xff\\)\n",
+        "\\\\[a \\\\] b\n",      "\\\\[a\n",            "<div>\n\n<div>\n\n</div>\n\n",
+        "<div>\nx\n<\xff/div>\n\n", "<div>\n\n",            "$",                  "\\\\(",
+    };
+    for (const char *text : texts)
+        for (const std::string &unit : {std::string(), std::string("x $a ")}) {
+            // The same text after a run of openers, so that the closers lie far ahead.
+            std::string doc;
+            for (int k = 0; k < 50; ++k) doc += unit;
+            doc += text;
+            for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_PROCESS_HTML)}) {
+                const Conversion c{flags, HTML_FORMAT};
+                EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }),
+                          with_caching(false, [&] { return convert(doc, c); }))
+                    << "\"" << doc << "\"";
+                EXPECT_EQ(with_caching(true, [&] { return tree(doc, flags); }),
+                          with_caching(false, [&] { return tree(doc, flags); }))
+                    << "\"" << doc << "\"";
+            }
+        }
 }
 
 } // namespace
