@@ -83,10 +83,21 @@ bool refill(parse_engine *yy)
         while (c - yy->pos < 512) c *= 2;
         yy->buf = grow(yy->buf, yy->buf_capacity, c);
     }
-    int got = 0;
-    yy_input_func(yy->buf + yy->pos, &got, yy->buf_capacity - yy->pos, yy->data);
-    if (!got) return false;
-    ++yy->limit;
+    // What yy_input_func would give one byte per call, taken in one run: bytes up to the next
+    // NUL (the end), 0xFF (skipped, and seen as a momentary end) or the end of the room.
+    parser_data *data = yy->data;
+    const char *from = data ? data->charbuf : nullptr;
+    if (!from || *from == '\0') return false;
+    if (static_cast<unsigned char>(*from) == 0xFF) {
+        ++data->charbuf;
+        return false;
+    }
+    const int32_t room = yy->buf_capacity - yy->pos;
+    int32_t got = 0;
+    while (got < room && from[got] != '\0' && static_cast<unsigned char>(from[got]) != 0xFF) ++got;
+    std::memcpy(yy->buf + yy->pos, from, static_cast<size_t>(got));
+    data->charbuf += got;
+    yy->limit += got;
     return true;
 }
 

@@ -28,8 +28,10 @@ inline T *grow(T *array, int32_t &capacity, int64_t needed)
     return bigger;
 }
 
-/* Reads one more byte into buf at pos; false at the end of the input. Out of line: it runs
- * once per input byte, while the test in available() runs once per byte examined. */
+/* Reads more input into buf at pos (pos == limit): the bytes up to the next NUL or 0xFF, as
+ * yy_input_func would give them one at a time; false at the end of the input and, once, at a
+ * 0xFF byte, which is skipped. Out of line: the test in available() runs once per byte
+ * examined, this once per run of input. */
 bool refill(parse_engine *yy);
 
 inline bool available(parse_engine *yy)

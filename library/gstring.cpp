@@ -117,6 +117,11 @@ void g_string_append_c(GString *buffer, char byte)
 {
     if (buffer == nullptr)
         return;
+    if (buffer->len + 2 <= buffer->capacity) { // room for the byte and the NUL: the writers' hot path
+        buffer->str[buffer->len++] = byte;
+        buffer->str[buffer->len] = '\0';
+        return;
+    }
     append_bytes(buffer, &byte, 1);
 }
 

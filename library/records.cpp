@@ -5,6 +5,7 @@
  */
 #include "library/processor_clock.h"
 #include "tolv/tolv.h"
+#include "library/link_index.h"
 
 #include <cstdlib>
 
@@ -65,6 +66,7 @@ void free_scratch_pad(scratch_pad *pad)
     free_node_tree(pad->links);
     free_node_tree(pad->used_notes);
     std::free(pad->latex_footer);
+    tolv::free_link_index(pad);
     std::free(pad);
 }
 

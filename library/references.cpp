@@ -8,6 +8,7 @@
  * captioned table with an explicit label is reached through that label's own target.
  */
 #include "tolv/tolv.h"
+#include "library/link_index.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -73,17 +74,6 @@ node *link_target_from_definition(node *definition)
     return target;
 }
 
-const node *first_link_with_label(const node *list, const char *label)
-{
-    for (; list != nullptr; list = list->next) {
-        if (list->key == SENTINEL || list->link_data == nullptr || list->link_data->label == nullptr)
-            continue;
-        if (std::strcmp(list->link_data->label, label) == 0)
-            return list;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 extern "C" {
@@ -129,10 +119,10 @@ link_data *extract_link_data(const char *text, scratch_pad *scratch)
     if (text == nullptr || *text == '\0' || scratch == nullptr)
         return nullptr;
     char *clean = clean_string(text);
-    const node *target = first_link_with_label(scratch->links, clean);
+    const node *target = tolv::first_link_with_label(scratch, clean);
     if (target == nullptr && !extension(FLAG_COMPATIBILITY, scratch->extensions)) {
         char *label = label_from_string(clean);
-        target = first_link_with_label(scratch->links, label);
+        target = tolv::first_link_with_label(scratch, label);
         std::free(label);
     }
     std::free(clean);

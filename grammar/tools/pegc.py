@@ -508,8 +508,9 @@ def closer_test(code):
     return CLOSER_TEST.match(code) is not None
 
 
-def without_effects(e, rules):
-    """No capture and no predicate but flag and closer tests in e or any rule it reaches."""
+def without_effects(e, rules, flag_tests=False):
+    """No capture and no predicate but closer tests (and, with flag_tests, flag tests) in e or
+    any rule it reaches."""
     seen, todo = set(), [e]
     while todo:
         found = []
@@ -517,7 +518,8 @@ def without_effects(e, rules):
         for x in found:
             if isinstance(x, Capture):
                 return False
-            if isinstance(x, Pred) and not (pure_flag_test(x.code) or closer_test(x.code)):
+            if isinstance(x, Pred) and not (closer_test(x.code) or
+                                            (flag_tests and pure_flag_test(x.code))):
                 return False
             if isinstance(x, Call) and x.name in rules and x.name not in seen:
                 seen.add(x.name)
@@ -525,13 +527,26 @@ def without_effects(e, rules):
     return True
 
 
+def check_predicates(rules):
+    """Predicates test flags and input, never the capture text: a closer test that fails early
+    leaves the refreshes of that text by the flag tests after it undone."""
+    def visit(e, rule):
+        if isinstance(e, Pred) and re.search(r'\byytext\b|\byyleng\b', e.code):
+            raise GrammarError(f"{rule.origin}: {rule.name}: a predicate may not read yytext")
+    for rule in rules.values():
+        walk(rule.expr, lambda e, rule=rule: visit(e, rule))
+
+
 def check_closer_tests(rules):
     def visit(e, rule):
         if isinstance(e, Seq):
             for k, x in enumerate(e.items):
                 if isinstance(x, Pred) and closer_test(x.code):
+                    # Flag tests may follow: their refresh of the capture text moves no
+                    # bound, and the text between refreshes is seen by predicates only, none
+                    # of which may read it (check_predicates).
                     rest = Seq(e.items[k + 1:])
-                    if not without_effects(rest, rules):
+                    if not without_effects(rest, rules, flag_tests=True):
                         raise GrammarError(f"{rule.origin}: {rule.name}: a closer test must be "
                                            "followed only by what has no lasting effect")
     for rule in rules.values():
@@ -786,12 +801,13 @@ class Generator:
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
+        self.effect_free = {}
 
     def guard_test(self, e, fail, out, p):
         """A first-byte test that skips e where it would fail without lasting effect."""
         if not self.guards:
             return
-        g = self.guards.guard(e)
+        g = self.guards.guard(e) or self.effect_free_guard(e)
         if g is None:
             return
         bits, refresh = g
@@ -799,6 +815,21 @@ class Generator:
         skip = "yyText(yy); " if refresh else ""
         out.append(f"{p}if (yy->pos < yy->limit && !yyinclass({table}, yy->buf[yy->pos])) "
                    f"{{ {skip}goto {fail}; }}")
+
+    def effect_free_guard(self, e):
+        """For a call of a rule without any lasting effect (recursive ones included, which
+        the guard analysis makes no promise for): the rule's first-byte set, outside which it
+        fails having changed nothing."""
+        if not isinstance(e, Call) or e.name not in self.rules:
+            return None
+        if e.name not in self.effect_free:
+            self.effect_free[e.name] = without_effects(self.rules[e.name].expr, self.rules)
+        if not self.effect_free[e.name]:
+            return None
+        bits, nullable = self.first_bytes.rule(e.name)
+        if nullable or bits == ALL_BYTES:
+            return None
+        return bits, False
 
     def fresh(self, stem):
         self.counter += 1
@@ -1025,6 +1056,7 @@ def main():
         for path in args.grammars:
             read_grammar(path, rules, prologue)
         missing = analyse(rules)
+        check_predicates(rules)
         check_closer_tests(rules)
         for name in exported:
             if name not in rules:

@@ -214,6 +214,7 @@ typedef struct scratch_pad {
     bool latex_in_header;
     int32_t odf_block;
     bool odf_flag;
+    struct tolv_link_index *link_index; /* private: links by label, built when first needed */
 } scratch_pad;
 
 /* A parse tree with its printed output. */

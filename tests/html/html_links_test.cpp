@@ -39,7 +39,35 @@ TEST(HtmlLinks, ResolvedAndUnresolvedLinks) {
          0, "<p>[t] []</p>"},
         {"unresolved bare brackets print the text as label",
          [] { return P({link({S("t")}, nullptr, nullptr, nullptr)}); }, 0, "<p>[t][t]</p>"},
+        {"of two definitions of one label, the later one is used",
+         [] {
+             return seq({P({link({S("a")}, "r", nullptr, nullptr)}), definition("r", "one", nullptr, nullptr),
+                         definition("r", "two", nullptr, nullptr)});
+         },
+         0, "<p><a href=\"two\">a</a></p>"},
+        {"a definition added after links were resolved is found too",
+         [] {
+             return seq({P({link({S("a")}, "r", nullptr, nullptr)}), N(H1, {S("r")}),
+                         P({link({S("b")}, "r", nullptr, nullptr)}), definition("r", "u", nullptr, nullptr)});
+         },
+         0, "<p><a href=\"u\">a</a></p>\n\n<h1 id=\"r\">r</h1>\n\n<p><a href=\"u\">b</a></p>"},
     });
+}
+
+// Many targets: every heading registers one, and each reference finds its own among them.
+TEST(HtmlLinks, ReferencesAmongManyTargets) {
+    std::string text, expected;
+    for (int k = 0; k < 400; ++k) text += "# Part " + std::to_string(k) + "\n\n";
+    for (int k = 0; k < 400; k += 97) text += "[Part " + std::to_string(k) + "], ";
+    text += "\n";
+    char *html = markdown_to_string(text.c_str(), 0, HTML_FORMAT);
+    ASSERT_NE(html, nullptr);
+    for (int k = 0; k < 400; k += 97)
+        EXPECT_NE(std::string(html).find("<a href=\"#part" + std::to_string(k) + "\">Part " +
+                                         std::to_string(k) + "</a>"),
+                  std::string::npos)
+            << k;
+    std::free(html);
 }
 
 TEST(HtmlLinks, Images) {
