@@ -7,6 +7,7 @@
  * document, and going on would lose output silently.
  */
 #include "tolv/tolv.h"
+#include "library/gstring_internal.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -62,7 +63,9 @@ ptrdiff_t offset_in(const GString *buffer, const char *bytes)
     return static_cast<ptrdiff_t>(address - start);
 }
 
-void append_bytes(GString *buffer, const char *bytes, size_t count)
+} // namespace
+
+void tolv::append_bytes(GString *buffer, const char *bytes, size_t count)
 {
     const ptrdiff_t own = offset_in(buffer, bytes);
     reserve_extra(buffer, count);
@@ -72,7 +75,7 @@ void append_bytes(GString *buffer, const char *bytes, size_t count)
     buffer->str[buffer->len] = '\0';
 }
 
-} // namespace
+using tolv::append_bytes;
 
 extern "C" {
 

@@ -3,6 +3,7 @@
  * typography, math spans, code blocks and Critic marks.
  */
 #include "library/html_writer.h"
+#include "library/gstring_internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +38,30 @@ std::minstd_rand &obfuscation_generator() {
 
 bool obfuscation_picks_hex() { return (obfuscation_generator()() & 1u) != 0; }
 
+namespace {
+
+// Whether a byte is printed as it is (no entity, not the filler byte).
+bool plain_byte(char byte) { return byte != filler_byte && entity_for(byte) == nullptr; }
+
+// The end of the run of plain bytes that starts at p.
+const char *plain_run_end(const char *p) {
+    while (*p != '\0' && plain_byte(*p)) ++p;
+    return p;
+}
+
+} // namespace
+
 void print_attribute_text(GString *out, const char *text) {
     if (text == nullptr) return;
-    for (const char *p = text; *p != '\0'; ++p) {
-        if (*p == filler_byte) continue;
+    for (const char *p = text; *p != '\0';) {
+        const char *end = plain_run_end(p);
+        if (end != p) {
+            append_bytes(out, p, static_cast<size_t>(end - p));
+            p = end;
+            continue;
+        }
         if (const char *entity = entity_for(*p)) g_string_append(out, entity);
-        else g_string_append_c(out, *p);
+        ++p;
     }
 }
 
@@ -128,6 +147,10 @@ extern "C" {
 void print_html_string(GString *out, const char *text, scratch_pad *scratch) {
     if (text == nullptr) return;
     const bool obfuscating = scratch->obfuscate && extension(FLAG_OBFUSCATE, scratch->extensions);
+    if (!obfuscating) { // runs of plain bytes at once
+        print_attribute_text(out, text);
+        return;
+    }
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
         const char byte = static_cast<char>(*p);
         if (byte == filler_byte) continue;
