@@ -313,8 +313,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     const int64_t key = cache_key(id, yy->pos);
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
 
-    if (!marked(cache, yy->pos)) {
-    } else if (const auto *e = find(cache, key)) {
+    if (const auto *e = marked(cache, yy->pos) ? find(cache, key) : nullptr) {
         if (e->depth + e->height < TOLV_MAX_RULE_DEPTH && depth + e->height < TOLV_MAX_RULE_DEPTH) {
             yy->begin = was(e->begin);
             yy->end = was(e->end);
