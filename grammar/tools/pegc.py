@@ -498,9 +498,11 @@ def pure_flag_test(code):
 
 
 # A closer test (tolv_closer_ahead) reads only the input: it moves no capture bound and, unlike
-# other predicates, does not refresh the capture text. It may fail a sequence early only where
-# what follows it in its sequence has no lasting effect either (check_closer_tests), so that
-# failing at it leaves exactly what failing later would.
+# other predicates, does not refresh the capture text. It fails only where the closer it names
+# cannot lie ahead, and the grammar places it only before the part of its sequence that needs
+# that closer, so the sequence would fail anyway. It may stand only where what follows it in its
+# sequence has no lasting effect either (check_closer_tests), so that failing at it leaves
+# exactly what failing later would.
 CLOSER_TEST = re.compile(r'^\s*tolv_closer_ahead\(yy, TOLV_CLOSER_[A-Z_]+\)\s*$')
 
 
