@@ -92,12 +92,13 @@ bool refill(parse_engine *yy)
         ++data->charbuf;
         return false;
     }
-    const int32_t room = yy->buf_capacity - yy->pos;
-    int32_t got = 0;
-    while (got < room && from[got] != '\0' && static_cast<unsigned char>(from[got]) != 0xFF) ++got;
-    std::memcpy(yy->buf + yy->pos, from, static_cast<size_t>(got));
+    const size_t room = static_cast<size_t>(yy->buf_capacity - yy->pos);
+    size_t got = strnlen(from, room);
+    if (const void *ff = std::memchr(from, 0xFF, got))
+        got = static_cast<size_t>(static_cast<const char *>(ff) - from);
+    std::memcpy(yy->buf + yy->pos, from, got);
     data->charbuf += got;
-    yy->limit += got;
+    yy->limit += static_cast<int32_t>(got);
     return true;
 }
 
