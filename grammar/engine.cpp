@@ -76,6 +76,23 @@ void commit(parse_engine *yy)
 
 } // namespace
 
+size_t take_input(parser_data *data, char *destination, size_t room)
+{
+    const char *from = data ? data->charbuf : nullptr;
+    if (!from || *from == '\0' || room == 0) return 0;
+    // 0xFF is the end-of-file value of a signed char: it ends this read and is skipped.
+    if (static_cast<unsigned char>(*from) == 0xFF) {
+        ++data->charbuf;
+        return 0;
+    }
+    size_t got = strnlen(from, room);
+    if (const void *ff = std::memchr(from, 0xFF, got))
+        got = static_cast<size_t>(static_cast<const char *>(ff) - from);
+    std::memcpy(destination, from, got);
+    data->charbuf += got;
+    return got;
+}
+
 bool refill(parse_engine *yy)
 {
     if (yy->buf_capacity - yy->pos < 512) {
@@ -83,21 +100,9 @@ bool refill(parse_engine *yy)
         while (c - yy->pos < 512) c *= 2;
         yy->buf = grow(yy->buf, yy->buf_capacity, c);
     }
-    // What yy_input_func would give one byte per call, taken in one run: bytes up to the next
-    // NUL (the end), 0xFF (skipped, and seen as a momentary end) or the end of the room.
-    parser_data *data = yy->data;
-    const char *from = data ? data->charbuf : nullptr;
-    if (!from || *from == '\0') return false;
-    if (static_cast<unsigned char>(*from) == 0xFF) {
-        ++data->charbuf;
-        return false;
-    }
-    const size_t room = static_cast<size_t>(yy->buf_capacity - yy->pos);
-    size_t got = strnlen(from, room);
-    if (const void *ff = std::memchr(from, 0xFF, got))
-        got = static_cast<size_t>(static_cast<const char *>(ff) - from);
-    std::memcpy(yy->buf + yy->pos, from, got);
-    data->charbuf += got;
+    const size_t got = take_input(yy->data, yy->buf + yy->pos,
+                                  static_cast<size_t>(yy->buf_capacity - yy->pos));
+    if (!got) return false;
     yy->limit += static_cast<int32_t>(got);
     return true;
 }
@@ -401,18 +406,7 @@ void yyPop(parse_engine *yy, char *, int count, queued_action *, parser_data *)
 
 void yy_input_func(char *destination, int *result, int, parser_data *data)
 {
-    if (!data || !data->charbuf || *data->charbuf == '\0') {
-        *result = 0;
-        return;
-    }
-    const char byte = *data->charbuf++;
-    // 0xFF is the end-of-file value of a signed char: it ends this read and is skipped.
-    if (static_cast<unsigned char>(byte) == 0xFF) {
-        *result = 0;
-        return;
-    }
-    *destination = byte;
-    *result = 1;
+    *result = static_cast<int>(take_input(data, destination, 1));
 }
 
 int yyparse_from(parse_engine *yy, yyrule start)

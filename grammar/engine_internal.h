@@ -28,10 +28,14 @@ inline T *grow(T *array, int32_t &capacity, int64_t needed)
     return bigger;
 }
 
-/* Reads more input into buf at pos (pos == limit): the bytes up to the next NUL or 0xFF, as
- * yy_input_func would give them one at a time; false at the end of the input and, once, at a
- * 0xFF byte, which is skipped. Out of line: the test in available() runs once per byte
- * examined, this once per run of input. */
+/* Copies the next run of input, at most `room` bytes up to the next NUL or 0xFF byte, and
+ * returns its length: 0 at the end of the input (NUL) and, once, at a 0xFF byte, which it
+ * skips. yy_input_func takes one byte a call, refill a whole run. */
+size_t take_input(parser_data *data, char *destination, size_t room);
+
+/* Reads the next run of input into buf at pos (pos == limit); false where take_input gives
+ * nothing. Out of line: the test in available() runs once per byte examined, this once per
+ * run of input. */
 bool refill(parse_engine *yy);
 
 inline bool available(parse_engine *yy)
