@@ -126,15 +126,17 @@ void materialize_text(parse_engine *yy)
  * (through the stand-ins of engine_internal.h), so a replay gives exactly what running the
  * rule again would give. Queued actions need no record: a failure truncates the queue.
  *
- * Depth: an attempt recorded at depth d whose calls went h levels deeper is replayed at depth
- * d' only if neither d + h nor d' + h reached TOLV_MAX_RULE_DEPTH, i.e. no call of either
- * attempt was cut off by the bound.
+ * Depth: a recorded failure is replayed at any depth. Where no call of the parse is cut off by
+ * the depth bound, an attempt's result does not depend on its depth, and the replay is exact.
+ * Past the bound it is not: an attempt cut off at one depth might match from a shallower one.
+ * There the first result found at a position stands for the rest of the parse call, which is
+ * what keeps a parse that reaches the bound linear: without it every opener of a deep run
+ * would be tried again from every depth above it.
  */
 struct tolv_failure_cache {
     struct Entry {
         int64_t key; // rule << 32 | position
         int32_t begin, end, text_begin, text_end;
-        int16_t depth, height; // both below TOLV_MAX_RULE_DEPTH
         uint32_t call; // the parse call that made the entry: older entries are free slots
     };
     std::vector<Entry> slots;
@@ -152,6 +154,7 @@ namespace tolv::engine {
 namespace {
 
 thread_local bool caching_enabled = true;
+thread_local unsigned long depth_cuts = 0;
 
 // Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
 // for every byte (32 bytes a slot); once full, a new entry takes the place of an old one near
@@ -279,6 +282,16 @@ struct Inherited {
     }
 };
 
+// Leaves what the recorded failure left, in terms of the bounds of the moment.
+void replay(parse_engine *yy, const tolv_failure_cache::Entry *e)
+{
+    const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
+    yy->begin = was(e->begin);
+    yy->end = was(e->end);
+    yy->text_begin = was(e->text_begin);
+    yy->text_end = was(e->text_end);
+}
+
 } // namespace
 
 void consult_deadline(parse_engine *yy)
@@ -308,48 +321,80 @@ int tolv_engine_set_caching(int enabled)
     return previous;
 }
 
+int tolv_tail_known_to_fail(parse_engine *yy, int id)
+{
+    tolv_failure_cache *cache = yy->failures;
+    if (!cache || !marked(cache, yy->pos)) return 0;
+    const auto *e = find(cache, cache_key(id, yy->pos));
+    if (!e) return 0;
+    replay(yy, e);
+    return 1;
+}
+
+int tolv_depth_cut(parse_engine *yy)
+{
+    // A cut by the bound itself (not by the deadline, nor inside an unwinding already under
+    // way) makes the innermost cached call fail: every rule inside it fails until it returns.
+    if (yy->cut_to < 0 && yy->depth_limit == TOLV_MAX_RULE_DEPTH) {
+        ++depth_cuts;
+        if (yy->cached_depth >= 0) {
+            yy->cut_to = yy->cached_depth;
+            yy->depth_limit = yy->cached_depth + 1;
+        }
+    }
+    return 0;
+}
+
+unsigned long tolv_engine_depth_cuts(void) { return depth_cuts; }
+
 int tolv_cached_call(parse_engine *yy, int id, yyrule body)
 {
     // Backtracking that would run for ever goes through cached calls, so they are where the
     // deadline is consulted; past it, the parse unwinds as every rule fails.
     if (__builtin_expect(--yy->until_deadline_check <= 0, 0)) consult_deadline(yy);
-    tolv_failure_cache *cache = yy->failures;
     const int32_t depth = yy->depth;
-    if (!cache || depth >= TOLV_MAX_RULE_DEPTH) return body(yy);
+    if (depth >= yy->depth_limit) return tolv_depth_cut(yy);
+    tolv_failure_cache *cache = yy->failures;
     const int64_t key = cache_key(id, yy->pos);
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
 
-    if (const auto *e = marked(cache, yy->pos) ? find(cache, key) : nullptr) {
-        if (e->depth + e->height < TOLV_MAX_RULE_DEPTH && depth + e->height < TOLV_MAX_RULE_DEPTH) {
-            yy->begin = was(e->begin);
-            yy->end = was(e->end);
-            yy->text_begin = was(e->text_begin);
-            yy->text_end = was(e->text_end);
-            if (depth + e->height > yy->peak) yy->peak = depth + e->height;
-            return 0;
-        }
+    if (const auto *e = cache && marked(cache, yy->pos) ? find(cache, key) : nullptr) {
+        replay(yy, e);
+        return 0;
     }
 
     const int32_t queue_start = yy->queue_count;
-    const size_t inherited_start = cache->inherited.size();
-    const int32_t outer_peak = yy->peak;
+    const size_t inherited_start = cache ? cache->inherited.size() : 0;
     const uint32_t calls_before = yy->calls;
     const int32_t position = yy->pos;
-    yy->peak = depth;
-    yy->begin = kInheritedBegin;
-    yy->end = kInheritedEnd;
-    yy->text_begin = kInheritedTextBegin;
-    yy->text_end = kInheritedTextEnd;
-    ++yy->caching;
-    const int matched = body(yy);
+    const int32_t outer_cached = yy->cached_depth;
+    yy->cached_depth = depth;
+    if (cache) {
+        yy->begin = kInheritedBegin;
+        yy->end = kInheritedEnd;
+        yy->text_begin = kInheritedTextBegin;
+        yy->text_end = kInheritedTextEnd;
+        ++yy->caching;
+    }
+    int matched = body(yy);
+    yy->cached_depth = outer_cached;
+    const bool cut = yy->cut_to == depth;
+    if (cut) {
+        // A call inside went past the depth bound: this attempt fails as a whole, whatever the
+        // rules around the cut made of their failures.
+        yy->cut_to = -1;
+        yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
+        yy->pos = position;
+        yy->queue_count = queue_start;
+        matched = 0;
+    }
+    if (!cache) return matched;
     --yy->caching;
-    const int32_t height = yy->peak - depth;
-    if (outer_peak > yy->peak) yy->peak = outer_peak;
 
     if (!matched) {
-        if (yy->calls - calls_before >= kCallsWorthKeeping) {
-            insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, int16_t(depth),
-                        int16_t(height), 0});
+        // A cut attempt is always kept: trying it again elsewhere would dive as deep again.
+        if (cut || yy->calls - calls_before >= kCallsWorthKeeping) {
+            insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, 0});
             mark(cache, position);
         }
         cache->inherited.resize(inherited_start);
@@ -414,7 +459,8 @@ int yyparse_from(parse_engine *yy, yyrule start)
     if (!yy->buf_capacity) setup(yy);
     yy->pos = yy->begin = yy->end = yy->queue_count = 0;
     yy->frame = yy->values;
-    yy->depth = yy->peak = yy->caching = 0;
+    yy->depth = yy->caching = 0;
+    yy->cached_depth = yy->cut_to = -1;
     reset_closers(yy);
     yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
     yy->until_deadline_check = kCallsBetweenDeadlineChecks;

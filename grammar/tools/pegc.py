@@ -782,18 +782,70 @@ UNCACHED = {'Spacechar', 'Sp', 'Spnl', 'Newline', 'BlankLine', 'Nonspacechar', '
             'NonblankIndentedLine', 'Spnl'}
 
 
+def calls_a_cacheable_rule(e, rules):
+    found = []
+    walk(e, lambda y: found.append(y) if isinstance(y, Call) and
+         y.name in rules and y.name not in UNCACHED else None)
+    return bool(found)
+
+
 def cached_rules(rules):
     def repeats_a_call(e):
         found = []
 
         def visit(x):
-            if isinstance(x, Rep):
-                walk(x.expr, lambda y: found.append(y) if isinstance(y, Call) and
-                     y.name in rules and y.name not in UNCACHED else None)
+            if isinstance(x, Rep) and calls_a_cacheable_rule(x.expr, rules):
+                found.append(x)
         walk(e, visit)
         return bool(found)
     return sorted(name for name, rule in rules.items()
                   if name not in UNCACHED and repeats_a_call(rule.expr))
+
+
+# Cached loop tails. In a rule whose definition is a sequence (inside captures, perhaps) with a
+# repetition `e*` or `e+` of calls, what the rule does once the loop has reached a position q
+# is a function of q alone: the loop is greedy and never gives back an iteration, so the rest
+# (further iterations, then the rest of the sequence and the ends of the captures around it)
+# runs the same from q whichever way q was reached. Such a rest is compiled as a function of
+# its own, a loop tail, whose failures are cached like a rule's; and after each iteration the
+# loop asks the cache whether the tail is known to fail from where it stands. An opener
+# without a closer (`[a [a [a ...`) then scans the text after it once, not once for each
+# opener before it. The tail shares the rule's frame: frames exist only when the queued
+# actions run, and the tail queues the very actions the rule would.
+def loop_tail_path(expr, rules):
+    """The way from a rule's definition to the first repetition that can have a tail: a list
+    of (Seq, index) and (Capture, None) steps ending at the Seq that holds the loop, or None."""
+    path = []
+
+    def find(e):
+        if isinstance(e, Capture):
+            path.append((e, None))
+            if isinstance(e.expr, Seq) and find(e.expr):
+                return True
+            path.pop()
+            return False
+        if isinstance(e, Seq):
+            for i, x in enumerate(e.items):
+                path.append((e, i))
+                if (isinstance(x, Rep) and x.kind in '*+'
+                        and calls_a_cacheable_rule(x.expr, rules)):
+                    return True
+                if isinstance(x, (Seq, Capture)) and find(x):
+                    return True
+                path.pop()
+        return False
+
+    return path if find(expr) else None
+
+
+# The start of every rule function (and loop tail): count the call, fail past the depth limit,
+# note where the attempt began.
+RULE_PROLOGUE = [
+    "  ++yy->calls;",
+    "  if (yy->depth >= yy->depth_limit) return tolv_depth_cut(yy);",
+    "  const int32_t yypos0 = yy->pos, yythunk0 = yy->queue_count;",
+    "  ++yy->depth;",
+]
 
 
 class Generator:
@@ -933,21 +985,78 @@ class Generator:
         else:
             raise GrammarError(f"cannot generate {e!r}")
 
-    def rule_function(self, rule, exported, cache_id=None):
+    def gen_up_to_tail(self, path, k, fail, rule, tail, out, ind):
+        """The rule's code along `path` up to its loop tail, which it calls (cached)."""
+        p = '  ' * ind
+        node, index = path[k]
+        if isinstance(node, Capture):
+            out.append(f"{p}yyText(yy); yy->begin = yy->pos;")
+            self.gen_up_to_tail(path, k + 1, fail, rule, tail, out, ind)
+            return
+        for x in node.items[:index]:
+            self.gen(x, fail, rule, out, ind)
+        if k + 1 < len(path):
+            self.gen_up_to_tail(path, k + 1, fail, rule, tail, out, ind)
+            return
+        loop = node.items[index]
+        if loop.kind == '+':  # the first iteration is the rule's; the tail is `e*` and the rest
+            self.gen(loop.expr, fail, rule, out, ind)
+        name, tail_id = tail
+        out.append(f"{p}if (!tolv_cached_call(yy, {tail_id}, {name})) goto {fail};")
+
+    def tail_function(self, rule, path, tail):
+        """The loop tail of a rule: the loop from where it stands, then what follows it."""
+        name, tail_id = tail
+        node, index = path[-1]
+        loop = node.items[index]
+        out = [f"static int {name}(parse_engine *yy)", "{"]
+        out.extend(RULE_PROLOGUE)
+        top, done = self.fresh('l_loop'), self.fresh('l_done')
+        pv, tv = self.fresh('p'), self.fresh('t')
+        leave = self.fresh('l_leave')
+        out.append(f"  {top}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+        self.gen(loop.expr, done, rule, out, 2)
+        # after an iteration: the tail from here may be known to fail
+        out.append(f"    if (yy->pos != {pv}) {{")
+        out.append(f"      if (tolv_tail_known_to_fail(yy, {tail_id})) goto l_fail;")
+        out.append(f"      goto {top};")
+        out.append("    }")
+        out.append(f"    goto {leave};")
+        out.append(f"    {done}: yy->pos = {pv}; yy->queue_count = {tv};")
+        out.append(f"    {leave}:;")
+        out.append("  }")
+        for node, index in reversed(path):
+            if isinstance(node, Capture):
+                out.append("  yyText(yy); yy->end = yy->pos;")
+            else:
+                for x in node.items[index + 1:]:
+                    self.gen(x, 'l_fail', rule, out, 1)
+        out.append("  --yy->depth;")
+        out.append("  return 1;")
+        out.append("l_fail:")
+        out.append("  --yy->depth;")
+        out.append("  yy->pos = yypos0; yy->queue_count = yythunk0;")
+        out.append("  return 0;")
+        out.append("}")
+        return out
+
+    def rule_function(self, rule, exported, cache_id=None, tail=None):
         out = []
+        path = loop_tail_path(rule.expr, self.rules) if tail else None
+        if path:
+            out.extend(self.tail_function(rule, path, tail))
         linkage = 'extern "C" int' if exported else 'static int'
         if cache_id is not None:
             out.append(f"static int yy_{rule.name}_uncached(parse_engine *yy);")
             out.append(f"{linkage} yy_{rule.name}(parse_engine *yy)")
             out.append("{")
             bits, nullable = self.first_bytes.rule(rule.name)
-            if nullable or bits == ALL_BYTES:
-                out.append(f"  if (!yy->failures) return yy_{rule.name}_uncached(yy);")
-            else:
+            # Without the cache the call still goes through tolv_cached_call, which is also
+            # where a call cut off by the depth bound is unwound to.
+            if not (nullable or bits == ALL_BYTES):
                 # At a byte no match begins with, the attempt fails at once: not worth a lookup.
                 table = self.class_name([b in bits for b in range(256)])
-                out.append(f"  if (!yy->failures || (yy->pos < yy->limit && "
-                           f"!yyinclass({table}, yy->buf[yy->pos])))")
+                out.append(f"  if (yy->pos < yy->limit && !yyinclass({table}, yy->buf[yy->pos]))")
                 out.append(f"    return yy_{rule.name}_uncached(yy);")
             out.append(f"  return tolv_cached_call(yy, {cache_id}, yy_{rule.name}_uncached);")
             out.append("}")
@@ -955,15 +1064,14 @@ class Generator:
         else:
             out.append(f"{linkage} yy_{rule.name}(parse_engine *yy)")
         out.append("{")
-        out.append("  if (yy->depth > yy->peak) yy->peak = yy->depth;")
-        out.append("  ++yy->calls;")
-        out.append("  if (yy->depth >= yy->depth_limit) return 0;")
-        out.append("  const int32_t yypos0 = yy->pos, yythunk0 = yy->queue_count;")
-        out.append("  ++yy->depth;")
+        out.extend(RULE_PROLOGUE)
         n = len(rule.labels)
         if n:
             out.append(f"  yyDo(yy, yyPush, {n}, 0);")
-        self.gen(rule.expr, 'l_fail', rule, out, 1)
+        if path:
+            self.gen_up_to_tail(path, 0, 'l_fail', rule, tail, out, 1)
+        else:
+            self.gen(rule.expr, 'l_fail', rule, out, 1)
         if n:
             out.append(f"  yyDo(yy, yyPop, {n}, 0);")
         out.append("  --yy->depth;")
@@ -1000,8 +1108,14 @@ def generate(rules, missing, prologue, exported, lookup):
         for number in sorted(rule.actions):
             body.extend(g.action_function(rule, number, rule.actions[number]))
     cached = {name: k for k, name in enumerate(cached_rules(rules))} if g.guards else {}
+    # Loop tails of cached rules take the cache ids after the rules'.
+    tails = {}
+    for name in sorted(cached):
+        if loop_tail_path(rules[name].expr, rules):
+            tails[name] = (f"yy_{name}_tail", len(cached) + len(tails))
     for rule in rules.values():
-        body.extend(g.rule_function(rule, rule.name in exported, cached.get(rule.name)))
+        body.extend(g.rule_function(rule, rule.name in exported, cached.get(rule.name),
+                                    tails.get(rule.name)))
         body.append("")
 
     out = ["/* Generated by grammar/tools/pegc.py from the grammar files; do not edit. */",

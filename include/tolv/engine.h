@@ -62,7 +62,9 @@ struct parse_engine {
     int32_t depth_limit; /* TOLV_MAX_RULE_DEPTH; 0 once the parse deadline passed, so that
                           * every rule fails at once and the parse ends */
     int32_t until_deadline_check; /* cached calls left before the deadline is consulted */
-    int32_t peak;       /* deepest rule call tried since the innermost cached call began */
+    int32_t cached_depth; /* depth of the innermost cached call under way, or -1 */
+    int32_t cut_to;     /* while a call past the depth bound unwinds: the depth of the cached
+                         * call that fails for it; -1 otherwise */
     int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
@@ -70,9 +72,11 @@ struct parse_engine {
 };
 
 /* Deepest rule nesting a parse may reach. Each nested rule call costs a native stack frame;
- * past this depth a rule fails as if it did not match, so deeply nested constructs degrade to
- * text instead of overflowing the stack. Chosen to fit a 512 KiB thread stack with room to
- * spare under AddressSanitizer's larger frames. */
+ * a call past this depth fails, and with it the innermost cached rule attempt under way (every
+ * rule inside it fails until it returns), so deeply nested constructs degrade to text instead
+ * of overflowing the stack, and a cut-off rule's negative lookaheads cannot let the text
+ * around it match as something else. Chosen to fit a 512 KiB thread stack with room to spare
+ * under AddressSanitizer's larger frames. */
 #define TOLV_MAX_RULE_DEPTH 2500
 
 /* Whether engine states set up from now on by the calling thread remember the failed
@@ -88,6 +92,21 @@ int tolv_engine_set_closer_scan(int enabled);
 
 /* A cached rule: `body` run through the failure cache under the rule's number `id`. */
 int tolv_cached_call(parse_engine *yy, int id, yyrule body);
+
+/* A rule call at or past the depth limit: fails, and when the depth bound (not the deadline)
+ * is the cause, starts the unwinding of the innermost cached call. Returns 0. */
+int tolv_depth_cut(parse_engine *yy);
+
+/* Calls cut off by the depth bound in engines of the calling thread so far. Below the bound the
+ * cache changes no result; past it, a failure remembered at a position stands for every later
+ * attempt there, whatever its depth, so the differential test compares only parses that made
+ * no cut. */
+unsigned long tolv_engine_depth_cuts(void);
+
+/* Inside the loop tail `id` (a function a cached call runs), after an iteration: whether the
+ * tail is known to fail from the current position. When it is, the capture bounds are already
+ * what running the rest would have left, and the tail fails. */
+int tolv_tail_known_to_fail(parse_engine *yy, int id);
 
 int yyparse_from(parse_engine *yy, yyrule start);
 int yyparse(parse_engine *yy); /* yyparse_from with Doc */

@@ -3,6 +3,7 @@
 // flag sets, and to the same parse tree with the same offsets, with both and without either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -75,7 +76,10 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
         bool any_abandoned = false;
         for (const Conversion &c : conversions) {
             const std::string cached = with_caching(true, [&] { return convert(doc.text, c); });
+            const unsigned long cuts = tolv_engine_depth_cuts();
             const std::string plain = with_caching(false, [&] { return convert(doc.text, c); });
+            // Only below the depth bound is the cache exact; no document here comes near it.
+            EXPECT_EQ(tolv_engine_depth_cuts(), cuts) << doc.name << " reaches the depth bound";
             if (abandoned(plain) || abandoned(cached)) {
                 ++left_out;
                 any_abandoned = true;
@@ -101,22 +105,38 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
     EXPECT_LT(left_out * 20, compared) << left_out << " conversions abandoned at the deadline";
 }
 
-// The cache keeps what the depth bound cut off apart from what it did not: constructs nested
-// right up to TOLV_MAX_RULE_DEPTH give the same text with and without it.
-TEST(Caching, SameOutputsAtTheNestingBound)
+// Below the depth bound the cache changes nothing: runs of openers nested as deep as the bound
+// allows without reaching it convert alike with and without it. Past the bound a failure found
+// at a position stands wherever the rule is tried there again: hostile nesting converts in
+// time, the same way each time, and keeps its text.
+TEST(Caching, NestingBelowAndPastTheDepthBound)
 {
+    const Conversion c{FLAG_SMART | FLAG_NOTES, HTML_FORMAT};
     for (const std::string unit : {"[[x]] ", "*", "_", "> ", "- ", "**"}) {
         for (int count : {300, 600, 1200}) {
             std::string text;
             for (int k = 0; k < count; ++k) text += unit;
             text += "x\n";
             for (int k = 0; k < count / 2; ++k) text += unit;
-            const Conversion c{FLAG_SMART | FLAG_NOTES, HTML_FORMAT};
-            const std::string cached = with_caching(true, [&] { return convert(text, c); });
+            const unsigned long before = tolv_engine_depth_cuts();
             const std::string plain = with_caching(false, [&] { return convert(text, c); });
-            if (abandoned(plain)) continue;
-            EXPECT_EQ(cached, plain) << count << " x \"" << unit << "\"";
+            ASSERT_EQ(tolv_engine_depth_cuts(), before) << count << " x \"" << unit << "\"";
+            EXPECT_EQ(with_caching(true, [&] { return convert(text, c); }), plain)
+                << count << " x \"" << unit << "\"";
         }
+    }
+    for (const std::string unit : {"[a ", "'a "}) {
+        std::string text = "x ";
+        for (int k = 0; k < 3000; ++k) text += unit;
+        text += "\n";
+        const unsigned long before = tolv_engine_depth_cuts();
+        const std::string once = with_caching(true, [&] { return convert(text, c); });
+        EXPECT_GT(tolv_engine_depth_cuts(), before) << "\"" << unit << "\" stays below the bound";
+        EXPECT_FALSE(abandoned(once)) << "\"" << unit << "\"";
+        EXPECT_EQ(with_caching(true, [&] { return convert(text, c); }), once) << "\"" << unit << "\"";
+        EXPECT_GE(std::count(once.begin(), once.end(), unit[1]),
+                  std::count(text.begin(), text.end(), unit[1]))
+            << "\"" << unit << "\"";
     }
 }
 

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "library/driver_internal.h"
+#include "library/processor_clock.h"
 #include "tests/support/rule_runner.h"
+#include "tolv/engine.h"
 #include "tolv/tolv.h"
 
 namespace {
@@ -81,22 +84,27 @@ TEST(Driver, RawBlocksNestedBeyondTheBoundStayText)
     EXPECT_NE(html.find("deep"), std::string::npos);
 }
 
-TEST(Driver, DeadlineEndsHostileParsesAndReportsTheAbandonedConversion)
+TEST(Driver, PassedDeadlineEndsTheParseAndMarksTheBudget)
 {
-    // Nested unclosed brackets inside a list item: the item's own parse runs past the deadline.
-    // Mixed unclosed emphasis backtracks through rules that never consult the deadline
-    // themselves: the engine does, and ends the parse. Either way the conversion says so
-    // instead of handing back a document read only in part, and the editor's tree is empty.
-    std::string brackets = "Intro.\n\n- ";
-    for (int k = 0; k < 3000; ++k) brackets += "[a ";
-    std::string emphasis = "x ";
-    for (int k = 0; k < 1000; ++k) emphasis += "*a **b _c __d ";
-    for (const std::string &hostile : {brackets + "\n", emphasis + "\n"}) {
-        EXPECT_EQ(convert(hostile, FLAG_SMART | FLAG_NOTES), TOLV_PARSE_FAILURE_MESSAGE);
-        node *tree = markdown_to_parse_tree(hostile.c_str(), FLAG_SMART | FLAG_NOTES);
-        EXPECT_EQ(tree, nullptr);
-        free_node_tree(tree);
-    }
+    // Hostile texts no longer reach the deadline, so the parse is given one that has passed: the
+    // engine notices it within a few hundred cached calls, every rule then fails, and the parse
+    // ends at once with the budget marked, from which the entry points give the failure message.
+    std::string text;
+    for (int k = 0; k < 2000; ++k) text += "A *paragraph* with [a link](x) and \"quotes\".\n\n";
+    for (int k = 0; k < 2000; ++k) text += "[a *b _c ";
+    text += "\n";
+    tolv::driver::Budget passed{tolv::thread_processor_clock() - 1};
+    tolv::driver::ParsedDocument parsed =
+        tolv::driver::parse(text.c_str(), FLAG_SMART | FLAG_NOTES, yy_Doc, &passed);
+    EXPECT_TRUE(parsed.timed_out);
+    EXPECT_TRUE(passed.timed_out);
+
+    tolv::driver::Budget ample = tolv::driver::budget_for(text.c_str());
+    tolv::driver::ParsedDocument whole =
+        tolv::driver::parse(text.c_str(), FLAG_SMART | FLAG_NOTES, yy_Doc, &ample);
+    EXPECT_FALSE(whole.timed_out);
+    EXPECT_FALSE(ample.timed_out);
+    EXPECT_NE(whole.tree, nullptr);
 }
 
 TEST(Driver, LargeOrdinaryDocumentIsNotAbandoned)
