@@ -51,17 +51,6 @@ void setup(parse_engine *yy)
     yy->text_begin = kNothingPending;
 }
 
-void run_actions(parse_engine *yy)
-{
-    materialize_text(yy);
-    for (int32_t k = 0; k < yy->queue_count; ++k) {
-        queued_action *entry = &yy->queue[k];
-        const int length = entry->end ? copy_text(yy, entry->begin, entry->end) : entry->begin;
-        entry->action(yy, yy->capture, length, entry, yy->data);
-    }
-    yy->queue_count = 0;
-}
-
 void commit(parse_engine *yy)
 {
     materialize_text(yy);
@@ -138,7 +127,12 @@ struct tolv_failure_cache {
         int64_t key; // rule << 32 | position
         int32_t begin, end, text_begin, text_end;
         uint32_t call; // the parse call that made the entry: older entries are free slots
+        // A success: where it ended, and the index in `actions` of the header of its queued
+        // actions. A failure has kFailed there.
+        int32_t matched_to;
+        uint32_t stored;
     };
+    static constexpr uint32_t kFailed = UINT32_MAX;
     std::vector<Entry> slots;
     // One bit per position: whether an entry was made there during this call. Most positions
     // have none, and the bit spares their lookups the probe of a large table.
@@ -148,7 +142,22 @@ struct tolv_failure_cache {
     int shift = 64;      // hash: the top log2(slots) bits of the key times a large odd number
     uint32_t call = 1;   // this parse call
     std::vector<int32_t> inherited; // queue indices of actions that recorded a stand-in
+    // The queued actions of remembered successes, each run behind a header whose `begin` is
+    // their count. They hold the stand-in bounds of the attempt that queued them, and may hold
+    // replays of other successes, so that a replay is one queue entry however large.
+    std::vector<queued_action> actions;
+    // Successes seen once, by a hash of rule and position (a collision only remembers one
+    // early). A success is remembered only when it is seen again: most never are.
+    std::vector<uint64_t> seen;
 };
+
+/*
+ * The cache also remembers successes that backtracking repeats: a success seen a second time at
+ * a position is kept, and a later attempt there replays it: the same end, the same bounds (in
+ * terms of those it meets) and the same queued actions. Its actions move out of the queue into
+ * the cache's store, and a single entry takes their place: a replay, whose bounds are those
+ * the stand-ins in the stored actions stand for. run_actions unfolds replays where they stand.
+ */
 
 namespace tolv::engine {
 namespace {
@@ -262,6 +271,8 @@ void clear(tolv_failure_cache *cache)
     }
     cache->used = 0;
     cache->inherited.clear();
+    cache->actions.clear();
+    std::fill(cache->seen.begin(), cache->seen.end(), 0);
     std::fill(cache->marks.begin(), cache->marks.begin() + ptrdiff_t(cache->marked_words), 0);
     cache->marked_words = 0;
 }
@@ -282,14 +293,122 @@ struct Inherited {
     }
 };
 
-// Leaves what the recorded failure left, in terms of the bounds of the moment.
-void replay(parse_engine *yy, const tolv_failure_cache::Entry *e)
+// The action of a queue entry that stands for the stored actions of a remembered success; it is
+// never called, run_actions unfolds the entry.
+void replayed_success(parse_engine *, char *, int, queued_action *, parser_data *) {}
+
+// Queues a replay of the stored actions at `header`, with the bounds that the stand-ins in them
+// stand for.
+void queue_replay(parse_engine *yy, uint32_t header, int32_t begin, int32_t end)
+{
+    if (yy->queue_count >= yy->queue_capacity)
+        yy->queue = grow(yy->queue, yy->queue_capacity, int64_t(yy->queue_count) + 1);
+    // Noted whenever it holds stand-ins, even those of the cached call that is just ending
+    // (which yyDo would not note, being outside any call by then).
+    if (begin < kLowestPosition || end < kLowestPosition) note_inherited_bounds(yy, yy->queue_count);
+    yy->queue[yy->queue_count++] = queued_action{begin, end, int32_t(header), replayed_success};
+}
+
+// Leaves what the recorded attempt left, in terms of the bounds of the moment; for a success
+// also its end and its actions. Returns whether it matched.
+int replay(parse_engine *yy, const tolv_failure_cache::Entry *e)
 {
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
+    const bool matched = e->stored != tolv_failure_cache::kFailed;
+    if (matched) {
+        queue_replay(yy, e->stored, yy->begin, yy->end); // the bounds it meets
+        yy->pos = e->matched_to;
+    }
     yy->begin = was(e->begin);
     yy->end = was(e->end);
     yy->text_begin = was(e->text_begin);
     yy->text_end = was(e->text_end);
+    return matched;
+}
+
+// Whether the success `key` was seen before; notes it as seen.
+bool seen_before(parse_engine *yy, int64_t key)
+{
+    tolv_failure_cache *cache = yy->failures;
+    const size_t wanted = std::max(size_t(1) << 12, size_t(yy->limit) * 4); // bits
+    if (cache->seen.size() * 64 < wanted) {
+        size_t words = std::max<size_t>(cache->seen.size(), 64);
+        while (words * 64 < wanted) words *= 2;
+        cache->seen.assign(words, 0); // forgetting what was seen only delays a record
+    }
+    const size_t bit = slot_of(key, 64 - __builtin_ctzll(cache->seen.size() * 64));
+    uint64_t &word = cache->seen[bit >> 6];
+    const uint64_t mask = uint64_t(1) << (bit & 63);
+    const bool was_seen = word & mask;
+    word |= mask;
+    return was_seen;
+}
+
+// Keeps the success that began at `position` with the queue at `queue_start`: its actions move
+// to the store and a replay of them takes their place, then the entry is made.
+void remember_success(parse_engine *yy, int64_t key, int32_t position, int32_t queue_start,
+                      size_t inherited_start)
+{
+    tolv_failure_cache *cache = yy->failures;
+    const int32_t count = yy->queue_count - queue_start;
+    if (cache->actions.size() + size_t(count) + 1 >= tolv_failure_cache::kFailed) return;
+    const auto header = uint32_t(cache->actions.size());
+    cache->actions.push_back(queued_action{count, 0, 0, nullptr});
+    cache->actions.insert(cache->actions.end(), yy->queue + queue_start, yy->queue + yy->queue_count);
+    // The noted actions moved with the rest, keeping the attempt's stand-ins; the replay entry
+    // takes their place with the stand-ins themselves, and is resolved like them when the
+    // cached call ends.
+    cache->inherited.resize(inherited_start);
+    yy->queue_count = queue_start;
+    queue_replay(yy, header, kInheritedBegin, kInheritedEnd);
+    insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, 0, yy->pos, header});
+    mark(cache, position);
+}
+
+// Runs one queued action (a copy: a replayed action gets its bounds resolved first).
+inline void run_action(parse_engine *yy, queued_action *entry)
+{
+    const int length = entry->end ? copy_text(yy, entry->begin, entry->end) : entry->begin;
+    entry->action(yy, yy->capture, length, entry, yy->data);
+}
+
+void run_actions(parse_engine *yy)
+{
+    materialize_text(yy);
+    struct Unfolding {
+        const queued_action *next, *end;
+        int32_t begin, end_bound; // what kInheritedBegin and kInheritedEnd stand for
+    };
+    std::vector<Unfolding> open;
+    const queued_action *store = yy->failures ? yy->failures->actions.data() : nullptr;
+    for (int32_t k = 0; k < yy->queue_count; ++k) {
+        queued_action *entry = &yy->queue[k];
+        if (entry->action != replayed_success) {
+            run_action(yy, entry);
+            continue;
+        }
+        // Nested replays are unfolded with a stack of their own, not with native recursion.
+        auto open_replay = [&](const queued_action &r) {
+            const queued_action *header = store + r.position;
+            open.push_back({header + 1, header + 1 + header->begin, r.begin, r.end});
+        };
+        open_replay(*entry);
+        while (!open.empty()) {
+            Unfolding &u = open.back();
+            if (u.next == u.end) {
+                open.pop_back();
+                continue;
+            }
+            queued_action a = *u.next++;
+            if (a.begin == kInheritedBegin) a.begin = u.begin;
+            else if (a.begin == kInheritedEnd) a.begin = u.end_bound;
+            if (a.end == kInheritedEnd) a.end = u.end_bound;
+            else if (a.end == kInheritedBegin) a.end = u.begin;
+            if (a.action == replayed_success) open_replay(a);
+            else run_action(yy, &a);
+        }
+    }
+    yy->queue_count = 0;
 }
 
 } // namespace
@@ -321,22 +440,27 @@ int tolv_engine_set_caching(int enabled)
     return previous;
 }
 
-int tolv_tail_known_to_fail(parse_engine *yy, int id)
+int tolv_tail_known(parse_engine *yy, int id)
 {
     tolv_failure_cache *cache = yy->failures;
-    if (!cache || !marked(cache, yy->pos)) return 0;
+    if (!cache || !marked(cache, yy->pos)) return -1;
     const auto *e = find(cache, cache_key(id, yy->pos));
-    if (!e) return 0;
-    replay(yy, e);
-    return 1;
+    if (!e) return -1;
+    return replay(yy, e);
 }
 
 int tolv_depth_cut(parse_engine *yy)
 {
     // A cut by the bound itself (not by the deadline, nor inside an unwinding already under
     // way) makes the innermost cached call fail: every rule inside it fails until it returns.
-    if (yy->cut_to < 0 && yy->depth_limit == TOLV_MAX_RULE_DEPTH) {
+    if (yy->cut_to < 0 && yy->depth_limit == yy->bound) {
         ++depth_cuts;
+        if (yy->bound == TOLV_MAX_RULE_DEPTH) {
+            // The whole run unwinds, to be made again with the shallow bound.
+            yy->restart = 1;
+            yy->depth_limit = 0;
+            return 0;
+        }
         if (yy->cached_depth >= 0) {
             yy->cut_to = yy->cached_depth;
             yy->depth_limit = yy->cached_depth + 1;
@@ -358,10 +482,8 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     const int64_t key = cache_key(id, yy->pos);
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};
 
-    if (const auto *e = cache && marked(cache, yy->pos) ? find(cache, key) : nullptr) {
-        replay(yy, e);
-        return 0;
-    }
+    if (const auto *e = cache && marked(cache, yy->pos) ? find(cache, key) : nullptr)
+        return replay(yy, e);
 
     const int32_t queue_start = yy->queue_count;
     const size_t inherited_start = cache ? cache->inherited.size() : 0;
@@ -383,7 +505,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
         // A call inside went past the depth bound: this attempt fails as a whole, whatever the
         // rules around the cut made of their failures.
         yy->cut_to = -1;
-        yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
+        yy->depth_limit = yy->data && yy->data->timed_out ? 0 : yy->bound;
         yy->pos = position;
         yy->queue_count = queue_start;
         matched = 0;
@@ -394,11 +516,14 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     if (!matched) {
         // A cut attempt is always kept: trying it again elsewhere would dive as deep again.
         if (cut || yy->calls - calls_before >= kCallsWorthKeeping) {
-            insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, 0});
+            insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, 0, 0,
+                        tolv_failure_cache::kFailed});
             mark(cache, position);
         }
         cache->inherited.resize(inherited_start);
     } else {
+        if (yy->calls - calls_before >= kCallsWorthKeeping && seen_before(yy, key))
+            remember_success(yy, key, position, queue_start, inherited_start);
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
         // is itself a stand-in (of a cached call around this one) stay noted for that call.
         auto &noted = cache->inherited;
@@ -457,16 +582,25 @@ void yy_input_func(char *destination, int *result, int, parser_data *data)
 int yyparse_from(parse_engine *yy, yyrule start)
 {
     if (!yy->buf_capacity) setup(yy);
-    yy->pos = yy->begin = yy->end = yy->queue_count = 0;
-    yy->frame = yy->values;
-    yy->depth = yy->caching = 0;
-    yy->cached_depth = yy->cut_to = -1;
     reset_closers(yy);
-    yy->depth_limit = yy->data && yy->data->timed_out ? 0 : TOLV_MAX_RULE_DEPTH;
     yy->until_deadline_check = kCallsBetweenDeadlineChecks;
-    if (yy->failures) clear(yy->failures);
-    else if (caching_enabled) yy->failures = new tolv_failure_cache;
-    const int matched = start(yy);
+    if (!yy->failures && caching_enabled) yy->failures = new tolv_failure_cache;
+    int matched = 0;
+    for (const int32_t bound : {TOLV_MAX_RULE_DEPTH, TOLV_SHALLOW_RULE_DEPTH}) {
+        // A run starts from the front of buf with nothing queued; a run made again finds the
+        // same bytes there, and the capture text as the first found it (only actions copy it).
+        yy->pos = yy->begin = yy->end = yy->queue_count = 0;
+        yy->text_begin = kNothingPending;
+        yy->frame = yy->values;
+        yy->depth = yy->caching = 0;
+        yy->cached_depth = yy->cut_to = -1;
+        yy->bound = bound;
+        yy->restart = 0;
+        yy->depth_limit = yy->data && yy->data->timed_out ? 0 : bound;
+        if (yy->failures) clear(yy->failures); // what a run found holds at its bound only
+        matched = start(yy);
+        if (!yy->restart) break;
+    }
     if (matched) run_actions(yy);
     commit(yy);
     return matched;

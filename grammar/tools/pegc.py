@@ -28,9 +28,10 @@ are listed on standard error.
 
 Speed: before a call or an alternative that would fail at the current byte without any lasting
 effect (see "First-byte guards"), the generated code tests the byte in a table and skips it.
-Rules that repeat more than byte tests are cached: their failed attempts are remembered by
-position (tolv_cached_call in grammar/engine.cpp), so that an enclosing alternative that tries
-them again at the same place does not read the same text again. With the environment variable
+Rules that repeat more than byte tests are cached: their failed attempts, and successes that
+are repeated, are remembered by position (tolv_cached_call in grammar/engine.cpp), so that an
+enclosing alternative that tries them again at the same place does not read the same text
+again; so are the loop tails of such rules (see "Cached loop tails"). With the environment variable
 TOLV_PEGC_PLAIN=1 neither tests nor caching are generated, which gives a reference parser for
 checking that they change no output.
 """
@@ -807,10 +808,10 @@ def cached_rules(rules):
 # is a function of q alone: the loop is greedy and never gives back an iteration, so the rest
 # (further iterations, then the rest of the sequence and the ends of the captures around it)
 # runs the same from q whichever way q was reached. Such a rest is compiled as a function of
-# its own, a loop tail, whose failures are cached like a rule's; and after each iteration the
-# loop asks the cache whether the tail is known to fail from where it stands. An opener
-# without a closer (`[a [a [a ...`) then scans the text after it once, not once for each
-# opener before it. The tail shares the rule's frame: frames exist only when the queued
+# its own, a loop tail, whose attempts are cached like a rule's; and after each iteration the
+# loop asks the cache whether the tail is known to fail or to match from where it stands. An
+# opener without a closer (`[a [a [a ...`) then scans the text after it once, not once for
+# each opener before it. The tail shares the rule's frame: frames exist only when the queued
 # actions run, and the tail queues the very actions the rule would.
 def loop_tail_path(expr, rules):
     """The way from a rule's definition to the first repetition that can have a tail: a list
@@ -1016,9 +1017,11 @@ class Generator:
         leave = self.fresh('l_leave')
         out.append(f"  {top}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
         self.gen(loop.expr, done, rule, out, 2)
-        # after an iteration: the tail from here may be known to fail
+        # after an iteration: what the tail gives from here may be known
         out.append(f"    if (yy->pos != {pv}) {{")
-        out.append(f"      if (tolv_tail_known_to_fail(yy, {tail_id})) goto l_fail;")
+        out.append(f"      const int known = tolv_tail_known(yy, {tail_id});")
+        out.append("      if (known == 0) goto l_fail;")
+        out.append("      if (known == 1) goto l_matched;")
         out.append(f"      goto {top};")
         out.append("    }")
         out.append(f"    goto {leave};")
@@ -1031,6 +1034,7 @@ class Generator:
             else:
                 for x in node.items[index + 1:]:
                     self.gen(x, 'l_fail', rule, out, 1)
+        out.append("l_matched:")
         out.append("  --yy->depth;")
         out.append("  return 1;")
         out.append("l_fail:")

@@ -65,6 +65,10 @@ struct parse_engine {
     int32_t cached_depth; /* depth of the innermost cached call under way, or -1 */
     int32_t cut_to;     /* while a call past the depth bound unwinds: the depth of the cached
                          * call that fails for it; -1 otherwise */
+    int32_t bound;      /* the depth bound of this run: TOLV_MAX_RULE_DEPTH, or
+                         * TOLV_SHALLOW_RULE_DEPTH in a run made again after reaching it */
+    int32_t restart;    /* set when a run reached TOLV_MAX_RULE_DEPTH: it unwinds and is made
+                         * again with the shallow bound */
     int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
@@ -78,6 +82,13 @@ struct parse_engine {
  * around it match as something else. Chosen to fit a 512 KiB thread stack with room to spare
  * under AddressSanitizer's larger frames. */
 #define TOLV_MAX_RULE_DEPTH 2500
+
+/* The bound of a run made again because it reached TOLV_MAX_RULE_DEPTH. Past a bound, openers
+ * nested up to it are tried again from each of the levels above, so that the cost of hostile
+ * nesting grows with the number of levels a bound allows; a run that reaches the deep bound is
+ * hostile, and is made again with few. Real documents stay far below it (the deepest call in a
+ * corpus of 14 MB of documents is at 99). */
+#define TOLV_SHALLOW_RULE_DEPTH 250
 
 /* Whether engine states set up from now on by the calling thread remember the failed
  * attempts of the grammar's cached rules (on by default). Results are the same either way,
@@ -103,10 +114,11 @@ int tolv_depth_cut(parse_engine *yy);
  * no cut. */
 unsigned long tolv_engine_depth_cuts(void);
 
-/* Inside the loop tail `id` (a function a cached call runs), after an iteration: whether the
- * tail is known to fail from the current position. When it is, the capture bounds are already
- * what running the rest would have left, and the tail fails. */
-int tolv_tail_known_to_fail(parse_engine *yy, int id);
+/* Inside the loop tail `id` (a function a cached call runs), after an iteration: what the tail
+ * is known to give from the current position. -1: nothing known, go on. 0: it fails, and the
+ * capture bounds are already what running the rest would have left. 1: it matches, and its
+ * actions, its end and its bounds are already in place. */
+int tolv_tail_known(parse_engine *yy, int id);
 
 int yyparse_from(parse_engine *yy, yyrule start);
 int yyparse(parse_engine *yy); /* yyparse_from with Doc */

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tests/differential/test_documents.h"
 #include "tolv/engine.h"
@@ -125,7 +126,7 @@ TEST(Caching, NestingBelowAndPastTheDepthBound)
                 << count << " x \"" << unit << "\"";
         }
     }
-    for (const std::string unit : {"[a ", "'a "}) {
+    for (const std::string unit : {"[a ", "'a ", "*a **b _c __d "}) {
         std::string text = "x ";
         for (int k = 0; k < 3000; ++k) text += unit;
         text += "\n";
@@ -138,6 +139,37 @@ TEST(Caching, NestingBelowAndPastTheDepthBound)
                   std::count(text.begin(), text.end(), unit[1]))
             << "\"" << unit << "\"";
     }
+}
+
+// Successes that backtracking repeats are replayed: an emphasis found inside a longer attempt
+// that fails is found again by the attempts around it. A replay gives the same end, the same
+// queued actions (unfolded where they stand, with the bounds of the place they are replayed
+// at) and the same capture bounds as running the rule again: outputs and offsets agree.
+TEST(Caching, ReplayedSuccessesGiveWhatRunningAgainGives)
+{
+    const char *const units[] = {"*a **b _c __d ", "[a *b* ", "'a \"b *c* ", "*a [b](c) _d ",
+                                 "__a *b* `c` ", "_a <b>c</b> *d ", "\"a *b [c][] "};
+    std::vector<std::string> docs = {
+        // An ellipsis takes the bounds it finds: inside an unclosed quote they are those the
+        // quote's failed attempt left, and a replay must resolve them to those, not to its own.
+        "5. \"...e", "- \"... More\" in x", "> '... y\n", "Go to \"... More\" in toolbar,\n",
+    };
+    for (const char *unit : units)
+        for (int count : {3, 5, 7}) {
+            std::string doc = "x ";
+            for (int k = 0; k < count; ++k) doc += unit;
+            docs.push_back(doc + "\n\n[c]: /url\n");
+        }
+    for (const std::string &doc : docs)
+        for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_COMPATIBILITY)}) {
+            const Conversion c{flags, HTML_FORMAT};
+            const std::string plain = with_caching(false, [&] { return convert(doc, c); });
+            ASSERT_FALSE(abandoned(plain)) << "\"" << doc << "\"";
+            EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }), plain) << "\"" << doc << "\"";
+            EXPECT_EQ(with_caching(true, [&] { return tree(doc, flags); }),
+                      with_caching(false, [&] { return tree(doc, flags); }))
+                << "\"" << doc << "\"";
+        }
 }
 
 // The closer scan looks past what the engine has read, into the unread text, and past 0xFF bytes
