@@ -848,6 +848,17 @@ RULE_PROLOGUE = [
     "  ++yy->depth;",
 ]
 
+# The end of every rule function (and loop tail): a match returns 1; l_fail undoes the attempt.
+RULE_EPILOGUE = [
+    "  --yy->depth;",
+    "  return 1;",
+    "l_fail:",
+    "  --yy->depth;",
+    "  yy->pos = yypos0; yy->queue_count = yythunk0;",
+    "  return 0;",
+    "}",
+]
+
 
 class Generator:
     def __init__(self, rules, guards=True):
@@ -1035,13 +1046,7 @@ class Generator:
                 for x in node.items[index + 1:]:
                     self.gen(x, 'l_fail', rule, out, 1)
         out.append("l_matched:")
-        out.append("  --yy->depth;")
-        out.append("  return 1;")
-        out.append("l_fail:")
-        out.append("  --yy->depth;")
-        out.append("  yy->pos = yypos0; yy->queue_count = yythunk0;")
-        out.append("  return 0;")
-        out.append("}")
+        out.extend(RULE_EPILOGUE)
         return out
 
     def rule_function(self, rule, exported, cache_id=None, tail=None):
@@ -1078,13 +1083,7 @@ class Generator:
             self.gen(rule.expr, 'l_fail', rule, out, 1)
         if n:
             out.append(f"  yyDo(yy, yyPop, {n}, 0);")
-        out.append("  --yy->depth;")
-        out.append("  return 1;")
-        out.append("l_fail:")
-        out.append("  --yy->depth;")
-        out.append("  yy->pos = yypos0; yy->queue_count = yythunk0;")
-        out.append("  return 0;")
-        out.append("}")
+        out.extend(RULE_EPILOGUE)
         return out
 
     def action_function(self, rule, number, code):

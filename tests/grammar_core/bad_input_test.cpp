@@ -101,8 +101,9 @@ TEST(BadInput, StartRulesAcceptAnyText)
     }
 }
 
-// Thousands of nested constructs: the engine fails any rule deeper than TOLV_MAX_RULE_DEPTH,
-// the constructs cut there come out as text, and the parse goes on to the end of the input.
+// Thousands of nested constructs: a run that reaches TOLV_MAX_RULE_DEPTH is made again with
+// the shallow bound, the constructs cut there come out as text, and the parse goes on to the
+// end of the input.
 struct Nesting {
     const char *name;
     std::string text;
@@ -147,8 +148,9 @@ int deepest_level(const std::string &dump)
 }
 
 // Nesting that closes properly is structure up to the bound. Below it, every level is an EMPH
-// around the next; past it the innermost opener fails as if it did not match, the levels above
-// it close on the delimiters that follow, and the rest of the text is read again from the top.
+// around the next; past it the run is made again with the shallow bound, where the innermost
+// attempt fails as a whole, the levels above it close on the delimiters that follow, and the
+// rest of the text is read again from the top.
 TEST(BadInput, ClosedEmphasisIsStructureUpToTheBound)
 {
     const std::string shallow = repeat("*_", 100) + "x" + repeat("_*", 100) + "\n\n";
