@@ -166,12 +166,12 @@ thread_local bool caching_enabled = true;
 thread_local unsigned long depth_cuts = 0;
 
 // Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
-// for every byte (32 bytes a slot); once full, a new entry takes the place of an old one near
-// its home slot. Attempts retried by
-// backtracking are retried soon after they failed, so recent entries are the ones worth
-// keeping.
+// for every byte (40 bytes a slot); once full, a new entry takes the place of an old one near
+// its home slot. Attempts retried by backtracking are retried soon after they failed, so recent
+// entries are the ones worth keeping. The first table is small: most parses are of list items
+// and other short blocks, and a large first table cost more to clear than their whole parse.
 constexpr size_t kSlotsPerByte = 2;
-constexpr size_t kFirstSlots = 1024;
+constexpr size_t kFirstSlots = 64;
 constexpr size_t kProbes = 8;
 
 // Rule calls a failed attempt must have made to be remembered. Cheaper failures cost less to
