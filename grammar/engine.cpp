@@ -377,7 +377,7 @@ void run_actions(parse_engine *yy)
     materialize_text(yy);
     struct Unfolding {
         const queued_action *next, *end;
-        int32_t begin, end_bound; // what kInheritedBegin and kInheritedEnd stand for
+        Inherited was; // what the stand-ins in the stored actions stand for
     };
     std::vector<Unfolding> open;
     const queued_action *store = yy->failures ? yy->failures->actions.data() : nullptr;
@@ -390,7 +390,9 @@ void run_actions(parse_engine *yy)
         // Nested replays are unfolded with a stack of their own, not with native recursion.
         auto open_replay = [&](const queued_action &r) {
             const queued_action *header = store + r.position;
-            open.push_back({header + 1, header + 1 + header->begin, r.begin, r.end});
+            // Actions record only the begin and end bounds, never the text's.
+            open.push_back({header + 1, header + 1 + header->begin,
+                            {r.begin, r.end, kInheritedTextBegin, kInheritedTextEnd}});
         };
         open_replay(*entry);
         while (!open.empty()) {
@@ -400,10 +402,8 @@ void run_actions(parse_engine *yy)
                 continue;
             }
             queued_action a = *u.next++;
-            if (a.begin == kInheritedBegin) a.begin = u.begin;
-            else if (a.begin == kInheritedEnd) a.begin = u.end_bound;
-            if (a.end == kInheritedEnd) a.end = u.end_bound;
-            else if (a.end == kInheritedBegin) a.end = u.begin;
+            a.begin = u.was(a.begin);
+            a.end = u.was(a.end);
             if (a.action == replayed_success) open_replay(a);
             else run_action(yy, &a);
         }
