@@ -14,7 +14,7 @@
 
 #include "cli/convert/atomic_output.h"
 #include "cli/convert/converter_options.h"
-#include "library/driver_internal.h"
+#include "driver/driver_internal.h"
 #include "library/owned_text.h"
 #include "tolv/tolv.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "library/driver_internal.h"
+#include "driver/driver_internal.h"
 #include "library/processor_clock.h"
 #include "tests/support/rule_runner.h"
 #include "tolv/engine.h"

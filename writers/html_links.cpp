@@ -1,7 +1,7 @@
 /*
  * html_links.cpp — links, images and the attribute lists of link definitions.
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
  * Notes are numbered by first reference (the utilities keep `used_notes` newest first, so a
  * note's number is its distance from the list's end). The endnotes print in number order.
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 
 #include <vector>
 

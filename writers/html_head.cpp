@@ -1,7 +1,7 @@
 /*
  * html_head.cpp — the document head from the metadata block, and headings with their ids.
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,7 +2,7 @@
  * html_tables.cpp — tables: captions, the column group from the alignment row, head and body
  * cells with alignment and spans.
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
  * glossary, citations, endnotes), html_text.cpp (escaping, typography, math, code blocks,
  * Critic marks).
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 
 #include <cstdio>
 #include <limits>

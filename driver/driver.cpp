@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "library/driver_internal.h"
+#include "driver/driver_internal.h"
 #include "library/owned_text.h"
 #include "library/processor_clock.h"
 #include "tolv/engine.h"

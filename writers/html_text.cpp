@@ -2,7 +2,7 @@
  * html_text.cpp — the HTML writer's text output: escaping with e-mail obfuscation, localized
  * typography, math spans, code blocks and Critic marks.
  */
-#include "library/html_writer.h"
+#include "writers/html_writer.h"
 #include "library/gstring_internal.h"
 
 #include <cstdlib>
