@@ -30,7 +30,7 @@ bool has_flag(const scratch_pad *scratch, int flag) { return extension(flag, scr
 void close_head_if_needed(GString *out, node *n, scratch_pad *scratch) {
     if (!has_flag(scratch, FLAG_COMPLETE) || has_flag(scratch, FLAG_HEAD_CLOSED)) return;
     if (n->key == DOCEND || n->key == METADATA) return;
-    g_string_append(out, "</head>\n<body>\n");
+    g_string_append(out, TOLV_HTML_HEAD_TO_BODY);
     scratch->extensions |= FLAG_HEAD_CLOSED;
 }
 

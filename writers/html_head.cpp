@@ -11,8 +11,7 @@ namespace tolv::html {
 
 namespace {
 
-constexpr const char *document_preamble =
-    "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n";
+constexpr const char *document_preamble = TOLV_HTML_PAGE_OPENING;
 
 /* Heading levels HTML knows. A base level from the metadata can push a rank outside them. */
 constexpr int lowest_heading_level = 1;
@@ -76,7 +75,7 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
     }
     scratch->extensions |= FLAG_HEAD_CLOSED;
     print_html_node_tree(out, meta->children, scratch);
-    if (extension(FLAG_COMPLETE, scratch->extensions)) g_string_append(out, "</head>\n<body>\n\n");
+    if (extension(FLAG_COMPLETE, scratch->extensions)) g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
 }
 
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {

@@ -13,6 +13,15 @@
 
 #include <cstdint>
 
+/* The page shell of a complete document (FLAG_COMPLETE): the opening up to the end of the
+ * head's own elements, the step from head to body, and the closing. */
+#define TOLV_HTML_PAGE_OPENING "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n"
+#define TOLV_HTML_HEAD_TO_BODY "</head>\n<body>\n"
+#define TOLV_HTML_PAGE_CLOSING "</body>\n</html>"
+
+/* The whole document: the tree, the endnotes and, with FLAG_COMPLETE, the page shell. */
+extern "C" void print_html_document(GString *out, node *tree, scratch_pad *scratch);
+
 namespace tolv::html {
 
 /* Current output length as a node offset. Output beyond 4 GiB cannot be tracked in the

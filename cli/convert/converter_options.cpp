@@ -10,24 +10,6 @@ namespace tolv::cli {
 
 namespace {
 
-struct FormatName {
-    const char *name;
-    int format;
-};
-
-constexpr FormatName kFormats[] = {
-    {"html", HTML_FORMAT},
-    {"text", TEXT_FORMAT},
-    {"latex", LATEX_FORMAT},
-    {"memoir", MEMOIR_FORMAT},
-    {"beamer", BEAMER_FORMAT},
-    {"opml", OPML_FORMAT},
-    {"odf", ODF_FORMAT},
-    {"accept", CRITIC_ACCEPT_FORMAT},
-    {"reject", CRITIC_REJECT_FORMAT},
-    {"highlight", CRITIC_HIGHLIGHT_FORMAT},
-};
-
 // Options that set (or clear) extension flags.
 struct FlagOption {
     const char *name;
@@ -53,24 +35,24 @@ constexpr FlagOption kFlagOptions[] = {
 std::string available_formats()
 {
     std::string list;
-    for (const auto &f : kFormats) {
-        if (!tolv_format_available(f.format)) continue;
+    for (size_t i = 0; const tolv_format_info *f = tolv_format_at(i); ++i) {
+        if (!f->available) continue;
         if (!list.empty()) list += ", ";
-        list += f.name;
+        list += f->name;
     }
     return list;
 }
 
 bool parse_format(std::string_view name, int &format, std::string &error)
 {
-    for (const auto &f : kFormats) {
-        if (name != f.name) continue;
-        if (!tolv_format_available(f.format)) {
+    const int code = tolv_format_for_name(std::string(name).c_str());
+    if (code >= 0) {
+        if (!tolv_format_available(code)) {
             error = "format '" + std::string(name) + "' is not available in this build (available: " +
                     available_formats() + ")";
             return false;
         }
-        format = f.format;
+        format = code;
         return true;
     }
     error = "unknown format '" + std::string(name) + "' (available: " + available_formats() + ")";

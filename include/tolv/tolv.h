@@ -353,14 +353,27 @@ void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad
 /* The message returned in place of a document when a parse was abandoned. */
 #define TOLV_PARSE_FAILURE_MESSAGE "Tolv was unable to parse this file."
 
-/* Formats whose writer this build lacks (tolv_format_available() false: LaTeX, Memoir,
- * Beamer, ODF for now) convert to null from markdown_to_string and export_node_tree, and to a
- * syncmap without text; nothing is printed and the process goes on. Codes that name no format
- * at all (7, 8, 13 ...) are a caller's programming error and end the process, as documented
- * for export_node_tree. */
+/* The output formats this library knows: one entry per format code, with the command line's
+ * name for it, a one-line summary, and whether this build has its writer. Formats without a
+ * writer convert to null from markdown_to_string and export_node_tree, and to a syncmap
+ * without text. A code that names no format converts to null too, with a line on stderr. */
+typedef struct tolv_format_info {
+    int code;
+    const char *name;    /* static */
+    const char *summary; /* static */
+    bool available;
+} tolv_format_info;
+
+/* Entry `index` of the list of formats (0, 1, ...), null past its end. */
+const tolv_format_info *tolv_format_at(size_t index);
+
+/* The code of the format a name (as tolv_format_info.name) stands for, or -1. */
+int tolv_format_for_name(const char *name);
+
+/* True where the code names a format and this build has its writer. */
 bool tolv_format_available(int format);
 
-/* True for the codes export_node_tree accepts (whether or not this build has their writer). */
+/* True for the codes of the list (whether or not this build has their writer). */
 bool tolv_format_known(int format);
 
 char *markdown_to_string(const char *text, int extensions, int format);

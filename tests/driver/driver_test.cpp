@@ -55,10 +55,16 @@ TEST(Driver, FormatWithoutWriterInThisBuildConvertsToNull)
     }
 }
 
-TEST(DriverDeathTest, UnassignedFormatCodeEndsTheProcess)
+TEST(Driver, FormatCodesThatNameNoFormatConvertToNothingAndTheHostGoesOn)
 {
-    EXPECT_EXIT(std::free(markdown_to_string("Text\n", 0, RTF_FORMAT)),
-                ::testing::ExitedWithCode(1), "Unknown export format = 7\n");
+    for (int code : {int(RTF_FORMAT), 8, 13, -1, 1000}) {
+        ::testing::internal::CaptureStderr();
+        char *out = markdown_to_string("Text\n", 0, code);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, nullptr) << code;
+        EXPECT_EQ(log, "Unknown export format = " + std::to_string(code) + "\n");
+        std::free(out);
+    }
 }
 
 TEST(Driver, RawBlockPiecesAreParsedAsDocumentsWithSourceOffsets)
