@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/driver_internal.h"
+#include "library/input_bytes.h"
 #include "library/owned_text.h"
 #include "library/processor_clock.h"
 #include "tolv/engine.h"
@@ -39,13 +40,15 @@ bool is_critic_format(int format)
 // The text with its Critic changes accepted, rejected or highlighted (`critic_format`). A text
 // that DocForCritic cannot read as a whole (a stray opening sequence that begins no complete
 // mark) gives no tree; the text is then returned unchanged, so that one typo cannot blank the
-// whole document.
+// whole document. The pass reads the caller's text before any other preparation, so it is the
+// one that replaces the bytes reserved by the engine (see library/input_bytes.h).
 char *critic_pass(const char *text, int extensions, int critic_format)
 {
-    ParsedDocument parsed = tolv::driver::parse(text, extensions, yy_DocForCritic);
-    if (!parsed.tree) return copy_of(text);
+    const std::string clean = tolv::without_reserved_bytes(text);
+    ParsedDocument parsed = tolv::driver::parse(clean.c_str(), extensions, yy_DocForCritic);
+    if (!parsed.tree) return copy_of(clean.c_str());
     char *out = export_node_tree(&parsed.tree, critic_format, extensions);
-    return out ? out : copy_of(text);
+    return out ? out : copy_of(clean.c_str());
 }
 
 // The pre-pass of a conversion, or null when none is asked for.

@@ -2,6 +2,7 @@
  * parse_utilities.cpp — text utilities between grammar and writers: cleaned text, filler
  * removal, trimming, input preparation, the writers' line spacing and the parse deadline.
  */
+#include "library/input_bytes.h"
 #include "library/processor_clock.h"
 #include "tolv/tolv.h"
 
@@ -18,20 +19,17 @@ bool is_blank(char byte)
 constexpr char filler_byte = '\x02';
 constexpr int tab_width = 4;
 
-// Copy of text from `start` with "\n\n" appended; `keep` decides byte by byte.
+// Copy of text from `start` with every reserved input byte replaced and "\n\n" appended; `keep`
+// decides byte by byte.
 template <typename Keep> char *copy_with_two_line_ends(const char *start, Keep keep)
 {
-    size_t length = std::strlen(start);
-    auto *copy = static_cast<char *>(std::malloc(length + 3));
-    size_t used = 0;
-    for (const char *at = start; *at != '\0'; ++at) {
-        if (keep(static_cast<unsigned char>(*at)))
-            copy[used++] = *at;
-    }
-    copy[used++] = '\n';
-    copy[used++] = '\n';
-    copy[used] = '\0';
-    return copy;
+    GString *copy = g_string_new("");
+    tolv::for_each_input_byte(start, [&](char byte) {
+        if (keep(static_cast<unsigned char>(byte)))
+            g_string_append_c(copy, byte);
+    });
+    g_string_append(copy, "\n\n");
+    return g_string_free(copy, false);
 }
 
 const char *skip_byte_order_mark(const char *text)
@@ -102,33 +100,35 @@ void trim_trailing_newlines(char *text)
         text[--length] = '\0';
 }
 
-// Tabs to stops every 4 bytes, columns counted in bytes; then "\n\n". A null text is taken
-// as empty.
+// Tabs to stops every 4 bytes, columns counted in bytes, and every reserved input byte
+// replaced (counting the three bytes of its replacement); then "\n\n". A null text is taken as
+// empty.
 char *preformat_text(const char *text)
 {
     if (text == nullptr)
         text = "";
     GString *out = g_string_new("");
     int to_next_stop = tab_width;
-    for (const char *at = text; *at != '\0'; ++at) {
-        if (*at == '\n') {
+    tolv::for_each_input_byte(text, [&](char byte) {
+        if (byte == '\n') {
             g_string_append_c(out, '\n');
             to_next_stop = tab_width;
-        } else if (*at == '\t') {
+        } else if (byte == '\t') {
             for (; to_next_stop > 0; --to_next_stop)
                 g_string_append_c(out, ' ');
             to_next_stop = tab_width;
         } else {
-            g_string_append_c(out, *at);
+            g_string_append_c(out, byte);
             if (--to_next_stop == 0)
                 to_next_stop = tab_width;
         }
-    }
+    });
     g_string_append(out, "\n\n");
     return g_string_free(out, false);
 }
 
-// For editor parse trees: one byte per character, so that offsets count characters.
+// For editor parse trees: one byte per character, so that offsets count characters (a
+// replaced reserved byte keeps one, the lead byte of U+FFFD).
 char *preformat_text_for_highlighting(const char *text)
 {
     if (text == nullptr)
@@ -137,6 +137,8 @@ char *preformat_text_for_highlighting(const char *text)
                                    [](unsigned char byte) { return byte < 0x80 || byte > 0xBF; });
 }
 
+// For output tracking: every byte kept, so offsets count the bytes of the source, except that a
+// replaced reserved byte counts the three bytes of U+FFFD.
 char *preformat_text_for_sync_map(const char *text)
 {
     if (text == nullptr)

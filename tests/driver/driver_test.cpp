@@ -193,6 +193,43 @@ TEST(Driver, CriticFormatsGiveTheSourceWithChangesProcessed)
     free_syncmap(map);
 }
 
+// 0x01, 0x02 and 0xFF mean something to the engine (a piece separator, a gap filler, a momentary
+// end of input). Typed in a document they reach it as U+FFFD: they neither change the
+// structure nor vanish, whichever entry point or pass reads them first.
+TEST(Driver, BytesTheEngineReservesReachItAsReplacementCharacters)
+{
+#define R "\xEF\xBF\xBD"
+    const struct {
+        const char *input;
+        int flags;
+        int format;
+        const char *expected;
+    } cases[] = {
+        {"> q \x01# inside\n", 0, HTML_FORMAT, "<blockquote>\n<p>q " R "# inside</p>\n</blockquote>"},
+        {"* a\x01* b\n", 0, HTML_FORMAT, "<ul>\n<li>a" R "* b</li>\n</ul>"},
+        {"a\xff" "b c\n", 0, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\x02" "b c\n", 0, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\xff" "b {++c++}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\x01" "b {++c++}\n", 0, CRITIC_ACCEPT_FORMAT, "a" R "b c\n"},
+        {"# H\x01# I\n", 0, OPML_FORMAT,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml version=\"1.0\">\n<body>\n"
+         "<outline text=\"H" R "# I\" _note=\"\"></outline>\n</body>\n</opml>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(convert(c.input, c.flags, c.format), c.expected) << c.input;
+
+    char *title = extract_metadata_value("Title: a\x02" "b\n\ntext\n", 0, "title");
+    EXPECT_STREQ(title, "a" R "b");
+    std::free(title);
+
+    // The editor's tree counts characters: the replacement is one, like the byte it stands for.
+    node *tree = markdown_to_parse_tree("a\x01" "b\n\nnext\n", 0);
+    const std::string dump = take_dump(tree);
+    free_node_tree(tree);
+    EXPECT_NE(dump.find("STR [5,9] \"next\""), std::string::npos) << dump;
+#undef R
+}
+
 TEST(Driver, ParseTreeCountsCharactersNotBytes)
 {
     node *tree = markdown_to_parse_tree("\xC3\xA9t\xC3\xA9 x\n\nnext\n", 0);

@@ -159,7 +159,8 @@ TEST(OpmlWriter, WellFormedForAnyBytes)
         std::string heading;
         std::string expected_text;
     } cases[] = {
-        {"a\x01" "b\x07" "c\x1b" "d\x7f", "abcd\x7f"},
+        // 0x01 is reserved by the engine and comes in as U+FFFD; the other controls are dropped.
+        {"a\x01" "b\x07" "c\x1b" "d\x7f", "a\xEF\xBF\xBD" "bcd\x7f"},
         {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"x\x80y", "x\xEF\xBF\xBDy"},                 // stray continuation byte
         {"x\xC3", "x\xEF\xBF\xBD"},                   // cut short at the line end

@@ -88,6 +88,7 @@ TEST(InputPreparation, TabsExpandToStopsEveryFourBytes)
         {"ab\ncd\te", "ab\ncd  e\n\n"}, // the line feed restarts the columns
         {"abcde\tf", "abcde   f\n\n"},
         {"\xc3\xa9\tx", "\xc3\xa9  x\n\n"}, // columns count bytes
+        {"\x01\x02\tx\xff", "\xEF\xBF\xBD\xEF\xBF\xBD  x\xEF\xBF\xBD\n\n"}, // reserved bytes, 3 columns each
         {"", "\n\n"},
     };
     for (const auto &c : cases)
@@ -106,6 +107,8 @@ TEST(InputPreparation, HighlightingAndSyncMapCopies)
         {"a\tb", "a\tb\n\n", "a\tb\n\n"},
         {"x\xEF\xBB\xBF", "x\xEF\n\n", "x\xEF\xBB\xBF\n\n"}, // only a leading mark is removed
         {"", "\n\n", "\n\n"},
+        {"a\x01" "b\x02\xff", "a\xEF" "b\xEF\xEF\n\n",
+         "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\n\n"}, // reserved bytes become U+FFFD
     };
     for (const auto &c : cases) {
         EXPECT_EQ(take(preformat_text_for_highlighting(c.input)), c.highlighting) << c.input;
