@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tolv/engine.h"
+#include "grammar/engine.h"
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace {

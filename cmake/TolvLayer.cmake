@@ -23,7 +23,7 @@ function(tolv_test_suite area)
     return()
   endif()
   add_executable(tolv_tests_${area} ${suite_sources})
-  target_link_libraries(tolv_tests_${area} PRIVATE tolv GTest::gtest GTest::gtest_main
+  target_link_libraries(tolv_tests_${area} PRIVATE tolv_core tolv_document_services GTest::gtest GTest::gtest_main
                         ${ARG_LIBRARIES})
   target_compile_definitions(tolv_tests_${area} PRIVATE
     TOLV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TOLV_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -9,9 +9,12 @@
 
 #include "driver/driver_internal.h"
 #include "library/input_bytes.h"
-#include "library/owned_text.h"
+#include "tolv/owned_text.h"
 #include "library/processor_clock.h"
-#include "tolv/engine.h"
+#include "grammar/engine.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 namespace {
@@ -286,6 +289,24 @@ char *extract_metadata_value(const char *text, int extensions, const char *key)
     return metadata_query(text, extensions, key, false);
 }
 
-char *tolv_version(void) { return copy_of("4.3"); }
+char *tolv_version(void) { return copy_of(TOLV_VERSION_STRING); }
+
+char *tolv_parse_tree_dump(const char *text, int extensions)
+{
+    char *prepared = preformat_text(text ? text : "");
+    if (!prepared) return nullptr;
+    Budget budget = budget_for(prepared);
+    ParsedDocument parsed = parse(prepared, extensions, yy_Doc, &budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    std::free(prepared);
+    if (budget.timed_out) return nullptr;
+    char *tree = dump_node_tree(parsed.tree);
+    char *labels = dump_node_tree(parsed.labels);
+    GString *out = g_string_new(tree);
+    g_string_append(out, labels);
+    std::free(tree);
+    std::free(labels);
+    return g_string_free(out, false);
+}
 
 } // extern "C"

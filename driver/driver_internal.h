@@ -1,9 +1,20 @@
 // The driver's parse step, shared by the entry points and the tests.
-#ifndef TOLV_LIBRARY_DRIVER_INTERNAL_H
-#define TOLV_LIBRARY_DRIVER_INTERNAL_H
+#ifndef TOLV_DRIVER_DRIVER_INTERNAL_H
+#define TOLV_DRIVER_DRIVER_INTERNAL_H
 
-#include "tolv/engine.h"
+#include "grammar/engine.h"
 #include "tolv/tolv.h"
+
+extern "C" {
+
+/* One writer run over a finished tree (definitions extracted first where the format asks for
+ * it). The writer changes the tree: print it once. Null for a format without a writer. */
+char *export_node_tree(node **tree, int format, int extensions);
+
+/* Parses the text of every RAW node of the list again as a document of its own, in place. */
+node *process_raw_blocks(node *list, int extensions);
+
+} // extern "C"
 
 namespace tolv::driver {
 

@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "driver/formats.h"
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
+#include "driver/driver_internal.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 // Changes a node's kind in place; null stays null.

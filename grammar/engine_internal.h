@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tolv/engine.h"
+#include "library/records.h"
+#include "grammar/engine.h"
 
 namespace tolv::engine {
 

@@ -6,8 +6,9 @@
  * with "error reallocating memory\n" and status 1: writers have no way to report a half-printed
  * document, and going on would lose output silently.
  */
+#include "library/gstring.h"
 #include "tolv/tolv.h"
-#include "library/gstring_internal.h"
+#include "library/gstring.h"
 
 #include <cstdarg>
 #include <cstdint>

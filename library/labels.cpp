@@ -2,6 +2,8 @@
  * labels.cpp — labels (the lower-case identifiers behind heading ids, link targets and every
  * lookup) and the raw text of nodes that labels are made from.
  */
+#include "library/gstring.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

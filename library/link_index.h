@@ -3,6 +3,7 @@
 #ifndef TOLV_LIBRARY_LINK_INDEX_H
 #define TOLV_LIBRARY_LINK_INDEX_H
 
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace tolv {

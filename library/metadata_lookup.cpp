@@ -2,6 +2,8 @@
  * metadata_lookup.cpp — reading the metadata block and attribute lists of a parse tree.
  * Keys are compared as labels, so "Base Header Level" and "baseheaderlevel" are one key.
  */
+#include "library/gstring.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

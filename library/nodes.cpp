@@ -6,6 +6,9 @@
  * built newest first with cons and reversed once when complete.
  */
 #include "library/parse_assert.h"
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

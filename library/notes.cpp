@@ -5,6 +5,9 @@
  * counts zero). Notes enter used_notes at the front when first referenced, so numbers follow
  * the order of first reference and never change once given.
  */
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

@@ -4,6 +4,9 @@
  */
 #include "library/input_bytes.h"
 #include "library/processor_clock.h"
+#include "library/gstring.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

@@ -4,6 +4,9 @@
  * conversions on different threads share nothing.
  */
 #include "library/processor_clock.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 #include "library/link_index.h"
 

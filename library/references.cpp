@@ -7,6 +7,10 @@
  * named after their alignment letters would be meaningless and could shadow real ones), and a
  * captioned table with an explicit label is reached through that label's own target.
  */
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 #include "library/link_index.h"
 

@@ -24,6 +24,7 @@
  *       STR [0,5] "Hello"
  *       SPACE [5,6] " "
  */
+#include "library/gstring.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -2,6 +2,9 @@
 // Critic marks) back as source text with every change accepted, rejected, or shown as HTML
 // elements. The output is parsed again, so text is printed verbatim, never escaped; the
 // highlight elements pass through the next parse as inline raw HTML.
+#include "library/gstring.h"
+#include "library/records.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

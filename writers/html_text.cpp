@@ -3,7 +3,7 @@
  * typography, math spans, code blocks and Critic marks.
  */
 #include "writers/html_writer.h"
-#include "library/gstring_internal.h"
+#include "library/gstring.h"
 
 #include <cstdlib>
 #include <cstring>

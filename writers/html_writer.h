@@ -1,14 +1,19 @@
 /*
- * html_writer.h — internal pieces of the HTML writer, shared by the library/html_*.cpp files.
+ * html_writer.h — internal pieces of the HTML writer, shared by the writers/html_*.cpp files.
  *
- * The public entry points (print_html_node, print_html_node_tree, print_html_string,
- * print_html_localized_typography, print_html_endnotes, is_html_complete_doc) are declared in
- * tolv/tolv.h. Everything here prints into the caller's buffer and keeps its state in the
+ * The writer's entry points (print_html_document, print_html_node, print_html_node_tree,
+ * print_html_string, print_html_localized_typography, print_html_endnotes, is_html_complete_doc)
+ * are declared in writers/writers.h. Everything here prints into the caller's buffer and keeps its state in the
  * scratch pad; nothing is global.
  */
 #ifndef TOLV_LIBRARY_HTML_WRITER_H
 #define TOLV_LIBRARY_HTML_WRITER_H
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
+#include "library/records.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 #include <cstdint>
@@ -18,9 +23,6 @@
 #define TOLV_HTML_PAGE_OPENING "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n"
 #define TOLV_HTML_HEAD_TO_BODY "</head>\n<body>\n"
 #define TOLV_HTML_PAGE_CLOSING "</body>\n</html>"
-
-/* The whole document: the tree, the endnotes and, with FLAG_COMPLETE, the page shell. */
-extern "C" void print_html_document(GString *out, node *tree, scratch_pad *scratch);
 
 namespace tolv::html {
 

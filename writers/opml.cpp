@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -4,6 +4,10 @@
 // process.
 #include <cstring>
 
+#include "library/gstring.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -14,8 +14,7 @@
 
 #include "cli/convert/atomic_output.h"
 #include "cli/convert/converter_options.h"
-#include "driver/driver_internal.h"
-#include "library/owned_text.h"
+#include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
 namespace {
@@ -63,18 +62,6 @@ std::optional<std::string> read_input(const std::string &name, std::string &erro
     return without_nul_bytes(buffer.str());
 }
 
-// The parse tree as the conversion sees it: the prepared text, RAW blocks parsed again and the
-// explicit labels at the end.
-std::string tree_dump(const std::string &text, int flags)
-{
-    OwnedText prepared(preformat_text(text.c_str()));
-    tolv::driver::ParsedDocument parsed = tolv::driver::parse(prepared.get(), flags, yy_Doc);
-    process_raw_blocks(parsed.tree, flags);
-    OwnedText dump(dump_node_tree(parsed.tree));
-    OwnedText labels(dump_node_tree(parsed.labels));
-    return std::string(dump.get()) + labels.get();
-}
-
 // The result of one input: its text, and whether a metadata query found nothing.
 struct Result {
     std::string text;
@@ -97,9 +84,11 @@ Result process(const ConverterOptions &options, const std::string &text)
         else result.absent = true;
         break;
     }
-    case Action::Tree:
-        result.text = tree_dump(text, options.flags);
+    case Action::Tree: {
+        OwnedText dump(tolv_parse_tree_dump(text.c_str(), options.flags));
+        result.text = dump ? dump.get() : "";
         break;
+    }
     default: {
         OwnedText out(markdown_to_string(text.c_str(), options.flags, options.format));
         result.text = out ? out.get() : "";

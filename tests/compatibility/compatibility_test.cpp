@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/compatibility/compatibility_case.h"
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "tolv/engine.h"
+#include "grammar/engine.h"
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/differential/test_documents.h"
-#include "tolv/engine.h"
+#include "grammar/engine.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "driver/driver_internal.h"
 #include "library/processor_clock.h"
 #include "tests/support/rule_runner.h"
-#include "tolv/engine.h"
+#include "grammar/engine.h"
+#include "library/nodes.h"
 #include "tolv/tolv.h"
 
 namespace {

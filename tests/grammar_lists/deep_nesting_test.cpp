@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "library/nodes.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace tolv::testing {

@@ -5,6 +5,11 @@
 #ifndef TOLV_TESTS_HTML_FIXTURE_H
 #define TOLV_TESTS_HTML_FIXTURE_H
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 #include <gtest/gtest.h>

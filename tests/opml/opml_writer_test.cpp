@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "library/nodes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

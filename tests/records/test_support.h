@@ -2,6 +2,8 @@
 #ifndef TOLV_TESTS_RECORDS_SUPPORT_H
 #define TOLV_TESTS_RECORDS_SUPPORT_H
 
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>

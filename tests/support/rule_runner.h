@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tolv/engine.h"
+#include "grammar/engine.h"
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace tolv::testing {

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "writers/writers.h"
 #include "tolv/tolv.h"
 
 namespace {

@@ -1,3 +1,7 @@
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/records.h"
+#include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #ifndef TOLV_ENGINE_H
 #define TOLV_ENGINE_H
 
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 #ifdef __cplusplus

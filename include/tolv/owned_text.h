@@ -1,6 +1,7 @@
-// Ownership of the malloc'ed strings the library returns, for C++ callers inside the project.
-#ifndef TOLV_LIBRARY_OWNED_TEXT_H
-#define TOLV_LIBRARY_OWNED_TEXT_H
+// Ownership of the malloc'ed strings the library returns, for C++ callers: released with free
+// when the owner goes out of scope. Header only.
+#ifndef TOLV_OWNED_TEXT_H
+#define TOLV_OWNED_TEXT_H
 
 #include <cstdlib>
 #include <memory>

@@ -1,0 +1,66 @@
+/*
+ * records.h — the state of one parse (parser_data) and of one writer run (scratch_pad).
+ */
+#ifndef TOLV_LIBRARY_RECORDS_H
+#define TOLV_LIBRARY_RECORDS_H
+
+#include <time.h>
+
+#include "tolv/tolv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Processor time a parse may take before check_timeout reports that its deadline has passed,
+ * in clock ticks. */
+#define TOLV_PARSE_TIME_TICKS 3000000
+
+/* State of one parse. */
+typedef struct parser_data {
+    const char *charbuf; /* borrowed read cursor */
+    const char *input;   /* borrowed start of the parsed text */
+    node *result;        /* owned: the document's block list */
+    int32_t extensions;
+    node *labels;        /* owned: LINKREFERENCE nodes of explicit labels, newest first */
+    bool timed_out;
+    clock_t deadline;    /* processor clock at creation + 3,000,000 ticks */
+    uint32_t timeout_checks; /* private: counts check_timeout calls between clock readings */
+} parser_data;
+
+/* State of one writer run. */
+typedef struct scratch_pad {
+    int32_t extensions;
+    int32_t padded;
+    int32_t baseheaderlevel;
+    int32_t language;
+    const char *table_alignment; /* borrowed */
+    int32_t table_column;
+    char cell_type;
+    node *notes;       /* owned, ends in a SENTINEL */
+    node *links;       /* owned, ends in a SENTINEL */
+    node *used_notes;  /* owned, ends in a SENTINEL */
+    int32_t footnote_para_counter;
+    int32_t max_footnote_number;
+    bool obfuscate;
+    char *latex_footer; /* owned or null */
+    bool latex_in_header;
+    int32_t odf_block;
+    bool odf_flag;
+    struct tolv_link_index *link_index; /* private: links by label, built when first needed */
+} scratch_pad;
+
+/* Quote languages of scratch_pad.language. */
+enum tolv_quote_language { ENGLISH = 0, DUTCH = 1, FRENCH = 2, GERMAN = 3, GERMANGUILL = 4, SWEDISH = 5 };
+
+parser_data *mk_parser_data(const char *text, int extensions);
+void free_parser_data(parser_data *data);
+scratch_pad *mk_scratch_pad(int extensions);
+void free_scratch_pad(scratch_pad *pad);
+bool extension(int flag, int extensions);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
