@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <getopt.h>
+#include <iterator>
 #include <string_view>
 
 #include "tolv/tolv.h"
@@ -110,84 +112,93 @@ std::string converter_usage()
 std::optional<ConverterOptions> parse_converter_options(const std::vector<std::string> &args,
                                                         std::string &error)
 {
+    // getopt_long reads the command line, so that every form its users know holds exactly:
+    // "-o FILE", "-oFILE", "--output FILE", "--output=FILE" (and unambiguous abbreviations of
+    // long names). An attached value is taken as it stands: "-o=x" names the file "=x" and never
+    // takes the next argument, which may be an input.
+    enum : int { kHelp = 'h', kTo = 't', kOutput = 'o', kVersion = 256, kFlags, kMetadataKeys,
+                 kMetadata, kTree, kFirstFlagOption };
+    std::vector<option> long_options = {
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {"to", required_argument, nullptr, kTo},
+        {"output", required_argument, nullptr, kOutput},
+        {"flags", required_argument, nullptr, kFlags},
+        {"metadata-keys", no_argument, nullptr, kMetadataKeys},
+        {"metadata", required_argument, nullptr, kMetadata},
+        {"tree", no_argument, nullptr, kTree},
+    };
+    for (size_t i = 0; i < std::size(kFlagOptions); ++i)
+        long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
+                                kFirstFlagOption + static_cast<int>(i)});
+    long_options.push_back({nullptr, 0, nullptr, 0});
+
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.push_back("tolv");
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
     ConverterOptions options;
     options.flags = FLAG_SMART | FLAG_NOTES;
     std::optional<int> raw_flags;
     int set = 0, clear = 0;
-    bool only_files = false;
 
-    auto value_of = [&](size_t &k, const std::string &option, std::string &value) {
-        // --option=value or --option value
-        const std::string &arg = args[k];
-        const size_t eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            return true;
-        }
-        if (k + 1 >= args.size()) {
-            error = "option " + option + " needs a value";
-            return false;
-        }
-        value = args[++k];
-        return true;
-    };
-
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string &arg = args[k];
-        if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
-            options.inputs.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            only_files = true;
-            continue;
-        }
-        const std::string name = arg.substr(0, arg.find('='));
-        std::string value;
-        if (name == "-h" || name == "--help") {
-            options.action = Action::Help;
-        } else if (name == "--version") {
-            options.action = Action::Version;
-        } else if (name == "-t" || name == "--to") {
-            if (!value_of(k, name, value) || !parse_format(value, options.format, error))
-                return std::nullopt;
-        } else if (arg.rfind("-t", 0) == 0 && arg.size() > 2 && arg[1] == 't') {
-            if (!parse_format(arg.substr(2), options.format, error)) return std::nullopt;
-        } else if (name == "-o" || name == "--output") {
-            if (!value_of(k, name, value)) return std::nullopt;
+    opterr = 0;  // our own messages, below
+    optind = 0;  // a fresh scan (glibc): the parser may run more than once in a process
+    const int argc = static_cast<int>(argv.size() - 1);
+    // The leading ':' reports a missing value as ':' rather than '?'.
+    for (int c; (c = getopt_long(argc, argv.data(), ":ht:o:", long_options.data(), nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        switch (c) {
+        case kHelp: options.action = Action::Help; break;
+        case kVersion: options.action = Action::Version; break;
+        case kTo:
+            if (!parse_format(value, options.format, error)) return std::nullopt;
+            break;
+        case kOutput:
             if (value.empty()) {
-                error = "option " + name + " needs a file name";
+                error = "option -o/--output needs a file name";
                 return std::nullopt;
             }
             options.output = value;
-        } else if (name == "--flags") {
+            break;
+        case kFlags: {
             int word = 0;
-            if (!value_of(k, name, value) || !parse_flag_word(value, word, error))
-                return std::nullopt;
+            if (!parse_flag_word(value, word, error)) return std::nullopt;
             raw_flags = word;
-        } else if (name == "--metadata-keys") {
-            options.action = Action::MetadataKeys;
-        } else if (name == "--metadata") {
-            if (!value_of(k, name, value)) return std::nullopt;
+            break;
+        }
+        case kMetadataKeys: options.action = Action::MetadataKeys; break;
+        case kMetadata:
             options.action = Action::MetadataValue;
             options.metadata_key = value;
-        } else if (name == "--tree") {
-            options.action = Action::Tree;
-        } else {
-            bool known = false;
-            for (const auto &f : kFlagOptions) {
-                if (arg == f.name) {
-                    set = (set & ~f.clear) | f.set;
-                    clear = (clear & ~f.set) | f.clear;
-                    known = true;
-                }
-            }
-            if (!known) {
-                error = "unknown option '" + arg + "'";
-                return std::nullopt;
-            }
+            break;
+        case kTree: options.action = Action::Tree; break;
+        case ':':
+            error = "option " + std::string(argv[optind - 1]) + " needs a value";
+            return std::nullopt;
+        case '?': {
+            // optopt holds the letter of an unknown short option; for a long one (unknown,
+            // ambiguous, or given a value it takes none) the argument itself is the clue.
+            const std::string arg = optopt && optopt < 256 && !std::string_view(argv[optind - 1]).starts_with("--")
+                                        ? std::string("-") + static_cast<char>(optopt)
+                                        : std::string(argv[optind - 1]);
+            error = "unknown option '" + arg + "'";
+            if (arg.find('=') != std::string::npos) error = "option '" + arg + "' takes no value";
+            return std::nullopt;
+        }
+        default: {
+            const FlagOption &f = kFlagOptions[c - kFirstFlagOption];
+            set = (set & ~f.clear) | f.set;
+            clear = (clear & ~f.set) | f.clear;
+            break;
+        }
         }
     }
+    for (int k = optind; k < argc; ++k) options.inputs.push_back(argv[k]);
     options.flags = raw_flags ? *raw_flags : ((options.flags | set) & ~clear);
     if (options.output && options.inputs.size() > 1) {
         error = "-o takes a single input file";

@@ -14,6 +14,7 @@
 
 #include "cli/convert/atomic_output.h"
 #include "cli/convert/converter_options.h"
+#include "cli/convert/input_files.h"
 #include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
@@ -36,30 +37,6 @@ std::string without_nul_bytes(std::string text)
         else out += c;
     }
     return out;
-}
-
-std::optional<std::string> read_input(const std::string &name, std::string &error)
-{
-    std::ostringstream buffer;
-    if (name == "-") {
-        buffer << std::cin.rdbuf();
-        if (std::cin.bad()) {
-            error = "cannot read standard input";
-            return std::nullopt;
-        }
-        return without_nul_bytes(buffer.str());
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    buffer << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read " + name;
-        return std::nullopt;
-    }
-    return without_nul_bytes(buffer.str());
 }
 
 // The result of one input: its text, and whether a metadata query found nothing.
@@ -105,6 +82,23 @@ int usage_error(const std::string &message)
     return 2;
 }
 
+bool report_stdout_failure()
+{
+    std::cerr << "tolv: cannot write standard output: " << std::strerror(errno) << "\n";
+    return false;
+}
+
+// Writes to standard output and closes it, so that a full disk or a closed pipe is an error
+// (status 1) and never a silent success.
+int finish_stdout(std::string_view text, int status)
+{
+    if (!tolv::cli::write_stdout(text) || !tolv::cli::close_stdout()) {
+        report_stdout_failure();
+        return 1;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,40 +107,43 @@ int main(int argc, char **argv)
     std::string error;
     auto options = tolv::cli::parse_converter_options(args, error);
     if (!options) return usage_error(error);
-    if (options->action == Action::Help) {
-        std::cout << tolv::cli::converter_usage();
-        return 0;
-    }
+    if (options->action == Action::Help) return finish_stdout(tolv::cli::converter_usage(), 0);
     if (options->action == Action::Version) {
         OwnedText version(tolv_version());
-        std::cout << "tolv " << version.get() << "\n";
-        return 0;
+        return finish_stdout(std::string("tolv ") + version.get() + "\n", 0);
     }
     if (options->inputs.empty()) options->inputs.push_back("-");
+    if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
+        return usage_error("the output " + *options->output + " is one of the inputs");
+
+    // Every input is read before anything is written: a read error leaves no output at all.
+    std::vector<std::string> texts;
+    for (const auto &name : options->inputs) {
+        auto bytes = tolv::cli::read_input_bytes(name, error);
+        if (!bytes) {
+            std::cerr << "tolv: " << error << "\n";
+            return 1;
+        }
+        texts.push_back(without_nul_bytes(std::move(*bytes)));
+    }
 
     std::string output;
     int status = 0;
-    for (const auto &name : options->inputs) {
-        auto text = read_input(name, error);
-        if (!text) {
-            std::cerr << "tolv: " << error << "\n";
-            status = 1;
-            continue;
-        }
-        Result result = process(*options, *text);
+    for (const auto &text : texts) {
+        Result result = process(*options, text);
         if (result.absent) status = 1;
         if (options->output) output += result.text;
         else if (!tolv::cli::write_stdout(result.text)) {
-            std::cerr << "tolv: cannot write standard output: " << std::strerror(errno) << "\n";
+            report_stdout_failure();
             return 1;
         }
     }
     if (options->output) {
-        if (status != 0 && options->action == Action::Convert) return status; // nothing half-done
-        if (!tolv::cli::write_file_atomically(*options->output, output, error)) {
+        if (!tolv::cli::write_output_file(*options->output, output, error)) {
             std::cerr << "tolv: " << error << "\n";
             return 1;
         }
+        return status;
     }
-    return status;
+    return finish_stdout("", status);
 }

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     }
 
     if (options->output) {
-        if (!tolv::cli::write_file_atomically(*options->output, page, error)) {
+        if (!tolv::cli::write_output_file(*options->output, page, error)) {
             std::cerr << "tolv-preview: " << error << "\n";
             return kExitFailure;
         }

@@ -1,6 +1,10 @@
 // The tolv converter as users run it: options, inputs, outputs and exit statuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,6 +156,139 @@ TEST_F(TolvCommand, NulBytesDoNotCutTheDocumentShort)
     auto run = run_program(TOLV_CONVERTER, {}, std::string("before\0after\n", 13));
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("after"), std::string::npos) << run.out;
+}
+
+TEST_F(TolvCommand, OptionValuesFollowGetoptConventions)
+{
+    // Every spelling of -o and -t; an attached value is the value as it stands, so "-o=" names
+    // the file "=...", and the next argument stays an input.
+    struct Case {
+        std::vector<std::string> args;
+        const char *written; // the file that must hold the output
+        const char *present;
+    } cases[] = {
+        {{"-o", "a.out"}, "a.out", "<h1"},
+        {{"-ob.out"}, "b.out", "<h1"},
+        {{"--output", "c.out"}, "c.out", "<h1"},
+        {{"--output=d.out"}, "d.out", "<h1"},
+        {{"-o=e.out"}, "=e.out", "<h1"},
+        {{"-t", "opml", "-o", "f.out"}, "f.out", "<opml"},
+        {{"-topml", "-o", "g.out"}, "g.out", "<opml"},
+        {{"--to", "opml", "-o", "h.out"}, "h.out", "<opml"},
+        {{"--to=opml", "-o", "i.out"}, "i.out", "<opml"},
+    };
+    const std::string input = file("notes.md", "# notes\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder); // the relative names above are the folder's
+    for (const auto &c : cases) {
+        auto args = c.args;
+        args.push_back("notes.md");
+        auto run = run_program(TOLV_CONVERTER, args);
+        EXPECT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(read(input), "# notes\n") << c.args[0] << " changed the input";
+        const std::string out = read(folder / c.written);
+        EXPECT_NE(out.find(c.present), std::string::npos) << c.args[0] << ": " << out;
+    }
+    fs::current_path(before);
+}
+
+TEST_F(TolvCommand, RefusesAnOutputThatIsAnInput)
+{
+    const std::string input = file("notes.md", "# notes\n");
+    fs::create_symlink(input, folder / "link.md");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", input, input},
+        {"-o", (folder / "." / "notes.md").string(), input},
+        {"-o", input, (folder / "link.md").string()},
+        {"--output=" + (folder / "link.md").string(), input},
+    };
+    for (const auto &args : cases) {
+        auto run = run_program(TOLV_CONVERTER, args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_NE(run.err.find("is one of the inputs"), std::string::npos) << run.err;
+        EXPECT_EQ(read(input), "# notes\n");
+    }
+}
+
+TEST_F(TolvCommand, ReadErrorsAreInputErrorsAndWriteNothing)
+{
+    fs::create_directory(folder / "adir");
+    const fs::path out = folder / "out.html";
+    struct Case {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {(folder / "adir").string(), "Is a directory"},
+        {"/proc/self/mem", "Input/output error"},
+    };
+    for (const auto &c : cases) {
+        auto to_file = run_program(TOLV_CONVERTER, {c.path, "-o", out.string()});
+        EXPECT_EQ(to_file.status, 1) << c.path;
+        EXPECT_NE(to_file.err.find(c.path + ": " + c.reason), std::string::npos) << to_file.err;
+        EXPECT_FALSE(fs::exists(out)) << c.path;
+        // To standard output, a file before the unreadable one is not printed either.
+        auto to_stdout = run_program(TOLV_CONVERTER, {file("a.md", "first\n"), c.path});
+        EXPECT_EQ(to_stdout.status, 1) << c.path;
+        EXPECT_EQ(to_stdout.out, "") << c.path;
+    }
+}
+
+TEST_F(TolvCommand, AFailedWriteOfStandardOutputIsAnError)
+{
+    // run_program cannot hand the child /dev/full: a shell does the redirection.
+    for (const std::string args : {"", " --help", " --tree"}) {
+        auto run = run_program("/bin/sh", {"-c", std::string("echo Hi | '") + TOLV_CONVERTER + "'" +
+                                                   args + " > /dev/full"});
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(TolvCommand, OutputKeepsWhatIsAtThePath)
+{
+    const std::string input = file("a.md", "Hi\n");
+
+    // A symbolic link is written through, and stays a link.
+    const fs::path target = folder / "target.html";
+    file("target.html", "old\n");
+    fs::create_symlink(target, folder / "link.html");
+    auto through = run_program(TOLV_CONVERTER, {input, "-o", (folder / "link.html").string()});
+    EXPECT_EQ(through.status, 0) << through.err;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.html"));
+    EXPECT_EQ(read(target), "<p>Hi</p>\n");
+
+    // An existing file keeps its permission bits.
+    const fs::path private_file = folder / "private.html";
+    file("private.html", "old\n");
+    fs::permissions(private_file, fs::perms::owner_read | fs::perms::owner_write);
+    auto kept = run_program(TOLV_CONVERTER, {input, "-o", private_file.string()});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(read(private_file), "<p>Hi</p>\n");
+    EXPECT_EQ(fs::status(private_file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A FIFO is written into, not replaced by a file.
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto piped = run_program(TOLV_CONVERTER, {input, "-o", fifo.string()});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    char buffer[64] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? size_t(n) : 0), "<p>Hi</p>\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A link to the standard output, as /dev/stdout is (made here, so that a faulty build
+    // replaces a link of this folder and not the system's).
+    fs::create_symlink("/proc/self/fd/1", folder / "stdout");
+    auto to_stdout = run_program(TOLV_CONVERTER, {input, "-o", (folder / "stdout").string()});
+    EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, "<p>Hi</p>\n");
+
+    // Nothing but the files made above is left in the folder (no temporary file).
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 6);
 }
 
 } // namespace
