@@ -42,6 +42,9 @@ scratch_pad *mk_scratch_pad(int extensions)
 {
     auto *pad = static_cast<scratch_pad *>(std::calloc(1, sizeof(scratch_pad)));
     pad->extensions = extensions;
+    pad->complete = extension(FLAG_COMPLETE, extensions);
+    pad->head_closed = false;
+    pad->track_output = extension(FLAG_TRACK_OUTPUT, extensions);
     pad->padded = 2;
     pad->baseheaderlevel = 1;
     pad->language = ENGLISH;

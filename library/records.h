@@ -48,6 +48,11 @@ typedef struct scratch_pad {
     int32_t odf_block;
     bool odf_flag;
     struct tolv_link_index *link_index; /* private: links by label, built when first needed */
+    /* The HTML writer's own state. It starts from the flags but never goes back into them, so
+     * that `extensions` stays the caller's word. */
+    bool complete;     /* a complete page: FLAG_COMPLETE, or metadata that makes one */
+    bool head_closed;  /* the complete page's head has been closed and its body opened */
+    bool track_output; /* nodes record their output offsets (FLAG_TRACK_OUTPUT, sync maps) */
 } scratch_pad;
 
 /* Quote languages of scratch_pad.language. */

@@ -24,14 +24,12 @@ using namespace tolv::html;
 
 namespace {
 
-bool has_flag(const scratch_pad *scratch, int flag) { return extension(flag, scratch->extensions); }
-
 /* A complete document opens its body before the first node that is not part of the head. */
 void close_head_if_needed(GString *out, node *n, scratch_pad *scratch) {
-    if (!has_flag(scratch, FLAG_COMPLETE) || has_flag(scratch, FLAG_HEAD_CLOSED)) return;
+    if (!scratch->complete || scratch->head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
     g_string_append(out, TOLV_HTML_HEAD_TO_BODY);
-    scratch->extensions |= FLAG_HEAD_CLOSED;
+    scratch->head_closed = true;
 }
 
 /* A key no grammar rule builds. The tree came from a faulty rule or a caller's hand; the
@@ -320,7 +318,7 @@ void print_html_node_tree(GString *out, node *list, scratch_pad *scratch) {
 void print_html_node(GString *out, node *n, scratch_pad *scratch) {
     if (n == nullptr) return;
     close_head_if_needed(out, n, scratch);
-    const bool track = has_flag(scratch, FLAG_TRACK_OUTPUT);
+    const bool track = scratch->track_output;
     if (track) n->out_start = output_offset(out);
     print_node_body(out, n, scratch);
     if (track && n->out_stop == 0) n->out_stop = output_offset(out);

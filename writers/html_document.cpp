@@ -5,16 +5,16 @@
 extern "C" void print_html_document(GString *out, node *tree, scratch_pad *scratch)
 {
     // The caller's flag opens the page here; metadata that makes a document complete opens it
-    // in the head writer, and either way the closing follows.
-    if (extension(FLAG_COMPLETE, scratch->extensions)) g_string_append(out, TOLV_HTML_PAGE_OPENING);
+    // in the head writer (which then sets `complete`), and either way the closing follows.
+    if (scratch->complete) g_string_append(out, TOLV_HTML_PAGE_OPENING);
     print_html_node_tree(out, tree, scratch);
     print_html_endnotes(out, scratch);
-    if (!extension(FLAG_COMPLETE, scratch->extensions)) return;
+    if (!scratch->complete) return;
     // A document with nothing in its body (or only metadata) never reached a node that closes
     // the head: close it here so that the page stays well-formed.
-    if (!extension(FLAG_HEAD_CLOSED, scratch->extensions)) {
+    if (!scratch->head_closed) {
         g_string_append(out, TOLV_HTML_HEAD_TO_BODY);
-        scratch->extensions |= FLAG_HEAD_CLOSED;
+        scratch->head_closed = true;
     }
     pad(out, 2, scratch);
     g_string_append(out, TOLV_HTML_PAGE_CLOSING);

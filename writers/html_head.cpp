@@ -69,13 +69,13 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
         print_html_node_tree(out, meta->children, scratch);
         return;
     }
-    if (!extension(FLAG_COMPLETE, scratch->extensions) && complete_by_metadata) {
+    if (!scratch->complete && complete_by_metadata) {
         g_string_append(out, document_preamble);
-        scratch->extensions |= FLAG_COMPLETE;
+        scratch->complete = true;
     }
-    scratch->extensions |= FLAG_HEAD_CLOSED;
+    scratch->head_closed = true;
     print_html_node_tree(out, meta->children, scratch);
-    if (extension(FLAG_COMPLETE, scratch->extensions)) g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
+    if (scratch->complete) g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
 }
 
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {

@@ -120,9 +120,9 @@ TOLV_EXPORT const char *node_kind_name(int key);
 /* ---------------------------------------------------------------------------------------------
  * Extension flags and output formats.
  *
- * FLAG_HEAD_CLOSED and FLAG_TRACK_OUTPUT keep their numbers for callers that stored flag words,
- * but a conversion neither reads them from the caller nor sets them: the writers keep that
- * state of their own, and the caller's flags are never changed by a conversion.
+ * A conversion never changes the caller's flags: the writers keep their own state. The HTML
+ * writer's FLAG_HEAD_CLOSED keeps its number for stored flag words but is never read;
+ * FLAG_TRACK_OUTPUT asks for output offsets in the nodes (markdown_to_sync_map sets it).
  * ------------------------------------------------------------------------------------------- */
 enum tolv_extension_flag {
     FLAG_COMPATIBILITY = 0x0001,

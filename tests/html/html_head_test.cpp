@@ -110,3 +110,21 @@ TEST(HtmlHead, QuoteLanguagesByMetadataValue) {
                   "<p>" + quoted + "</p>");
     }
 }
+
+TEST(HtmlHead, WriterStateStaysOutOfTheFlagWord) {
+    // A document that metadata makes complete: the writer opens and closes the page, and the
+    // scratch pad's flag word is still the caller's afterwards.
+    for (int flags : {0, int(FLAG_SMART), int(FLAG_COMPLETE)}) {
+        scratch_pad *scratch = mk_scratch_pad(flags);
+        GString *out = g_string_new("");
+        node *tree = seq({meta({{"Title", "t"}}), P({S("x")})});
+        print_html_document(out, tree, scratch);
+        const std::string html = out->str;
+        EXPECT_EQ(scratch->extensions, flags);
+        EXPECT_NE(html.find("</head>\n<body>"), std::string::npos) << html;
+        EXPECT_EQ(html.rfind("</body>\n</html>"), html.size() - 15) << html;
+        free_node_tree(tree);
+        g_string_free(out, true);
+        free_scratch_pad(scratch);
+    }
+}
