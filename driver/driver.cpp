@@ -224,7 +224,8 @@ char *markdown_to_string(const char *text, int extensions, int format)
     // of a whole document they would drop its text.)
     if (is_critic_format(format)) return critic_pass(text ? text : "", extensions, format);
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
-    OwnedText prepared(preformat_text(critic ? critic.get() : text ? text : ""));
+    OwnedText prepared(critic ? tolv::preformat(critic.get(), tolv::ReservedBytes::keep)
+                              : preformat_text(text));
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
     if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
@@ -244,7 +245,8 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
         return map;
     }
     OwnedText critic(critic_prepass(text ? text : "", extensions, format));
-    OwnedText prepared(preformat_text_for_sync_map(critic ? critic.get() : text ? text : ""));
+    OwnedText prepared(critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
+                              : preformat_text_for_sync_map(text));
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
     if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);

@@ -20,6 +20,11 @@ constexpr bool is_reserved_input_byte(unsigned char byte)
 // U+FFFD in UTF-8: none of its bytes is reserved, so replacing twice changes nothing.
 inline constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
+// The byte the Critic highlight pass writes after the "<" of each element it makes when the
+// HTML filter is on, so that the grammar (ConverterTag) tells them from the document's own
+// HTML, which the filter drops. Being reserved, it is in no prepared document text.
+inline constexpr char kConverterElementMarker = '\x02';
+
 // Calls `emit(byte)` for every byte of `text`, a reserved byte given as the bytes of U+FFFD.
 template <typename Emit> void for_each_input_byte(const char *text, Emit emit)
 {
@@ -35,6 +40,15 @@ template <typename Emit> void for_each_input_byte(const char *text, Emit emit)
 
 // `text` (null taken as empty) with every reserved byte replaced by U+FFFD.
 std::string without_reserved_bytes(const char *text);
+
+// What input preparation does with reserved bytes: replace them (a caller's text), or keep them
+// (the output of the Critic pre-pass, whose text was cleaned before it ran and whose only
+// reserved bytes are the element markers it wrote).
+enum class ReservedBytes { replace, keep };
+
+// preformat_text and preformat_text_for_sync_map, with the choice.
+char *preformat(const char *text, ReservedBytes reserved);
+char *preformat_for_sync_map(const char *text, ReservedBytes reserved);
 
 } // namespace tolv
 

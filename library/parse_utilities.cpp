@@ -22,12 +22,24 @@ bool is_blank(char byte)
 constexpr char filler_byte = '\x02';
 constexpr int tab_width = 4;
 
-// Copy of text from `start` with every reserved input byte replaced and "\n\n" appended; `keep`
-// decides byte by byte.
-template <typename Keep> char *copy_with_two_line_ends(const char *start, Keep keep)
+// Calls `emit` for every byte of `text`, with reserved bytes replaced or kept.
+template <typename Emit> void for_each_byte(const char *text, tolv::ReservedBytes reserved, Emit emit)
+{
+    if (reserved == tolv::ReservedBytes::replace) {
+        tolv::for_each_input_byte(text, emit);
+        return;
+    }
+    for (const char *at = text; *at != '\0'; ++at)
+        emit(*at);
+}
+
+// Copy of text from `start` with "\n\n" appended; `keep` decides byte by byte, after the
+// reserved bytes were dealt with.
+template <typename Keep>
+char *copy_with_two_line_ends(const char *start, tolv::ReservedBytes reserved, Keep keep)
 {
     GString *copy = g_string_new("");
-    tolv::for_each_input_byte(start, [&](char byte) {
+    for_each_byte(start, reserved, [&](char byte) {
         if (keep(static_cast<unsigned char>(byte)))
             g_string_append_c(copy, byte);
     });
@@ -103,16 +115,19 @@ void trim_trailing_newlines(char *text)
         text[--length] = '\0';
 }
 
-// Tabs to stops every 4 bytes, columns counted in bytes, and every reserved input byte
-// replaced (counting the three bytes of its replacement); then "\n\n". A null text is taken as
-// empty.
-char *preformat_text(const char *text)
+} // extern "C"
+
+namespace tolv {
+
+// Tabs to stops every 4 bytes, columns counted in bytes (a replaced reserved byte counts the
+// three bytes of its replacement); then "\n\n". A null text is taken as empty.
+char *preformat(const char *text, ReservedBytes reserved)
 {
     if (text == nullptr)
         text = "";
     GString *out = g_string_new("");
     int to_next_stop = tab_width;
-    tolv::for_each_input_byte(text, [&](char byte) {
+    for_each_byte(text, reserved, [&](char byte) {
         if (byte == '\n') {
             g_string_append_c(out, '\n');
             to_next_stop = tab_width;
@@ -130,23 +145,38 @@ char *preformat_text(const char *text)
     return g_string_free(out, false);
 }
 
+// For output tracking: every byte kept, so offsets count the bytes of the source, except that a
+// replaced reserved byte counts the three bytes of U+FFFD.
+char *preformat_for_sync_map(const char *text, ReservedBytes reserved)
+{
+    if (text == nullptr)
+        text = "";
+    return copy_with_two_line_ends(skip_byte_order_mark(text), reserved,
+                                   [](unsigned char) { return true; });
+}
+
+} // namespace tolv
+
+extern "C" {
+
+char *preformat_text(const char *text)
+{
+    return tolv::preformat(text, tolv::ReservedBytes::replace);
+}
+
 // For editor parse trees: one byte per character, so that offsets count characters (a
 // replaced reserved byte keeps one, the lead byte of U+FFFD).
 char *preformat_text_for_highlighting(const char *text)
 {
     if (text == nullptr)
         text = "";
-    return copy_with_two_line_ends(skip_byte_order_mark(text),
+    return copy_with_two_line_ends(skip_byte_order_mark(text), tolv::ReservedBytes::replace,
                                    [](unsigned char byte) { return byte < 0x80 || byte > 0xBF; });
 }
 
-// For output tracking: every byte kept, so offsets count the bytes of the source, except that a
-// replaced reserved byte counts the three bytes of U+FFFD.
 char *preformat_text_for_sync_map(const char *text)
 {
-    if (text == nullptr)
-        text = "";
-    return copy_with_two_line_ends(skip_byte_order_mark(text), [](unsigned char) { return true; });
+    return tolv::preformat_for_sync_map(text, tolv::ReservedBytes::replace);
 }
 
 // Appends line ends until the output ends in `count` of them, as far as `padded` knows.

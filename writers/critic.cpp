@@ -1,8 +1,10 @@
 // The Critic writers of the pre-pass: they print the tree of DocForCritic (plain runs and
 // Critic marks) back as source text with every change accepted, rejected, or shown as HTML
 // elements. The output is parsed again, so text is printed verbatim, never escaped; the
-// highlight elements pass through the next parse as inline raw HTML.
+// highlight elements pass through the next parse as inline raw HTML (marked as the converter's
+// own under the HTML filter, which keeps them).
 #include "library/gstring.h"
+#include "library/input_bytes.h"
 #include "library/records.h"
 #include "writers/writers.h"
 #include "tolv/tolv.h"
@@ -11,25 +13,35 @@ namespace {
 
 enum class CriticMode { accept, reject, highlight };
 
-void print_critic_node(GString *out, node *n, CriticMode mode);
+void print_critic_node(GString *out, node *n, CriticMode mode, bool marked);
 
-void print_critic_list(GString *out, node *list, CriticMode mode)
+void print_critic_list(GString *out, node *list, CriticMode mode, bool marked)
 {
     for (; list != nullptr; list = list->next)
-        print_critic_node(out, list, mode);
+        print_critic_node(out, list, mode, marked);
 }
 
-// `str` inside an element, or bare; a node without text prints nothing.
-void print_wrapped(GString *out, const node *n, const char *open, const char *close)
+// `str` inside the element `name`; a node without text prints nothing. Under the HTML filter
+// each tag carries the marker that tells the grammar it is the converter's own (ConverterTag).
+void print_element(GString *out, const node *n, const char *name, bool marked)
 {
     if (n->str == nullptr)
         return;
-    g_string_append(out, open);
+    g_string_append_c(out, '<');
+    if (marked)
+        g_string_append_c(out, tolv::kConverterElementMarker);
+    g_string_append(out, name);
+    g_string_append_c(out, '>');
     g_string_append(out, n->str);
-    g_string_append(out, close);
+    g_string_append_c(out, '<');
+    if (marked)
+        g_string_append_c(out, tolv::kConverterElementMarker);
+    g_string_append_c(out, '/');
+    g_string_append(out, name);
+    g_string_append_c(out, '>');
 }
 
-void print_critic_node(GString *out, node *n, CriticMode mode)
+void print_critic_node(GString *out, node *n, CriticMode mode, bool marked)
 {
     if (out == nullptr || n == nullptr)
         return;
@@ -38,25 +50,25 @@ void print_critic_node(GString *out, node *n, CriticMode mode)
     switch (n->key) {
     case LIST:
     case CRITICSUBSTITUTION:
-        print_critic_list(out, n->children, mode);
+        print_critic_list(out, n->children, mode, marked);
         break;
     case CRITICADDITION:
         if (accept)
             g_string_append(out, n->str);
         else if (!reject)
-            print_wrapped(out, n, "<ins>", "</ins>");
+            print_element(out, n, "ins", marked);
         break;
     case CRITICDELETION:
         if (reject)
             g_string_append(out, n->str);
         else if (!accept)
-            print_wrapped(out, n, "<del>", "</del>");
+            print_element(out, n, "del", marked);
         break;
     case CRITICHIGHLIGHT:
         if (accept || reject)
             g_string_append(out, n->str);
         else
-            print_wrapped(out, n, "<mark>", "</mark>");
+            print_element(out, n, "mark", marked);
         break;
     case CRITICCOMMENT:
         break;
@@ -73,7 +85,7 @@ extern "C" {
 void print_critic_accept_node(GString *out, node *n, scratch_pad *scratch)
 {
     (void)scratch;
-    print_critic_node(out, n, CriticMode::accept);
+    print_critic_node(out, n, CriticMode::accept, false);
 }
 
 void print_critic_accept_node_tree(GString *out, node *list, scratch_pad *scratch)
@@ -85,7 +97,7 @@ void print_critic_accept_node_tree(GString *out, node *list, scratch_pad *scratc
 void print_critic_reject_node(GString *out, node *n, scratch_pad *scratch)
 {
     (void)scratch;
-    print_critic_node(out, n, CriticMode::reject);
+    print_critic_node(out, n, CriticMode::reject, false);
 }
 
 void print_critic_reject_node_tree(GString *out, node *list, scratch_pad *scratch)
@@ -96,8 +108,8 @@ void print_critic_reject_node_tree(GString *out, node *list, scratch_pad *scratc
 
 void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratch)
 {
-    (void)scratch;
-    print_critic_node(out, n, CriticMode::highlight);
+    const bool filtered = scratch && extension(FLAG_FILTER_HTML, scratch->extensions);
+    print_critic_node(out, n, CriticMode::highlight, filtered);
 }
 
 void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad *scratch)

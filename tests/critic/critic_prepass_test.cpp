@@ -62,6 +62,35 @@ INSTANTIATE_TEST_SUITE_P(
                     OPML_FORMAT, "# Notes {--\n\ntext\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The HTML filter drops the document's own raw HTML, never the elements the highlight pass
+// makes: deleted text must still read as deleted. Each input converts, filtered, as the
+// equivalent does unfiltered and without Critic flags.
+TEST(CriticPrepass, HighlightElementsSurviveTheHtmlFilter)
+{
+    const struct {
+        const char *input;
+        const char *equivalent;
+    } cases[] = {
+        {"a {++new++} b {--old--} c\n", "a <ins>new</ins> b <del>old</del> c\n"},
+        {"a {==x==} <b>raw</b> <ins>typed</ins>\n", "a <mark>x</mark> raw typed\n"},
+        {"# a {++x++} b\n", "# a <ins>x</ins> b\n"}, // the same heading id as unfiltered
+        {"* {~~a~>b~~}\n\n> {--q--}\n", "* <del>a</del><ins>b</ins>\n\n> <del>q</del>\n"},
+        {"`{++c++}`\n", "`<ins>c</ins>`\n"},
+        // The marker of the converter's elements cannot be typed: it becomes U+FFFD.
+        {"a <\x02ins>x<\x02/ins>\n", "a <\xEF\xBF\xBDins>x<\xEF\xBF\xBD/ins>\n"},
+    };
+    const int filtered = kBoth | FLAG_FILTER_HTML;
+    for (const auto &c : cases) {
+        const std::string expected = convert(c.equivalent, 0, HTML_FORMAT);
+        EXPECT_EQ(convert(c.input, filtered, HTML_FORMAT), expected) << c.input;
+        syncmap *map = markdown_to_sync_map(c.input, filtered, HTML_FORMAT);
+        EXPECT_STREQ(map->text, expected.c_str()) << c.input;
+        free_syncmap(map);
+    }
+    EXPECT_EQ(convert("a {++new++} b {--old--} c\n", filtered, HTML_FORMAT),
+              "<p>a <ins>new</ins> b <del>old</del> c</p>");
+}
+
 TEST(CriticPrepass, StrayOpeningSequenceStaysInTheOutput)
 {
     const std::string html = convert("A typo {++here\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT);
