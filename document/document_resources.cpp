@@ -14,6 +14,11 @@ std::optional<std::string> documentResourcePath(std::string_view name, std::stri
     if (auto own = platform::Bundle::containing(&libraryAnchor)) {
         if (auto path = own->pathForResource(name, type)) return path;
     }
+    // The services library and the bundle are built, and installed, in one folder.
+    if (auto folder = platform::Bundle::folderOfLibraryContaining(&libraryAnchor)) {
+        const std::string beside = *folder + "/Tolv.qlgenerator";
+        if (auto path = platform::Bundle::withPath(beside).pathForResource(name, type)) return path;
+    }
 #ifdef TOLV_BUILD_BUNDLE_DIR
     if (auto path = platform::Bundle::withPath(TOLV_BUILD_BUNDLE_DIR).pathForResource(name, type)) {
         return path;

@@ -11,17 +11,24 @@ namespace tolv::platform {
 namespace fs = std::filesystem;
 
 std::optional<Bundle> Bundle::containing(const void* address) {
+    const std::optional<std::string> folder = folderOfLibraryContaining(address);
+    if (!folder) return std::nullopt;
+    std::error_code error;
+    const fs::path executableFolder(*folder);
+    if (executableFolder.filename() != "MacOS") return std::nullopt;
+    const fs::path contents = executableFolder.parent_path();
+    if (contents.empty() || !fs::is_directory(contents, error)) return std::nullopt;
+    return Bundle(contents.string());
+}
+
+std::optional<std::string> Bundle::folderOfLibraryContaining(const void* address) {
     Dl_info info{};
     if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
         return std::nullopt;
     std::error_code error;
     const fs::path library = fs::weakly_canonical(fs::path(info.dli_fname), error);
     if (error) return std::nullopt;
-    const fs::path executableFolder = library.parent_path();
-    if (executableFolder.filename() != "MacOS") return std::nullopt;
-    const fs::path contents = executableFolder.parent_path();
-    if (contents.empty() || !fs::is_directory(contents, error)) return std::nullopt;
-    return Bundle(contents.string());
+    return library.parent_path().string();
 }
 
 Bundle Bundle::withPath(const std::string& folder) {

@@ -24,6 +24,8 @@ namespace tolv::platform {
 class Bundle {
 public:
     static std::optional<Bundle> containing(const void* address);
+    // The folder of the loaded shared library (or program) that holds the code at `address`.
+    static std::optional<std::string> folderOfLibraryContaining(const void* address);
     static Bundle withPath(const std::string& folder);
 
     const std::string& contentsPath() const { return contents_; }

@@ -126,7 +126,7 @@ std::vector<fs::path> bundleCandidates() {
     if (!folder.empty()) {
         candidates.push_back(folder / "Tolv.qlgenerator");
         candidates.push_back(folder.parent_path() / "Tolv.qlgenerator");
-        candidates.push_back(folder.parent_path() / "lib" / "tolv" / "Tolv.qlgenerator");
+        candidates.push_back(folder.parent_path() / TOLV_INSTALL_LIBDIR / "tolv" / "Tolv.qlgenerator");
     }
 #ifdef TOLV_INSTALLED_BUNDLE_DIR
     candidates.emplace_back(TOLV_INSTALLED_BUNDLE_DIR);

@@ -1,0 +1,36 @@
+# What `cmake --install` puts under the prefix, as a C library is expected to install:
+#   lib/libtolv.so.MAJOR (and its name links), include/tolv/*.h, lib/pkgconfig/tolv.pc,
+#   lib/cmake/Tolv/ (find_package(Tolv) giving Tolv::tolv), bin/tolv, bin/tolv-preview,
+#   lib/tolv/ (the tools' services library and the plug-in bundle), share/man/man1/.
+# Every installed program and library finds the libraries beside it through a relative RPATH,
+# so an installation works wherever the prefix is.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tolv EXPORT TolvTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/tolv/tolv.h
+              ${PROJECT_SOURCE_DIR}/include/tolv/owned_text.h
+              ${PROJECT_BINARY_DIR}/include/tolv/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tolv)
+install(EXPORT TolvTargets NAMESPACE Tolv:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tolv)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TolvConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/TolvConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tolv)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TolvConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TolvConfig.cmake ${PROJECT_BINARY_DIR}/TolvConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tolv)
+# The prefix as seen from the .pc file's folder, so that the installation can be moved.
+file(RELATIVE_PATH TOLV_PC_PREFIX_FROM_PCFILEDIR "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig"
+     "${CMAKE_INSTALL_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tolv.pc.in ${PROJECT_BINARY_DIR}/tolv.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tolv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The services library of the tools: private, beside the bundle.
+install(TARGETS tolv_document_services LIBRARY DESTINATION ${TOLV_PRIVATE_LIBDIR} NAMELINK_SKIP)
+
+set(TOLV_VERSION ${PROJECT_VERSION})
+foreach(page tolv.1 tolv-preview.1)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and uses the installation as others would: a C
+# program built with pkg-config, one built with CMake's find_package, the installed tolv and
+# the installed tolv-preview (which must find its libraries and the bundle by itself).
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libtolv.so' -print -quit)")
+[ -n "$libdir" ] || { echo "FAIL: no libtolv.so installed"; exit 1; }
+
+echo "== pkg-config consumer"
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+cc -std=c11 -Wall -Werror "$source/tests/install/consumer/convert.c" -o "$work/convert-pc" \
+  $(pkg-config --cflags --libs tolv) -Wl,-rpath,"$(pkg-config --variable=libdir tolv)"
+"$work/convert-pc" | grep -q '<em>world</em>'
+
+echo "== find_package consumer"
+cmake -S "$source/tests/install/consumer" -B "$work/consumer" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+"$work/consumer/convert" | grep -q '<em>world</em>'
+
+echo "== installed tolv"
+printf '# Title\n\nSome *text*.\n' > "$work/doc.md"
+"$prefix/bin/tolv" "$work/doc.md" | grep -q '<em>text</em>'
+if ldd "$prefix/bin/tolv" | grep -Eq 'libicu|libxml2|libxslt'; then
+  echo "FAIL: tolv loads libraries a conversion does not use"; ldd "$prefix/bin/tolv"; exit 1
+fi
+
+echo "== installed tolv-preview"
+"$prefix/bin/tolv-preview" "$source/examples/every-feature.md" -o "$work/page.html"
+grep -q '</html>' "$work/page.html"
+grep -q 'Resources/tolv.css\|<style' "$work/page.html"
+
+echo "== man pages"
+for page in tolv.1 tolv-preview.1; do
+  [ -s "$(find "$prefix" -name "$page" -print -quit)" ] || { echo "FAIL: no $page"; exit 1; }
+done
+echo "install test passed"
