@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/convert/atomic_output.h"
+#include "cli/support/atomic_output.h"
 #include "cli/convert/converter_options.h"
 #include "cli/convert/input_files.h"
 #include "tolv/owned_text.h"

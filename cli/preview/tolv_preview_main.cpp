@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/convert/atomic_output.h"
+#include "cli/support/atomic_output.h"
 #include "cli/preview/content_policy.h"
 #include "cli/preview/generator_bundle.h"
 #include "document/mathjax.h"

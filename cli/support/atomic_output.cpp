@@ -1,4 +1,4 @@
-#include "cli/convert/atomic_output.h"
+#include "cli/support/atomic_output.h"
 
 #include <cerrno>
 #include <climits>
