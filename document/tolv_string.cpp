@@ -26,8 +26,8 @@ constexpr std::u16string_view kDoctype = u"<!DOCTYPE html>";
 constexpr std::u16string_view kPagePreamble =
     u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t</head>\n<body>\n";
 constexpr std::u16string_view kPageEnd = u"\n</body></html>\n";
-// The library closes a complete document with "\n</body>\n</html>": 16 characters.
-constexpr size_t kLibraryDocumentEndLength = 16;
+// What follows the body's content in a complete document from the library.
+constexpr size_t kLibraryDocumentEndLength = sizeof("\n" TOLV_HTML_PAGE_CLOSING) - 1;
 
 bool startsWithDoctype(const String& html) {
     return html.size() >= kDoctype.size() && StringView(html).substr(0, kDoctype.size()) == kDoctype;
@@ -214,15 +214,8 @@ TolvString::String TolvString::snippetHTML() {
 }
 
 TolvString::Text TolvString::tolvVersion() {
-    while (!canBeginParse()) {
-    }
     parseInProgress.store(true);
-    char* version = nullptr;
-    try {
-        version = tolv_version();
-    } catch (...) {
-        version = nullptr;
-    }
+    char* version = tolv_version();
     parseInProgress.store(false);
     if (version == nullptr) {
         platform::log("error retrieving Tolv library version.");
@@ -234,8 +227,6 @@ TolvString::Text TolvString::tolvVersion() {
 }
 
 bool TolvString::hasMetadata() {
-    while (!canBeginParse()) {
-    }
     std::string utf8;
     try {
         MutableText source = string();
@@ -245,16 +236,11 @@ bool TolvString::hasMetadata() {
         platform::log("error converting string for hasMetadata");
         return true;
     }
+    // The library's C functions never throw: only the text's conversion above can.
     parseInProgress.store(true);
-    try {
-        bool found = has_metadata(utf8.c_str(), 0);
-        parseInProgress.store(false);
-        return found;
-    } catch (...) {
-        bool wasSet = parseInProgress.exchange(false);
-        platform::logFormat("error checking has_metadata %s", wasSet ? "T" : "F");
-        return true;
-    }
+    const bool found = has_metadata(utf8.c_str(), 0);
+    parseInProgress.store(false);
+    return found;
 }
 
 }  // namespace tolv

@@ -18,12 +18,6 @@
 
 #include <cstdint>
 
-/* The page shell of a complete document (FLAG_COMPLETE): the opening up to the end of the
- * head's own elements, the step from head to body, and the closing. */
-#define TOLV_HTML_PAGE_OPENING "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n"
-#define TOLV_HTML_HEAD_TO_BODY "</head>\n<body>\n"
-#define TOLV_HTML_PAGE_CLOSING "</body>\n</html>"
-
 namespace tolv::html {
 
 /* Current output length as a node offset. Output beyond 4 GiB cannot be tracked in the

@@ -199,6 +199,13 @@ TOLV_EXPORT char *dump_node_tree(const node *list);
 /* ---------------------------------------------------------------------------------------------
  * Conversion.
  * ------------------------------------------------------------------------------------------- */
+/* The page shell of a complete HTML document (FLAG_COMPLETE, or metadata that asks for one):
+ * the opening up to the head's own elements, the step from head to body, and the closing,
+ * which follows a blank line after the last block. */
+#define TOLV_HTML_PAGE_OPENING "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n"
+#define TOLV_HTML_HEAD_TO_BODY "</head>\n<body>\n"
+#define TOLV_HTML_PAGE_CLOSING "</body>\n</html>"
+
 /* The message returned in place of a document when a parse was abandoned. */
 #define TOLV_PARSE_FAILURE_MESSAGE "Tolv was unable to parse this file."
 
