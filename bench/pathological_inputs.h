@@ -134,6 +134,51 @@ inline std::string open_critic(size_t size) { return "x " + repeat("{++a {--b {~
 
 inline std::string long_line(size_t size) { return repeat("word ", size); }
 
+// Block elements each directly on the line after another, with no blank line between them:
+// every block start tries the probes that read a run of lines (definition list terms) again.
+inline std::string numbered_lines(size_t size, std::string (*line)(size_t k))
+{
+    std::string text;
+    for (size_t k = 0; text.size() < size; ++k) text += line(k);
+    return text + "\n";
+}
+
+inline std::string headings_without_blank_lines(size_t size) { return repeat("# H\nt\n", size); }
+
+inline std::string setext_headings_without_blank_lines(size_t size) { return repeat("H\n=\nt\n", size); }
+
+inline std::string link_definitions(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        return "[l" + std::to_string(k) + "]: http://example.com/" + std::to_string(k) + "\n";
+    });
+}
+
+inline std::string note_definitions(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        return "[^n" + std::to_string(k) + "]: Note " + std::to_string(k) + ".\n";
+    });
+}
+
+inline std::string definitions_without_blank_lines(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        return "Term " + std::to_string(k) + "\n: Definition " + std::to_string(k) + "\n";
+    });
+}
+
+inline std::string lists_then_headings(size_t size) { return repeat("- a\n1. b\n# H\n", size); }
+
+inline std::string quotes_then_headings(size_t size) { return repeat("> q\n# H\n", size); }
+
+inline std::string tables_then_headings(size_t size)
+{
+    return repeat("| a | b |\n|---|---|\n| c | d |\n# H\n", size);
+}
+
+inline std::string html_lines(size_t size) { return repeat("<p>x</p>\n", size); }
+
 } // namespace detail
 
 inline const std::vector<Case> &cases()
@@ -162,6 +207,16 @@ inline const std::vector<Case> &cases()
         {"note_references", "references to a thousand footnotes", note_references},
         {"open_critic", "unclosed Critic marks", open_critic},
         {"long_line", "one long paragraph line of words", long_line},
+        {"headings_no_blank", "ATX headings and paragraphs with no blank line", headings_without_blank_lines},
+        {"setext_no_blank", "Setext headings and paragraphs with no blank line",
+         setext_headings_without_blank_lines},
+        {"link_definitions", "link definitions, one per line", link_definitions},
+        {"note_definitions", "footnote definitions, one per line", note_definitions},
+        {"definitions_no_blank", "definition list entries with no blank line", definitions_without_blank_lines},
+        {"lists_then_headings", "list items, each followed by a heading", lists_then_headings},
+        {"quotes_then_headings", "quote lines, each followed by a heading", quotes_then_headings},
+        {"tables_then_headings", "tables, each followed by a heading", tables_then_headings},
+        {"html_lines", "one-line HTML blocks with no blank line", html_lines},
     };
     return table;
 }

@@ -149,6 +149,13 @@ struct tolv_failure_cache {
     // Successes seen once, by a hash of rule and position (a collision only remembers one
     // early). A success is remembered only when it is seen again: most never are.
     std::vector<uint64_t> seen;
+    // Positions a pure loop tail reached after its iterations (tolv_pure_tail_known); each
+    // cached call owns those noted since it began.
+    std::vector<int32_t> tail_notes;
+    // By tail id: the positions (ascending) of the last failed attempt of that pure tail, from
+    // all of which it fails. Kept apart from the table: an entry there at every line start
+    // would make every other rule's lookup there probe the table.
+    std::vector<std::vector<int32_t>> failed_runs;
 };
 
 /*
@@ -164,6 +171,7 @@ namespace {
 
 thread_local bool caching_enabled = true;
 thread_local unsigned long depth_cuts = 0;
+thread_local unsigned long long rule_calls = 0;
 
 // Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
 // for every byte (40 bytes a slot); once full, a new entry takes the place of an old one near
@@ -272,6 +280,8 @@ void clear(tolv_failure_cache *cache)
     cache->used = 0;
     cache->inherited.clear();
     cache->actions.clear();
+    cache->tail_notes.clear();
+    for (auto &run : cache->failed_runs) run.clear();
     std::fill(cache->seen.begin(), cache->seen.end(), 0);
     std::fill(cache->marks.begin(), cache->marks.begin() + ptrdiff_t(cache->marked_words), 0);
     cache->marked_words = 0;
@@ -449,6 +459,19 @@ int tolv_tail_known(parse_engine *yy, int id)
     return replay(yy, e);
 }
 
+int tolv_pure_tail_known(parse_engine *yy, int id)
+{
+    tolv_failure_cache *cache = yy->failures;
+    if (!cache) return -1;
+    if (size_t(id) < cache->failed_runs.size()) {
+        const auto &run = cache->failed_runs[size_t(id)];
+        if (std::binary_search(run.begin(), run.end(), yy->pos)) return 0; // bounds untouched
+    }
+    const int known = tolv_tail_known(yy, id);
+    if (known < 0) cache->tail_notes.push_back(yy->pos);
+    return known;
+}
+
 int tolv_depth_cut(parse_engine *yy)
 {
     // A cut by the bound itself (not by the deadline, nor inside an unwinding already under
@@ -471,6 +494,8 @@ int tolv_depth_cut(parse_engine *yy)
 
 unsigned long tolv_engine_depth_cuts(void) { return depth_cuts; }
 
+unsigned long long tolv_engine_rule_calls(void) { return rule_calls; }
+
 int tolv_cached_call(parse_engine *yy, int id, yyrule body)
 {
     // Backtracking that would run for ever goes through cached calls, so they are where the
@@ -487,6 +512,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
 
     const int32_t queue_start = yy->queue_count;
     const size_t inherited_start = cache ? cache->inherited.size() : 0;
+    const size_t notes_start = cache ? cache->tail_notes.size() : 0;
     const uint32_t calls_before = yy->calls;
     const int32_t position = yy->pos;
     const int32_t outer_cached = yy->cached_depth;
@@ -519,6 +545,12 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
             insert(yy, {key, yy->begin, yy->end, yy->text_begin, yy->text_end, 0, 0,
                         tolv_failure_cache::kFailed});
             mark(cache, position);
+            // A pure tail fails alike from every position it reached.
+            if (!cut && cache->tail_notes.size() > notes_start) {
+                if (cache->failed_runs.size() <= size_t(id)) cache->failed_runs.resize(size_t(id) + 1);
+                cache->failed_runs[size_t(id)].assign(cache->tail_notes.begin() + ptrdiff_t(notes_start),
+                                                      cache->tail_notes.end());
+            }
         }
         cache->inherited.resize(inherited_start);
     } else {
@@ -538,6 +570,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
         }
         noted.resize(kept);
     }
+    cache->tail_notes.resize(notes_start);
     yy->begin = was(yy->begin);
     yy->end = was(yy->end);
     yy->text_begin = was(yy->text_begin);
@@ -586,6 +619,7 @@ int yyparse_from(parse_engine *yy, yyrule start)
     yy->until_deadline_check = kCallsBetweenDeadlineChecks;
     if (!yy->failures && caching_enabled) yy->failures = new tolv_failure_cache;
     int matched = 0;
+    const uint32_t calls_before = yy->calls;
     for (const int32_t bound : {TOLV_MAX_RULE_DEPTH, TOLV_SHALLOW_RULE_DEPTH}) {
         // A run starts from the front of buf with nothing queued; a run made again finds the
         // same bytes there, and the capture text as the first found it (only actions copy it).
@@ -601,6 +635,7 @@ int yyparse_from(parse_engine *yy, yyrule start)
         matched = start(yy);
         if (!yy->restart) break;
     }
+    rule_calls += uint32_t(yy->calls - calls_before);
     if (matched) run_actions(yy);
     commit(yy);
     return matched;

@@ -115,11 +115,22 @@ int tolv_depth_cut(parse_engine *yy);
  * no cut. */
 unsigned long tolv_engine_depth_cuts(void);
 
+/* Rule calls made by engines of the calling thread so far: the work of a parse, which a test
+ * can compare across input sizes without reading a clock. */
+unsigned long long tolv_engine_rule_calls(void);
+
 /* Inside the loop tail `id` (a function a cached call runs), after an iteration: what the tail
  * is known to give from the current position. -1: nothing known, go on. 0: it fails, and the
  * capture bounds are already what running the rest would have left. 1: it matches, and its
  * actions, its end and its bounds are already in place. */
 int tolv_tail_known(parse_engine *yy, int id);
+
+/* tolv_tail_known for a tail without any effect on the capture bounds (no capture, no
+ * predicate): where nothing is known it notes the position, and when the tail fails, it is
+ * remembered to fail from every position noted, since from each of them it does what it did
+ * from where it began. A run of lines that a probe reads to its end is then read once, not
+ * once from each of its lines. */
+int tolv_pure_tail_known(parse_engine *yy, int id);
 
 int yyparse_from(parse_engine *yy, yyrule start);
 int yyparse(parse_engine *yy); /* yyparse_from with Doc */

@@ -1029,8 +1029,15 @@ class Generator:
         out.append(f"  {top}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
         self.gen(loop.expr, done, rule, out, 2)
         # after an iteration: what the tail gives from here may be known
+        # A tail that leaves the capture bounds alone fails alike from every position its loop
+        # reaches, so the engine may remember each of them when it fails (a run of lines that a
+        # lookahead reads to its end is then read once, not once from each of its lines).
+        rest = [x for n, i in path if not isinstance(n, Capture) for x in n.items[i + 1:]]
+        pure = (not any(isinstance(n, Capture) for n, _ in path)
+                and without_effects(Seq([loop.expr] + rest), self.rules))
+        known = 'tolv_pure_tail_known' if pure else 'tolv_tail_known'
         out.append(f"    if (yy->pos != {pv}) {{")
-        out.append(f"      const int known = tolv_tail_known(yy, {tail_id});")
+        out.append(f"      const int known = {known}(yy, {tail_id});")
         out.append("      if (known == 0) goto l_fail;")
         out.append("      if (known == 1) goto l_matched;")
         out.append(f"      goto {top};")
