@@ -31,7 +31,9 @@ void rebuild(tolv_link_index &index, const node *head)
 
 const node *first_link_with_label(scratch_pad *scratch, const char *label)
 {
-    if (scratch == nullptr || label == nullptr) return nullptr;
+    // An empty label (the label of a text without letters, "23") names nothing: it must not
+    // reach a target whose label is empty too.
+    if (scratch == nullptr || label == nullptr || *label == '\0') return nullptr;
     if (scratch->link_index == nullptr) scratch->link_index = new tolv_link_index;
     tolv_link_index &index = *scratch->link_index;
     if (!index.built || index.head != scratch->links) rebuild(index, scratch->links);

@@ -31,9 +31,10 @@ node *find_note(const char *text, scratch_pad *scratch)
 
 extern "C" {
 
+// An empty text (the label of a written text without letters) matches nothing.
 node *node_matching_label(const char *text, node *list)
 {
-    if (text == nullptr)
+    if (text == nullptr || *text == '\0')
         return nullptr;
     for (; list != nullptr; list = list->next) {
         if (list->key == SENTINEL || list->str == nullptr)

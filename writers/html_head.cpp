@@ -3,9 +3,13 @@
  */
 #include "writers/html_writer.h"
 
+#include "library/unique_ids.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace tolv::html {
 
@@ -123,28 +127,51 @@ void print_metadata_value(GString *out, node *value, scratch_pad *scratch) {
     print_html_string(out, value->str, scratch);
 }
 
+std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content) {
+    node *first = heading->children;
+    if (content != nullptr) *content = first;
+    if (extension(FLAG_COMPATIBILITY, scratch->extensions)) return "";
+    char *id = nullptr;
+    if (first != nullptr && first->key == AUTOLABEL) {
+        id = label_from_string(first->str != nullptr ? first->str : "");
+        if (content != nullptr) *content = first->next;
+    } else if (!extension(FLAG_NO_LABELS, scratch->extensions)) {
+        id = label_from_node_tree(first);
+    }
+    std::string natural = id != nullptr ? id : "";
+    std::free(id);
+    return natural;
+}
+
+void reserve_heading_ids(node *tree, scratch_pad *scratch) {
+    // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
+    // but a heading's own inline content is looked into, with a stack of its own.
+    std::vector<node *> pending;
+    if (tree != nullptr) pending.push_back(tree);
+    while (!pending.empty()) {
+        node *n = pending.back();
+        pending.pop_back();
+        if (n->next != nullptr) pending.push_back(n->next);
+        if (n->key >= H1 && n->key <= H6)
+            tolv::reserve_natural_id(scratch, natural_heading_id(n, scratch, nullptr));
+        else if (n->children != nullptr)
+            pending.push_back(n->children);
+    }
+}
+
+// A heading whose text gives no id (no letter in it, "1.2.9") has no id attribute at all: an
+// empty one would be the target of every reference whose label is empty.
 void print_heading(GString *out, node *heading, scratch_pad *scratch) {
     int level = scratch->baseheaderlevel + (heading->key - H1);
     if (level > highest_heading_level) level = highest_heading_level;
     if (level < lowest_heading_level) level = lowest_heading_level;
     pad(out, 2, scratch);
-    node *first = heading->children;
-    node *content = first;
-    char *id = nullptr;
-    if (!extension(FLAG_COMPATIBILITY, scratch->extensions)) {
-        if (first != nullptr && first->key == AUTOLABEL) {
-            id = label_from_string(first->str != nullptr ? first->str : "");
-            content = first->next;
-        } else if (!extension(FLAG_NO_LABELS, scratch->extensions)) {
-            id = label_from_node_tree(first);
-            if (id == nullptr) id = strdup("");
-        }
-    }
-    if (id != nullptr) {
+    node *content = nullptr;
+    const std::string natural = natural_heading_id(heading, scratch, &content);
+    if (!natural.empty()) {
         g_string_append_printf(out, "<h%d id=\"", level);
-        print_attribute_text(out, id);
+        print_attribute_text(out, tolv::take_unique_id(scratch, natural).c_str());
         g_string_append(out, "\">");
-        std::free(id);
     } else {
         g_string_append_printf(out, "<h%1d>", level);
     }

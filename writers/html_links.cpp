@@ -173,9 +173,11 @@ void print_image(GString *out, node *image, scratch_pad *scratch) {
     g_string_append(out, "\"");
     if (!extension(FLAG_COMPATIBILITY, scratch->extensions) && data->label != nullptr) {
         char *id = label_from_string(data->label);
-        g_string_append(out, " id=\"");
-        print_attribute_text(out, id);
-        g_string_append(out, "\"");
+        if (*id != '\0') { // a label without letters gives no id, never an empty one
+            g_string_append(out, " id=\"");
+            print_attribute_text(out, id);
+            g_string_append(out, "\"");
+        }
         std::free(id);
     }
     if (is_nonempty(data->title)) {

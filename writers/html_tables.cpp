@@ -48,9 +48,14 @@ void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
     char *id = first != nullptr && first->key == CAPTIONLABEL
                    ? label_from_string(first->str != nullptr ? first->str : "")
                    : label_from_node_tree(first);
-    g_string_append(out, "<caption id=\"");
-    print_attribute_text(out, id);
-    g_string_append(out, "\">");
+    // A caption without letters has no id: an empty one would be no name at all.
+    if (id != nullptr && *id != '\0') {
+        g_string_append(out, "<caption id=\"");
+        print_attribute_text(out, id);
+        g_string_append(out, "\">");
+    } else {
+        g_string_append(out, "<caption>");
+    }
     std::free(id);
     print_html_node_tree(out, first, scratch);
     g_string_append(out, "</caption>\n");

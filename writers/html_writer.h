@@ -17,6 +17,7 @@
 #include "tolv/tolv.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tolv::html {
 
@@ -37,7 +38,12 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch);
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch);
 void print_metadata_value(GString *out, node *value, scratch_pad *scratch);
 
-/* Headings H1-H6. */
+/* Headings H1-H6. A heading's natural id is its explicit label or the label of its text (empty
+ * when it has none or the flags give none); `content` (if not null) receives the nodes to print
+ * as its text. Before the body is printed, every heading's natural id is reserved, so that the
+ * first heading with an id keeps it and later ones with the same get "-1", "-2" ... */
+std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content);
+void reserve_heading_ids(node *tree, scratch_pad *scratch);
 void print_heading(GString *out, node *heading, scratch_pad *scratch);
 
 /* Inline and block pieces with their own rules. */

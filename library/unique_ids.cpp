@@ -1,0 +1,64 @@
+// See unique_ids.h.
+#include "library/unique_ids.h"
+
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+// A hash of our own keeps the set's template code inside the library: an instantiation over
+// standard types alone would be exported with default visibility.
+struct IdHash {
+    size_t operator()(const std::string &id) const { return std::hash<std::string_view>{}(id); }
+};
+
+using IdSet = std::unordered_set<std::string, IdHash>;
+
+} // namespace
+
+struct tolv_unique_ids {
+    IdSet reserved;
+    IdSet taken;
+};
+
+namespace tolv {
+
+namespace {
+
+tolv_unique_ids &ids_of(scratch_pad *scratch)
+{
+    if (scratch->unique_ids == nullptr) scratch->unique_ids = new tolv_unique_ids;
+    return *scratch->unique_ids;
+}
+
+} // namespace
+
+void reserve_natural_id(scratch_pad *scratch, const std::string &id)
+{
+    if (scratch != nullptr && !id.empty()) ids_of(scratch).reserved.insert(id);
+}
+
+std::string take_unique_id(scratch_pad *scratch, const std::string &id)
+{
+    if (scratch == nullptr) return id;
+    tolv_unique_ids &ids = ids_of(scratch);
+    if (ids.taken.insert(id).second) return id;
+    // Each try skips an id in use; there are at most as many of those as elements printed.
+    for (unsigned long n = 1;; ++n) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "-%lu", n);
+        std::string candidate = id + suffix;
+        if (ids.reserved.count(candidate) != 0) continue;
+        if (ids.taken.insert(candidate).second) return candidate;
+    }
+}
+
+void free_unique_ids(scratch_pad *scratch)
+{
+    delete scratch->unique_ids;
+    scratch->unique_ids = nullptr;
+}
+
+} // namespace tolv
