@@ -2,6 +2,7 @@
 #include "driver/formats.h"
 
 #include "writers/html_writer.h"
+#include "writers/odf_writer.h"
 
 #include <cstring>
 #include <iterator>
@@ -12,6 +13,11 @@ namespace {
 void write_html(GString *out, node *tree, scratch_pad *scratch, int)
 {
     print_html_document(out, tree, scratch);
+}
+
+void write_odf(GString *out, node *tree, scratch_pad *scratch, int)
+{
+    print_odf_document(out, tree, scratch);
 }
 
 void write_text(GString *out, node *tree, scratch_pad *scratch, int)
@@ -56,7 +62,7 @@ const FormatRow kFormats[] = {
     row(MEMOIR_FORMAT, "memoir", "LaTeX for the memoir class", nullptr, true),
     row(BEAMER_FORMAT, "beamer", "LaTeX for beamer slides", nullptr, true),
     row(OPML_FORMAT, "opml", "an OPML outline of the sections", write_opml, false),
-    row(ODF_FORMAT, "odf", "OpenDocument flat text (.fodt)", nullptr, true),
+    row(ODF_FORMAT, "odf", "OpenDocument flat text (.fodt)", write_odf, true),
     row(CRITIC_ACCEPT_FORMAT, "accept", "the source with every change accepted", write_critic_accept, false),
     row(CRITIC_REJECT_FORMAT, "reject", "the source with every change rejected", write_critic_reject, false),
     row(CRITIC_HIGHLIGHT_FORMAT, "highlight", "the source with the changes marked in HTML", write_critic_highlight, false),

@@ -1,0 +1,434 @@
+/*
+ * odf_prologue.cpp — everything before the body: the root element, the metadata block as
+ * office:meta, the fonts, styles and page styles, and the metadata settings that steer the
+ * body (header level, quote language).
+ *
+ * The order is the one the document schema requires: office:meta comes first, then
+ * office:font-face-decls, office:styles, office:automatic-styles and office:master-styles. So
+ * the metadata block is printed here, from the tree, before any style; its node prints nothing
+ * when the body's walk reaches it. Every style name the body uses is defined here.
+ */
+#include "writers/odf_writer.h"
+#include "writers/xml_text.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace tolv::odf {
+namespace {
+
+constexpr const char *kRootStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"\n"
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"\n"
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"\n"
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"\n"
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"\n"
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"\n"
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+    " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\"\n"
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"\n"
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"\n"
+    " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\"\n"
+    " xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\"\n"
+    " xmlns:math=\"http://www.w3.org/1998/Math/MathML\"\n"
+    " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\"\n"
+    " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\"\n"
+    " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"\n"
+    " xmlns:ooo=\"http://openoffice.org/2004/office\"\n"
+    " xmlns:ooow=\"http://openoffice.org/2004/writer\"\n"
+    " xmlns:oooc=\"http://openoffice.org/2004/calc\"\n"
+    " xmlns:dom=\"http://www.w3.org/2001/xml-events\"\n"
+    " xmlns:xforms=\"http://www.w3.org/2002/xforms\"\n"
+    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"
+    " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+    " xmlns:rpt=\"http://openoffice.org/2005/report\"\n"
+    " xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\"\n"
+    " xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"\n"
+    " xmlns:grddl=\"http://www.w3.org/2003/g/data-view#\"\n"
+    " xmlns:tableooo=\"http://openoffice.org/2009/table\"\n"
+    " xmlns:field=\"urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0\"\n"
+    " xmlns:formx=\"urn:openoffice:names:experimental:ooxml-odf-interop:xmlns:form:1.0\"\n"
+    " xmlns:css3t=\"http://www.w3.org/TR/css3-text/\"\n"
+    " office:version=\"1.2\"\n"
+    " grddl:transformation=\"http://docs.oasis-open.org/office/1.2/xslt/odf2rdf.xsl\"\n"
+    " office:mimetype=\"application/vnd.oasis.opendocument.text\">\n";
+
+constexpr const char *kFontFaces =
+    "<office:font-face-decls>\n"
+    " <style:font-face style:name=\"Courier New\" svg:font-family=\"'Courier New'\""
+    " style:font-adornments=\"Regular\" style:font-family-generic=\"modern\""
+    " style:font-pitch=\"fixed\"/>\n"
+    "</office:font-face-decls>\n";
+
+// Courier New 11pt in the western, Asian and complex scripts.
+#define TOLV_ODF_CODE_FONT                                                                       \
+    "<style:text-properties style:font-name=\"Courier New\" fo:font-size=\"11pt\""               \
+    " style:font-name-asian=\"Courier New\" style:font-size-asian=\"11pt\""                      \
+    " style:font-name-complex=\"Courier New\" style:font-size-complex=\"11pt\"/>"
+
+constexpr const char *kStyles =
+    "<office:styles>\n"
+    " <style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\">\n"
+    "  <style:paragraph-properties fo:margin-top=\"0in\" fo:margin-bottom=\"0.15in\""
+    " fo:text-align=\"justify\" style:justify-single-word=\"false\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Preformatted_20_Text\" style:display-name=\"Preformatted Text\""
+    " style:family=\"paragraph\" style:parent-style-name=\"Standard\" style:class=\"html\">\n"
+    "  <style:paragraph-properties fo:margin-top=\"0in\" fo:margin-bottom=\"0in\""
+    " fo:text-align=\"start\" style:justify-single-word=\"false\"/>\n"
+    "  " TOLV_ODF_CODE_FONT "\n"
+    " </style:style>\n"
+    " <style:style style:name=\"List\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Standard\" style:class=\"list\"/>\n"
+    " <style:style style:name=\"Quotations\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Standard\" style:class=\"html\">\n"
+    "  <style:paragraph-properties fo:margin-left=\"0.3937in\" fo:margin-right=\"0.3937in\""
+    " fo:margin-top=\"0in\" fo:margin-bottom=\"0.1965in\" fo:text-align=\"justify\""
+    " style:justify-single-word=\"false\" fo:text-indent=\"0in\""
+    " style:auto-text-indent=\"false\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Table_20_Contents\" style:display-name=\"Table Contents\""
+    " style:family=\"paragraph\" style:parent-style-name=\"Standard\" style:class=\"extra\"/>\n"
+    " <style:style style:name=\"Table_20_Heading\" style:display-name=\"Table Heading\""
+    " style:family=\"paragraph\" style:parent-style-name=\"Table_20_Contents\""
+    " style:class=\"extra\">\n"
+    "  <style:paragraph-properties fo:text-align=\"center\" style:justify-single-word=\"false\"/>\n"
+    "  <style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\""
+    " style:font-weight-complex=\"bold\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Horizontal_20_Line\" style:display-name=\"Horizontal Line\""
+    " style:family=\"paragraph\" style:parent-style-name=\"Standard\" style:class=\"html\">\n"
+    "  <style:paragraph-properties fo:margin-top=\"0in\" fo:margin-bottom=\"0.1965in\""
+    " style:border-line-width-bottom=\"0.0008in 0.0138in 0.0008in\" fo:padding=\"0in\""
+    " fo:border-left=\"none\" fo:border-right=\"none\" fo:border-top=\"none\""
+    " fo:border-bottom=\"0.0154in double #808080\" text:number-lines=\"false\""
+    " text:line-number=\"0\" style:join-border=\"false\"/>\n"
+    "  <style:text-properties fo:font-size=\"6pt\" style:font-size-asian=\"6pt\""
+    " style:font-size-complex=\"6pt\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Footnote\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Standard\" style:class=\"extra\">\n"
+    "  <style:paragraph-properties fo:margin-left=\"0.1965in\" fo:margin-right=\"0in\""
+    " fo:text-indent=\"-0.1965in\" style:auto-text-indent=\"false\"/>\n"
+    "  <style:text-properties fo:font-size=\"10pt\" style:font-size-asian=\"10pt\""
+    " style:font-size-complex=\"10pt\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Endnote\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Footnote\" style:class=\"extra\"/>\n"
+    " <style:style style:name=\"Glossary\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Footnote\" style:class=\"extra\">\n"
+    "  <style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\""
+    " style:font-weight-complex=\"bold\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Source_20_Text\" style:display-name=\"Source Text\""
+    " style:family=\"text\">\n"
+    "  " TOLV_ODF_CODE_FONT "\n"
+    " </style:style>\n"
+    " <style:style style:name=\"math\" style:family=\"text\">\n"
+    "  <style:text-properties fo:font-style=\"italic\" style:font-style-asian=\"italic\""
+    " style:font-style-complex=\"italic\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Footnote_20_anchor\" style:display-name=\"Footnote anchor\""
+    " style:family=\"text\">\n"
+    "  <style:text-properties style:text-position=\"super 58%\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Footnote_20_Symbol\" style:display-name=\"Footnote Symbol\""
+    " style:family=\"text\"/>\n"
+    " <style:style style:name=\"Endnote_20_anchor\" style:display-name=\"Endnote anchor\""
+    " style:family=\"text\">\n"
+    "  <style:text-properties style:text-position=\"super 58%\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Endnote_20_Symbol\" style:display-name=\"Endnote Symbol\""
+    " style:family=\"text\"/>\n"
+    " <style:style style:name=\"Frame\" style:family=\"graphic\">\n"
+    "  <style:graphic-properties text:anchor-type=\"paragraph\" svg:x=\"0in\" svg:y=\"0in\""
+    " style:wrap=\"parallel\" style:number-wrapped-paragraphs=\"no-limit\""
+    " style:wrap-contour=\"false\" style:vertical-pos=\"top\" style:vertical-rel=\"paragraph-content\""
+    " style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph-content\"/>\n"
+    " </style:style>\n"
+    " <text:notes-configuration text:note-class=\"footnote\" text:default-style-name=\"Footnote\""
+    " text:citation-style-name=\"Footnote_20_Symbol\""
+    " text:citation-body-style-name=\"Footnote_20_anchor\" text:master-page-name=\"Footnote\""
+    " style:num-format=\"a\" text:start-value=\"0\" text:footnotes-position=\"page\""
+    " text:start-numbering-at=\"page\"/>\n"
+    " <text:notes-configuration text:note-class=\"endnote\" text:default-style-name=\"Endnote\""
+    " text:citation-style-name=\"Endnote_20_Symbol\""
+    " text:citation-body-style-name=\"Endnote_20_anchor\" text:master-page-name=\"Endnote\""
+    " style:num-format=\"1\" text:start-value=\"0\"/>\n"
+    "</office:styles>\n";
+
+#undef TOLV_ODF_CODE_FONT
+
+constexpr const char *kTextAndParagraphStyles =
+    "<office:automatic-styles>\n"
+    " <style:style style:name=\"Tolv-Italic\" style:family=\"text\">\n"
+    "  <style:text-properties fo:font-style=\"italic\" style:font-style-asian=\"italic\""
+    " style:font-style-complex=\"italic\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Bold\" style:family=\"text\">\n"
+    "  <style:text-properties fo:font-weight=\"bold\" style:font-weight-asian=\"bold\""
+    " style:font-weight-complex=\"bold\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Superscript\" style:family=\"text\">\n"
+    "  <style:text-properties style:text-position=\"super 58%\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Subscript\" style:family=\"text\">\n"
+    "  <style:text-properties style:text-position=\"sub 58%\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Table\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Standard\">\n"
+    "  <style:paragraph-properties fo:margin-top=\"0in\" fo:margin-bottom=\"0.05in\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Table-Center\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Tolv-Table\">\n"
+    "  <style:paragraph-properties fo:text-align=\"center\" style:justify-single-word=\"false\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"Tolv-Table-Right\" style:family=\"paragraph\""
+    " style:parent-style-name=\"Tolv-Table\">\n"
+    "  <style:paragraph-properties fo:text-align=\"end\" style:justify-single-word=\"false\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Standard\""
+    " style:list-style-name=\"L2\">\n"
+    "  <style:paragraph-properties fo:text-align=\"start\" style:justify-single-word=\"false\"/>\n"
+    " </style:style>\n"
+    " <style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\""
+    " style:list-style-name=\"L1\"/>\n"
+    " <style:style style:name=\"fr1\" style:family=\"graphic\" style:parent-style-name=\"Frame\">\n"
+    "  <style:graphic-properties style:print-content=\"true\" style:vertical-pos=\"top\""
+    " style:vertical-rel=\"baseline\" fo:padding=\"0in\" fo:border=\"none\""
+    " style:shadow=\"none\"/>\n"
+    " </style:style>\n";
+
+// Level n of a list style: its label's tab stop and the text's left margin at 0.25in x (n + 1),
+// the label hanging 0.25in before the text.
+void print_list_level_geometry(GString *out, int level)
+{
+    const double indent = 0.25 * (level + 1);
+    g_string_append_printf(out,
+        "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+        "<style:list-level-label-alignment text:label-followed-by=\"listtab\""
+        " text:list-tab-stop-position=\"%.2fin\" fo:text-indent=\"-0.25in\""
+        " fo:margin-left=\"%.2fin\"/></style:list-level-properties>",
+        indent, indent);
+}
+
+constexpr int kListLevels = 10;         // the levels an ODF list style describes
+constexpr int kBulletedListLevels = 3;  // levels of L1 with a bullet; deeper ones are numbered
+
+void print_list_styles(GString *out)
+{
+    g_string_append(out, " <text:list-style style:name=\"L1\">\n");
+    for (int level = 1; level <= kListLevels; ++level) {
+        if (level <= kBulletedListLevels) {
+            // U+F095, the bullet of the "starbats" symbol font.
+            g_string_append_printf(out,
+                "  <text:list-level-style-bullet text:level=\"%d\" text:style-name=\"Tolv-Bullet\""
+                " text:bullet-char=\"\xEF\x82\x95\">",
+                level);
+            print_list_level_geometry(out, level);
+            g_string_append(out, "<style:text-properties fo:font-family=\"starbats\""
+                                 " style:font-charset=\"x-symbol\"/></text:list-level-style-bullet>\n");
+        } else {
+            g_string_append_printf(out,
+                "  <text:list-level-style-number text:level=\"%d\" style:num-suffix=\".\""
+                " style:num-format=\"1\">",
+                level);
+            print_list_level_geometry(out, level);
+            g_string_append(out, "</text:list-level-style-number>\n");
+        }
+    }
+    g_string_append(out, " </text:list-style>\n <text:list-style style:name=\"L2\">\n");
+    for (int level = 1; level <= kListLevels; ++level) {
+        g_string_append_printf(out,
+            "  <text:list-level-style-number text:level=\"%d\" style:num-suffix=\".\""
+            " style:num-format=\"1\">",
+            level);
+        print_list_level_geometry(out, level);
+        g_string_append(out, "</text:list-level-style-number>\n");
+    }
+    g_string_append(out, " </text:list-style>\n");
+}
+
+// US letter with one-inch margins: the text column is kTextWidthInches wide.
+constexpr const char *kPageStyles =
+    " <style:style style:name=\"Tolv-Bullet\" style:family=\"text\"/>\n"
+    " <style:page-layout style:name=\"pm1\">\n"
+    "  <style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\""
+    " style:print-orientation=\"portrait\" fo:margin-top=\"1in\" fo:margin-bottom=\"1in\""
+    " fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>\n"
+    " </style:page-layout>\n"
+    " <style:page-layout style:name=\"pm2\">\n"
+    "  <style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\""
+    " style:print-orientation=\"portrait\" fo:margin-top=\"1in\" fo:margin-bottom=\"1in\""
+    " fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>\n"
+    " </style:page-layout>\n"
+    "</office:automatic-styles>\n"
+    "<office:master-styles>\n"
+    " <style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>\n"
+    " <style:master-page style:name=\"Endnote\" style:page-layout-name=\"pm1\">\n"
+    "  <style:header><text:h text:outline-level=\"2\">Bibliography</text:h></style:header>\n"
+    " </style:master-page>\n"
+    " <style:master-page style:name=\"Footnote\" style:page-layout-name=\"pm2\"/>\n"
+    "</office:master-styles>\n";
+
+constexpr const char *kBodyOpening =
+    "<office:body>\n<office:text>\n"
+    "<text:sequence-decls>\n"
+    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Table\"/>\n"
+    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Figure\"/>\n"
+    "</text:sequence-decls>\n";
+
+constexpr const char *kDocumentClosing = "</office:text>\n</office:body>\n</office:document>";
+
+bool same(const char *a, const char *b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+// The metadata block: the first METADATA among the top-level nodes (the grammar only ever
+// puts it first).
+node *metadata_block(node *tree)
+{
+    for (node *n = tree; n != nullptr; n = n->next)
+        if (n->key == METADATA) return n;
+    return nullptr;
+}
+
+// The leading decimal number of a value, 0 when there is none; far-out values are held well
+// inside the int range so that adding a heading's rank cannot overflow.
+int leading_number(const char *text)
+{
+    if (text == nullptr) return 0;
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX / 2) value = INT_MAX / 2;
+    if (value < INT_MIN / 2) value = INT_MIN / 2;
+    return static_cast<int>(value);
+}
+
+int quote_language_for(const char *label, int current)
+{
+    if (same(label, "nl") || same(label, "dutch")) return DUTCH;
+    if (same(label, "de") || same(label, "german")) return GERMAN;
+    if (same(label, "germanguillemets")) return GERMANGUILL;
+    if (same(label, "fr") || same(label, "french")) return FRENCH;
+    if (same(label, "sv") || same(label, "swedish")) return SWEDISH;
+    return current;
+}
+
+bool is_ignored_key(const char *label)
+{
+    static const char *const kOtherWritersKeys[] = {
+        "css", "xhtmlheader", "htmlheader", "htmlheaderlevel", "latexinput", "latexfooter", "latexmode",
+    };
+    for (const char *key : kOtherWritersKeys)
+        if (same(label, key)) return true;
+    return false;
+}
+
+// An element holding the entry's value as plain text: metadata elements hold strings, so the
+// value carries no markup (no tabs or line breaks as elements).
+void print_value_element(GString *out, const char *open, node *value, const char *close)
+{
+    g_string_append(out, open);
+    if (value != nullptr && value->key == METADATAVALUE) print_metadata_value(out, value);
+    g_string_append(out, close);
+}
+
+// The value of "odfheader": raw ODF placed before the body, by the author's intent unescaped.
+void print_raw_header(GString *out, node *meta)
+{
+    for (node *key = meta->children; key != nullptr; key = key->next) {
+        if (key->key != METADATAKEY) continue;
+        char *label = label_from_string(key->str != nullptr ? key->str : "");
+        const bool is_header = same(label, "odfheader");
+        std::free(label);
+        if (!is_header || key->children == nullptr) continue;
+        GString *raw = g_string_new(nullptr);
+        print_raw_node_tree(raw, key->children);
+        char *text = g_string_free(raw, false);
+        trim_trailing_whitespace(text);
+        g_string_append(out, text);
+        g_string_append(out, "\n");
+        std::free(text);
+    }
+}
+
+} // namespace
+
+void print_metadata_entry(GString *out, node *key, scratch_pad *scratch)
+{
+    char *label = label_from_string(key->str != nullptr ? key->str : "");
+    node *value = key->children;
+    if (same(label, "title")) {
+        print_value_element(out, "<dc:title>", value, "</dc:title>\n");
+    } else if (same(label, "keywords")) {
+        print_value_element(out, "<meta:keyword>", value, "</meta:keyword>\n");
+    } else if (same(label, "baseheaderlevel") || same(label, "odfheaderlevel")) {
+        scratch->baseheaderlevel = leading_number(value != nullptr ? value->str : nullptr);
+    } else if (same(label, "quoteslanguage")) {
+        char *language = label_from_node_tree(value);
+        scratch->language = quote_language_for(language, scratch->language);
+        std::free(language);
+    } else if (!is_ignored_key(label)) {
+        g_string_append(out, "<meta:user-defined meta:name=\"");
+        xml::append_attribute(out, key->str);
+        print_value_element(out, "\">", value, "</meta:user-defined>\n");
+    }
+    std::free(label);
+}
+
+} // namespace tolv::odf
+
+using namespace tolv::odf;
+
+extern "C" {
+
+void print_odf_header(GString *out, node *tree, scratch_pad *scratch)
+{
+    g_string_append(out, kRootStart);
+    node *meta = metadata_block(tree);
+    if (meta != nullptr) {
+        g_string_append(out, "<office:meta>\n");
+        for (node *key = meta->children; key != nullptr; key = key->next)
+            if (key->key == METADATAKEY) print_metadata_entry(out, key, scratch);
+        g_string_append(out, "</office:meta>\n");
+    }
+    g_string_append(out, kFontFaces);
+    g_string_append(out, kStyles);
+    g_string_append(out, kTextAndParagraphStyles);
+    print_list_styles(out);
+    g_string_append(out, kPageStyles);
+    if (meta != nullptr) print_raw_header(out, meta);
+}
+
+void begin_odf_output(GString *out, node *tree, scratch_pad *scratch)
+{
+    print_odf_header(out, tree, scratch);
+    g_string_append(out, kBodyOpening);
+    scratch->extensions |= FLAG_HEAD_CLOSED;
+    scratch->padded = 2;
+}
+
+void print_odf_footer(GString *out, node *)
+{
+    g_string_append(out, kDocumentClosing);
+}
+
+void end_odf_output(GString *out, node *tree, scratch_pad *scratch)
+{
+    if (!extension(FLAG_HEAD_CLOSED, scratch->extensions)) {
+        g_string_append(out, kBodyOpening);
+        scratch->extensions |= FLAG_HEAD_CLOSED;
+    }
+    pad(out, 1, scratch);
+    print_odf_footer(out, tree);
+}
+
+void print_odf_document(GString *out, node *tree, scratch_pad *scratch)
+{
+    begin_odf_output(out, tree, scratch);
+    print_odf_node_tree(out, tree, scratch);
+    end_odf_output(out, tree, scratch);
+}
+
+} // extern "C"

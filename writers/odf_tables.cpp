@@ -1,0 +1,165 @@
+/*
+ * odf_tables.cpp — tables: the columns from the alignment row, head and body rows, cells with
+ * their alignment and spans, and the caption after the table.
+ *
+ * The alignment row holds one letter per column, each perhaps preceded by 'h' (a header
+ * column): the markers are no columns. A spanning cell is followed by the covered cells the
+ * document model needs, and the next cell takes the alignment of the column it stands in.
+ */
+#include "writers/odf_writer.h"
+#include "writers/xml_text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tolv::odf {
+namespace {
+
+// The alignment letters of the columns, header-column markers left out.
+std::string column_letters(const char *alignment)
+{
+    std::string letters;
+    if (alignment == nullptr) return letters;
+    for (const char *p = alignment; *p != '\0'; ++p)
+        if (*p != 'h') letters.push_back(*p);
+    return letters;
+}
+
+// The columns a cell covers: one, and one more for each extra bar that closed it.
+size_t cell_span(const node *cell)
+{
+    const node *first = cell->children;
+    if (first == nullptr || first->key != EXTENDEDCELL || first->str == nullptr) return 1;
+    return std::strlen(first->str) + 1;
+}
+
+size_t row_width(const node *row)
+{
+    size_t width = 0;
+    for (const node *cell = row->children; cell != nullptr; cell = cell->next)
+        if (cell->key == CELL) width += cell_span(cell);
+    return width;
+}
+
+// The widest row of the head and bodies: rows may hold more cells than the alignment row has
+// letters, and every cell needs a column.
+size_t widest_row(const node *table)
+{
+    size_t widest = 0;
+    for (const node *part = table->children; part != nullptr; part = part->next) {
+        if (part->key != TABLEHEAD && part->key != TABLEBODY) continue;
+        for (const node *row = part->children; row != nullptr; row = row->next)
+            if (row->key == TABLEROW && row_width(row) > widest) widest = row_width(row);
+    }
+    return widest;
+}
+
+const char *cell_style(char letter)
+{
+    switch (letter) {
+    case 'c': case 'C': return "Tolv-Table-Center";
+    case 'r': case 'R': return "Tolv-Table-Right";
+    default: return "Tolv-Table";
+    }
+}
+
+void print_cell(GString *out, node *cell, const std::string &letters, scratch_pad *scratch)
+{
+    const size_t column = static_cast<size_t>(scratch->table_column);
+    const size_t span = cell_span(cell);
+    g_string_append(out, "<table:table-cell office:value-type=\"string\"");
+    if (span > 1) g_string_append_printf(out, " table:number-columns-spanned=\"%zu\"", span);
+    const char letter = column < letters.size() ? letters[column] : 'l';
+    g_string_append_printf(out, ">\n<text:p text:style-name=\"%s\">",
+                           scratch->cell_type == 'h' ? "Table_20_Heading" : cell_style(letter));
+    scratch->padded = 2;
+    print_odf_node_tree(out, cell->children, scratch);
+    g_string_append(out, "</text:p>\n</table:table-cell>\n");
+    for (size_t covered = 1; covered < span; ++covered) g_string_append(out, "<table:covered-table-cell/>\n");
+    scratch->table_column = static_cast<int32_t>(column + span);
+}
+
+void print_rows(GString *out, node *rows, const std::string &letters, scratch_pad *scratch)
+{
+    for (node *row = rows; row != nullptr; row = row->next) {
+        if (row->key != TABLEROW) continue;
+        g_string_append(out, "<table:table-row>\n");
+        scratch->table_column = 0;
+        for (node *cell = row->children; cell != nullptr; cell = cell->next)
+            if (cell->key == CELL) print_cell(out, cell, letters, scratch);
+        g_string_append(out, "</table:table-row>\n");
+    }
+}
+
+void print_caption(GString *out, node *caption, scratch_pad *scratch)
+{
+    node *first = caption->children;
+    char *name = first != nullptr && first->key == CAPTIONLABEL
+                     ? label_from_string(first->str != nullptr ? first->str : "")
+                     : label_from_node_tree(first);
+    g_string_append(out, "<text:p text:style-name=\"Standard\"><text:bookmark text:name=\"");
+    xml::append_attribute(out, name);
+    g_string_append(out, "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\""
+                         " style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
+    print_odf_node_tree(out, first, scratch);
+    g_string_append(out, "<text:bookmark-end text:name=\"");
+    xml::append_attribute(out, name);
+    g_string_append(out, "\"/></text:p>\n");
+    std::free(name);
+}
+
+void print_table_itself(GString *out, node *table, scratch_pad *scratch)
+{
+    std::string letters;
+    for (node *part = table->children; part != nullptr; part = part->next) {
+        if (part->key == SEPARATORLINE) {
+            scratch->table_alignment = part->str;
+            letters = column_letters(part->str);
+        }
+    }
+    size_t columns = letters.size();
+    if (widest_row(table) > columns) columns = widest_row(table);
+    if (columns == 0) columns = 1; // a table has at least one column
+    g_string_append(out, "<table:table>\n");
+    for (size_t i = 0; i < columns; ++i) g_string_append(out, "<table:table-column/>\n");
+    for (node *part = table->children; part != nullptr; part = part->next) {
+        if (part->key == TABLEHEAD) {
+            scratch->cell_type = 'h';
+            print_rows(out, part->children, letters, scratch);
+            scratch->cell_type = 'd';
+        } else if (part->key == TABLEBODY) {
+            print_rows(out, part->children, letters, scratch);
+        }
+    }
+    g_string_append(out, "</table:table>\n");
+    if (table->children != nullptr && table->children->key == TABLECAPTION)
+        print_caption(out, table->children, scratch);
+    scratch->table_alignment = nullptr;
+}
+
+} // namespace
+
+void print_table(GString *out, node *table, scratch_pad *scratch)
+{
+    pad(out, 2, scratch);
+    if (!scratch->odf_flag) {
+        print_table_itself(out, table, scratch);
+        scratch->padded = 1;
+        return;
+    }
+    // A list item holds only paragraphs, headings and lists: there the table stands in a frame
+    // of the item's own paragraph, as wide as the text.
+    g_string_append_printf(out,
+        "<text:p text:style-name=\"%s\"><draw:frame draw:style-name=\"fr1\""
+        " text:anchor-type=\"as-char\" svg:width=\"%.2fin\" style:rel-width=\"100%%\""
+        " draw:z-index=\"0\"><draw:text-box>\n",
+        paragraph_style(scratch->odf_block), kTextWidthInches);
+    scratch->odf_flag = false;
+    print_table_itself(out, table, scratch);
+    scratch->odf_flag = true;
+    g_string_append(out, "</draw:text-box></draw:frame></text:p>\n");
+    scratch->padded = 1;
+}
+
+} // namespace tolv::odf
