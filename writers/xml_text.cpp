@@ -25,6 +25,10 @@ const char *reference_for(unsigned char byte, bool attribute)
     }
 }
 
+// Control characters other than tab, line feed and carriage return: XML admits DEL and the C1
+// range, but they mean nothing in a document and office applications show them as boxes.
+bool is_control(uint32_t code) { return code == 0x7F || (code >= 0x80 && code <= 0x9F); }
+
 void append_escaped(GString *out, const unsigned char *p, const unsigned char *end, bool attribute)
 {
     const unsigned char *run = p; // start of the bytes not yet written that stand as they are
@@ -32,7 +36,7 @@ void append_escaped(GString *out, const unsigned char *p, const unsigned char *e
         if (upto > run) append_bytes(out, reinterpret_cast<const char *>(run), static_cast<size_t>(upto - run));
     };
     while (p < end) {
-        if (*p >= 0x20 && *p < 0x80) {
+        if (*p >= 0x20 && *p < 0x7F) {
             if (const char *reference = reference_for(*p, attribute)) {
                 flush(p);
                 g_string_append(out, reference);
@@ -51,7 +55,7 @@ void append_escaped(GString *out, const unsigned char *p, const unsigned char *e
             flush(p);
             g_string_append(out, kReplacementCharacter);
             run = ++p;
-        } else if (!is_xml_character(code)) {
+        } else if (!is_xml_character(code) || is_control(code)) {
             flush(p);
             p += length;
             run = p;

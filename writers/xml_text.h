@@ -19,8 +19,9 @@ int utf8_sequence(const unsigned char *text, uint32_t &code);
 // and the ranges above 0x20, without U+FFFE and U+FFFF).
 bool is_xml_character(uint32_t code);
 
-// Element content: & < > become entities, the filler byte 0x02 and every other character XML
-// does not allow are dropped, a byte that begins no UTF-8 character becomes U+FFFD.
+// Element content: & < > become entities; the filler byte 0x02, every other control character
+// but tab, line feed and carriage return (DEL and U+0080 to U+009F included) and every character
+// XML does not allow are dropped; a byte that begins no UTF-8 character becomes U+FFFD.
 void append_text(GString *out, const char *text);
 void append_text(GString *out, const char *text, size_t length);
 
