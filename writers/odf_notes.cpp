@@ -9,6 +9,7 @@
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tolv::odf {
@@ -109,7 +110,11 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
             g_string_append(out, "]");
         }
         if (number <= scratch->max_footnote_number) {
-            print_note_ref(out, "endnote", "cite", ordinal, std::to_string(ordinal));
+            // The number as text, by printf: std::to_string would put a shared template's
+            // static into the library's exported symbols.
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%d", ordinal);
+            print_note_ref(out, "endnote", "cite", ordinal, shown);
         } else {
             scratch->max_footnote_number = number;
             g_string_append_printf(out,

@@ -2,8 +2,8 @@
  * odf_writer.h — the ODF writer: a parse tree as one OpenDocument text document in the flat,
  * single-file XML form (.fodt).
  *
- * The entry points are C functions named as the other writers' are; the pieces behind them live
- * in tolv::odf, one file per area: odf.cpp (the dispatch, paragraphs, blocks and lists),
+ * The entry points are C functions named as the other writers' are (declared in
+ * writers/writers.h); the pieces behind them live in tolv::odf, one file per area: odf.cpp (the dispatch, paragraphs, blocks and lists),
  * odf_prologue.cpp (root element, styles, metadata), odf_text.cpp (escaping, code, math),
  * odf_links.cpp (links and images), odf_notes.cpp (notes, glossary entries, citations) and
  * odf_tables.cpp. All state lives in the scratch pad; nothing is global.
@@ -15,36 +15,13 @@
 #ifndef TOLV_WRITERS_ODF_WRITER_H
 #define TOLV_WRITERS_ODF_WRITER_H
 
+#include "library/gstring.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
+#include "library/records.h"
 #include "tolv/tolv.h"
+#include "writers/writers.h"
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* The whole document: begin_odf_output, print_odf_node_tree, end_odf_output on one buffer. */
-void print_odf_document(GString *out, node *tree, scratch_pad *scratch);
-
-/* The prologue: XML declaration, root element, the metadata block of `tree` (if it has one) as
- * office:meta, fonts, styles, page styles, the raw "odfheader", and the opening of the body. */
-void begin_odf_output(GString *out, node *tree, scratch_pad *scratch);
-void print_odf_header(GString *out, node *tree, scratch_pad *scratch);
-/* The closing tags (after opening the body, if nothing has). */
-void end_odf_output(GString *out, node *tree, scratch_pad *scratch);
-void print_odf_footer(GString *out, node *tree);
-
-void print_odf_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
-void print_odf_node(GString *out, node *n, scratch_pad *scratch);        /* null prints nothing */
-
-/* Paragraph text: escaped, four spaces a tab, a line end after two spaces a line break. */
-void print_odf_string(GString *out, const char *text);
-/* Code: escaped, every run of spaces kept (text:s), tabs and line ends as elements. */
-void print_odf_code_string(GString *out, const char *text);
-
-#ifdef __cplusplus
-}
-#endif
-
-#ifdef __cplusplus
 namespace tolv::odf {
 
 /* The paragraph style a PARA takes inside the block `odf_block` names. */
@@ -87,6 +64,5 @@ void print_table(GString *out, node *table, scratch_pad *scratch);
 constexpr double kTextWidthInches = 6.5;
 
 } // namespace tolv::odf
-#endif
 
 #endif

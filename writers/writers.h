@@ -51,6 +51,28 @@ void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad
  * shell. */
 void print_html_document(GString *out, node *tree, scratch_pad *scratch);
 
+/* ---------------------------------------------------------------------------------------------
+ * ODF writer (flat OpenDocument text). It changes the tree as the HTML writer does.
+ * ------------------------------------------------------------------------------------------- */
+/* The whole document: begin_odf_output, print_odf_node_tree, end_odf_output on one buffer. */
+void print_odf_document(GString *out, node *tree, scratch_pad *scratch);
+
+/* The prologue: XML declaration, root element, the metadata block of `tree` (if it has one) as
+ * office:meta, fonts, styles, page styles, the raw "odfheader", and the opening of the body. */
+void begin_odf_output(GString *out, node *tree, scratch_pad *scratch);
+void print_odf_header(GString *out, node *tree, scratch_pad *scratch);
+/* The closing tags (after opening the body, if nothing has). */
+void end_odf_output(GString *out, node *tree, scratch_pad *scratch);
+void print_odf_footer(GString *out, node *tree);
+
+void print_odf_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
+void print_odf_node(GString *out, node *n, scratch_pad *scratch);        /* null prints nothing */
+
+/* Paragraph text: escaped, four spaces a tab, a line end after two spaces a line break. */
+void print_odf_string(GString *out, const char *text);
+/* Code: escaped, every run of spaces kept (text:s), tabs and line ends as elements. */
+void print_odf_code_string(GString *out, const char *text);
+
 #ifdef __cplusplus
 }
 #endif

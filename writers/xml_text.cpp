@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/gstring_internal.h"
+#include "library/gstring.h"
 
 namespace tolv::xml {
 namespace {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "library/gstring.h"
+#include "library/records.h"
 #include "tolv/tolv.h"
 
 namespace tolv::xml {
