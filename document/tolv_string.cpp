@@ -141,12 +141,10 @@ void TolvString::updateConvertedStringForType(int type) {
     // Bitwise or rather than a sum: flags the caller already set must not carry into others.
     const int flags = extensions() | criticFlagsForMode(highlightCriticMarkup());
 
-    char* converted = nullptr;
-    try {
-        converted = markdown_to_string(input.c_str(), flags, libraryFormat);
-    } catch (...) {
-        converted = nullptr;
-    }
+    // The status form, so that an abandoned parse is never stored as the document (its
+    // failure message is text a document may also hold).
+    tolv_status status = TOLV_STATUS_OK;
+    char* converted = tolv_markdown_to_string_status(input.c_str(), flags, libraryFormat, &status);
     parseInProgress.store(false);
     if (converted == nullptr) {
         platform::log("error converting markdown_to_string");

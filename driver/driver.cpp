@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "driver/driver_internal.h"
@@ -12,6 +13,7 @@
 #include "tolv/owned_text.h"
 #include "library/processor_clock.h"
 #include "grammar/engine.h"
+#include "library/gstring.h"
 #include "library/nodes.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
@@ -44,21 +46,28 @@ bool is_critic_format(int format)
 // that DocForCritic cannot read as a whole (a stray opening sequence that begins no complete
 // mark) gives no tree; the text is then returned unchanged, so that one typo cannot blank the
 // whole document. The pass reads the caller's text before any other preparation, so it is the
-// one that replaces the bytes reserved by the engine (see library/input_bytes.h).
-char *critic_pass(const char *text, int extensions, int critic_format)
+// one that replaces the bytes reserved by the engine (see library/input_bytes.h). A pass past
+// its deadline gives null with TOLV_STATUS_PARSE_TIMEOUT: its tree would hold only part of the
+// text.
+char *critic_pass(const char *text, int extensions, int critic_format, tolv_status &status)
 {
     const std::string clean = tolv::without_reserved_bytes(text);
-    ParsedDocument parsed = tolv::driver::parse(clean.c_str(), extensions, yy_DocForCritic);
+    tolv::driver::Budget budget = tolv::driver::budget_for(clean.c_str());
+    ParsedDocument parsed = tolv::driver::parse(clean.c_str(), extensions, yy_DocForCritic, &budget);
+    if (budget.timed_out) {
+        status = TOLV_STATUS_PARSE_TIMEOUT;
+        return nullptr;
+    }
     if (!parsed.tree) return copy_of(clean.c_str());
     char *out = export_node_tree(&parsed.tree, critic_format, extensions);
     return out ? out : copy_of(clean.c_str());
 }
 
-// The pre-pass of a conversion, or null when none is asked for.
-char *critic_prepass(const char *text, int extensions, int format)
+// The pre-pass of a conversion, or null when none is asked for (or it failed: see `status`).
+char *critic_prepass(const char *text, int extensions, int format, tolv_status &status)
 {
     if (!extension(FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT, extensions)) return nullptr;
-    return critic_pass(text, extensions, critic_format_for(extensions, format));
+    return critic_pass(text, extensions, critic_format_for(extensions, format), status);
 }
 
 // A syncmap whose text is the failure message and which holds no tree.
@@ -200,14 +209,68 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
 
 } // namespace tolv::driver
 
-namespace {
-yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc; }
-} // namespace
-
 using tolv::driver::Budget;
 using tolv::driver::budget_for;
 using tolv::driver::parse;
 using tolv::driver::process_raw_blocks_at;
+
+namespace {
+
+yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc; }
+
+// One conversion of `text` to `format`; null with the reason in `status` when it fails.
+char *string_conversion(const char *text, int extensions, int format, tolv_status &status)
+{
+    if (!tolv_format_available(format)) {
+        // Nothing to parse for: export_node_tree reports a code that names no format (and
+        // converts it, like a format without a writer, to null).
+        node *none = nullptr;
+        std::free(export_node_tree(&none, format, extensions));
+        status = TOLV_STATUS_FORMAT_UNAVAILABLE;
+        return nullptr;
+    }
+    // The Critic formats are the source text with its changes processed: the Critic pass alone
+    // gives that. (Their writers print only the runs and marks of DocForCritic; given the tree
+    // of a whole document they would drop its text.)
+    if (is_critic_format(format)) return critic_pass(text, extensions, format, status);
+    OwnedText critic(critic_prepass(text, extensions, format, status));
+    if (status != TOLV_STATUS_OK) return nullptr;
+    OwnedText prepared(critic ? tolv::preformat(critic.get(), tolv::ReservedBytes::keep)
+                              : preformat_text(text));
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (budget.timed_out) {
+        status = TOLV_STATUS_PARSE_TIMEOUT;
+        return nullptr;
+    }
+    attach_labels(parsed);
+    char *out = export_node_tree(&parsed.tree, format, extensions);
+    // LATEX_FORMAT turns into the variant the metadata names, which this build may lack.
+    if (!out) status = TOLV_STATUS_FORMAT_UNAVAILABLE;
+    return out;
+}
+
+// The parse tree as the conversion sees it, dumped; null with the reason in `status` on failure.
+char *tree_dump(const char *text, int extensions, tolv_status &status)
+{
+    OwnedText prepared(preformat_text(text));
+    Budget budget = budget_for(prepared.get());
+    ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
+    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    if (budget.timed_out) {
+        status = TOLV_STATUS_PARSE_TIMEOUT;
+        return nullptr;
+    }
+    OwnedText tree(dump_node_tree(parsed.tree));
+    OwnedText labels(dump_node_tree(parsed.labels));
+    GString *out = g_string_new(tree.get());
+    g_string_append(out, labels.get());
+    return g_string_free(out, false);
+}
+
+} // namespace
+
 
 extern "C" {
 
@@ -217,34 +280,48 @@ node *process_raw_blocks(node *list, int extensions)
     return tolv::driver::process_raw_blocks_at(list, extensions, 0, budget);
 }
 
+char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
+                                     tolv_status *status)
+{
+    tolv_status outcome = TOLV_STATUS_OK;
+    char *out = nullptr;
+    try {
+        out = string_conversion(text ? text : "", extensions, format, outcome);
+    } catch (const std::bad_alloc &) {
+        outcome = TOLV_STATUS_OUT_OF_MEMORY;
+    }
+    if (outcome != TOLV_STATUS_OK) {
+        std::free(out);
+        out = nullptr;
+    }
+    if (status) *status = outcome;
+    return out;
+}
+
 char *markdown_to_string(const char *text, int extensions, int format)
 {
-    // The Critic formats are the source text with its changes processed: the Critic pass alone
-    // gives that. (Their writers print only the runs and marks of DocForCritic; given the tree
-    // of a whole document they would drop its text.)
-    if (is_critic_format(format)) return critic_pass(text ? text : "", extensions, format);
-    OwnedText critic(critic_prepass(text ? text : "", extensions, format));
-    OwnedText prepared(critic ? tolv::preformat(critic.get(), tolv::ReservedBytes::keep)
-                              : preformat_text(text));
-    Budget budget = budget_for(prepared.get());
-    ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
-    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
-    if (budget.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
-    attach_labels(parsed);
-    return export_node_tree(&parsed.tree, format, extensions);
+    tolv_status status = TOLV_STATUS_OK;
+    char *out = tolv_markdown_to_string_status(text, extensions, format, &status);
+    // The callers of this form know an abandoned parse by the failure message.
+    if (status == TOLV_STATUS_PARSE_TIMEOUT) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    return out;
 }
 
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 {
     extensions |= FLAG_TRACK_OUTPUT;
+    tolv_status status = TOLV_STATUS_OK;
     if (is_critic_format(format)) {
         // As in markdown_to_string: the source with its changes processed. Its tree would be
         // the runs and marks of the Critic grammar, not a document tree, so none is kept.
+        char *processed = critic_pass(text ? text : "", extensions, format, status);
+        if (status != TOLV_STATUS_OK) return failed_syncmap();
         syncmap *map = mk_syncmap();
-        map->text = critic_pass(text ? text : "", extensions, format);
+        map->text = processed;
         return map;
     }
-    OwnedText critic(critic_prepass(text ? text : "", extensions, format));
+    OwnedText critic(critic_prepass(text ? text : "", extensions, format, status));
+    if (status != TOLV_STATUS_OK) return failed_syncmap();
     OwnedText prepared(critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
                               : preformat_text_for_sync_map(text));
     Budget budget = budget_for(prepared.get());
@@ -293,22 +370,33 @@ char *extract_metadata_value(const char *text, int extensions, const char *key)
 
 char *tolv_version(void) { return copy_of(TOLV_VERSION_STRING); }
 
+char *tolv_parse_tree_dump_status(const char *text, int extensions, tolv_status *status)
+{
+    tolv_status outcome = TOLV_STATUS_OK;
+    char *out = nullptr;
+    try {
+        out = tree_dump(text ? text : "", extensions, outcome);
+    } catch (const std::bad_alloc &) {
+        outcome = TOLV_STATUS_OUT_OF_MEMORY;
+    }
+    if (status) *status = outcome;
+    return out;
+}
+
 char *tolv_parse_tree_dump(const char *text, int extensions)
 {
-    char *prepared = preformat_text(text ? text : "");
-    if (!prepared) return nullptr;
-    Budget budget = budget_for(prepared);
-    ParsedDocument parsed = parse(prepared, extensions, yy_Doc, &budget);
-    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
-    std::free(prepared);
-    if (budget.timed_out) return nullptr;
-    char *tree = dump_node_tree(parsed.tree);
-    char *labels = dump_node_tree(parsed.labels);
-    GString *out = g_string_new(tree);
-    g_string_append(out, labels);
-    std::free(tree);
-    std::free(labels);
-    return g_string_free(out, false);
+    return tolv_parse_tree_dump_status(text, extensions, nullptr);
+}
+
+const char *tolv_status_message(tolv_status status)
+{
+    switch (status) {
+    case TOLV_STATUS_OK: return "converted";
+    case TOLV_STATUS_PARSE_TIMEOUT: return "the parse passed its deadline and was abandoned";
+    case TOLV_STATUS_OUT_OF_MEMORY: return "out of memory";
+    case TOLV_STATUS_FORMAT_UNAVAILABLE: return "the format is not available in this build";
+    }
+    return "unknown status";
 }
 
 } // extern "C"

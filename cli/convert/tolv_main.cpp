@@ -39,10 +39,12 @@ std::string without_nul_bytes(std::string text)
     return out;
 }
 
-// The result of one input: its text, and whether a metadata query found nothing.
+// The result of one input: its text, whether a metadata query found nothing, and how the
+// conversion ended (a failed one has no text).
 struct Result {
     std::string text;
     bool absent = false;
+    tolv_status status = TOLV_STATUS_OK;
 };
 
 Result process(const ConverterOptions &options, const std::string &text)
@@ -62,12 +64,13 @@ Result process(const ConverterOptions &options, const std::string &text)
         break;
     }
     case Action::Tree: {
-        OwnedText dump(tolv_parse_tree_dump(text.c_str(), options.flags));
+        OwnedText dump(tolv_parse_tree_dump_status(text.c_str(), options.flags, &result.status));
         result.text = dump ? dump.get() : "";
         break;
     }
     default: {
-        OwnedText out(markdown_to_string(text.c_str(), options.flags, options.format));
+        OwnedText out(tolv_markdown_to_string_status(text.c_str(), options.flags, options.format,
+                                                     &result.status));
         result.text = out ? out.get() : "";
         if (!result.text.empty() && result.text.back() != '\n') result.text += '\n';
         break;
@@ -127,16 +130,20 @@ int main(int argc, char **argv)
         texts.push_back(without_nul_bytes(std::move(*bytes)));
     }
 
+    // Every input is converted before anything is written: a failed conversion leaves no
+    // output (and an existing output file as it was).
     std::string output;
     int status = 0;
-    for (const auto &text : texts) {
-        Result result = process(*options, text);
-        if (result.absent) status = 1;
-        if (options->output) output += result.text;
-        else if (!tolv::cli::write_stdout(result.text)) {
-            report_stdout_failure();
+    for (size_t k = 0; k < texts.size(); ++k) {
+        Result result = process(*options, texts[k]);
+        if (result.status != TOLV_STATUS_OK) {
+            const std::string &name = options->inputs[k];
+            std::cerr << "tolv: cannot convert " << (name == "-" ? "standard input" : name) << ": "
+                      << tolv_status_message(result.status) << "\n";
             return 1;
         }
+        if (result.absent) status = 1;
+        output += result.text;
     }
     if (options->output) {
         if (!tolv::cli::write_output_file(*options->output, output, error)) {
@@ -145,5 +152,5 @@ int main(int argc, char **argv)
         }
         return status;
     }
-    return finish_stdout("", status);
+    return finish_stdout(output, status);
 }

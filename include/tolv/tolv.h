@@ -247,6 +247,27 @@ TOLV_EXPORT char *tolv_version(void); /* "MAJOR.MINOR", as TOLV_VERSION_STRING *
  * and for debugging. Null when the parse was abandoned. */
 TOLV_EXPORT char *tolv_parse_tree_dump(const char *text, int extensions);
 
+/* How a conversion ended. The forms above that return text cannot say it (markdown_to_string
+ * returns TOLV_PARSE_FAILURE_MESSAGE for an abandoned parse, which a document may also say);
+ * the _status forms below return null on any failure and set the reason. */
+typedef enum tolv_status {
+    TOLV_STATUS_OK = 0,                /* the result is the document */
+    TOLV_STATUS_PARSE_TIMEOUT = 1,     /* the parse passed its deadline and was abandoned */
+    TOLV_STATUS_OUT_OF_MEMORY = 2,     /* an allocation failed; everything was released */
+    TOLV_STATUS_FORMAT_UNAVAILABLE = 3 /* no format has the code, or this build lacks its writer */
+} tolv_status;
+
+/* A short English text for a status ("out of memory"), static. */
+TOLV_EXPORT const char *tolv_status_message(tolv_status status);
+
+/* markdown_to_string, but null on failure with the reason in *status (status may be null). */
+TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
+                                                 tolv_status *status);
+
+/* tolv_parse_tree_dump with the reason of a null result in *status (status may be null). */
+TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
+                                              tolv_status *status);
+
 #ifdef __cplusplus
 }
 #endif

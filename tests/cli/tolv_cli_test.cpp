@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -289,6 +290,55 @@ TEST_F(TolvCommand, OutputKeepsWhatIsAtThePath)
 
     // Nothing but the files made above is left in the folder (no temporary file).
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 6);
+}
+
+// tolv with the fast processor clock preloaded: every conversion that reads the clock a few
+// times passes its deadline (see tests/support/fast_processor_clock.h).
+class FastClock {
+public:
+    FastClock()
+    {
+        saved_asan_ = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        ::setenv("LD_PRELOAD", TOLV_FAST_PROCESSOR_CLOCK_LIBRARY, 1);
+        ::setenv("TOLV_FAST_PROCESSOR_CLOCK", "1", 1);
+        // The sanitizer runtime wants to come first; the clock library only stands in front of it.
+        ::setenv("ASAN_OPTIONS", (saved_asan_ + ":verify_asan_link_order=0").c_str(), 1);
+    }
+    ~FastClock()
+    {
+        ::unsetenv("LD_PRELOAD");
+        ::unsetenv("TOLV_FAST_PROCESSOR_CLOCK");
+        ::setenv("ASAN_OPTIONS", saved_asan_.c_str(), 1);
+    }
+
+private:
+    std::string saved_asan_;
+};
+
+TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
+{
+    std::string hostile;
+    for (int k = 0; k < 4000; ++k) hostile += "[a ";
+    const std::string input = file("hostile.md", hostile + "\n");
+    const fs::path out = folder / "out.html";
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"--tree"}, {"-t", "text"}}) {
+        file("out.html", "kept\n");
+        FastClock fast;
+        auto to_file = run_program(TOLV_CONVERTER, [&] {
+            auto args = options;
+            args.insert(args.end(), {input, "-o", out.string()});
+            return args;
+        }());
+        EXPECT_EQ(to_file.status, 1) << to_file.err;
+        EXPECT_NE(to_file.err.find("passed its deadline"), std::string::npos) << to_file.err;
+        EXPECT_EQ(read(out), "kept\n");
+        auto to_stdout = run_program(TOLV_CONVERTER, options, hostile);
+        EXPECT_EQ(to_stdout.status, 1) << to_stdout.err;
+        EXPECT_EQ(to_stdout.out, "");
+    }
+    // The same command without the fast clock converts.
+    auto plain = run_program(TOLV_CONVERTER, {input});
+    EXPECT_EQ(plain.status, 0) << plain.err;
 }
 
 } // namespace

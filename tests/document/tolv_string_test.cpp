@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "document_fixture.h"
+#include "tests/support/fast_processor_clock.h"
 #include "platform/log.h"
 
 namespace tolv::testing {
@@ -195,6 +196,27 @@ TEST_F(DocumentTest, AtomicPropertiesNeverTear) {
         ++reads;
     }
     writer.join();
+}
+
+}  // namespace
+}  // namespace tolv::testing
+
+namespace tolv::testing {
+namespace {
+
+// A conversion that gives up stores nothing: the failure message is no document.
+TEST(DocumentFailure, AnAbandonedConversionIsNotStoredAsTheDocument) {
+    auto doc = TolvString::initWithString(platform::fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
+    platform::ScopedLogCapture log;
+    {
+        tolv::testing::FastProcessorClock fast;
+        doc->updateConvertedStringForType(HTML_FORMAT);
+    }
+    EXPECT_FALSE(doc->htmlString().has_value());
+    EXPECT_TRUE(log.contains("error converting markdown_to_string"));
+    // and one that succeeds afterwards is stored as usual
+    doc->updateConvertedStringForType(HTML_FORMAT);
+    EXPECT_TRUE(doc->htmlString().has_value());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "driver/driver_internal.h"
 #include "library/processor_clock.h"
+#include "tests/support/fast_processor_clock.h"
 #include "tests/support/rule_runner.h"
 #include "grammar/engine.h"
 #include "library/nodes.h"
@@ -249,6 +250,63 @@ TEST(Driver, SyncMapTracksOutputAndKeepsTheTree)
     EXPECT_NE(std::string(map->text).find("Hello"), std::string::npos);
     EXPECT_NE(map->tree, nullptr);
     free_syncmap(map);
+}
+
+} // namespace
+
+namespace {
+
+using tolv::testing::FastProcessorClock;
+using tolv::testing::text_that_reads_the_clock_often;
+
+TEST(DriverStatus, AConversionThatGivesUpIsToldFromADocument)
+{
+    // A document may say the failure message itself: only the status tells them apart.
+    tolv_status status = TOLV_STATUS_PARSE_TIMEOUT;
+    char *saying = tolv_markdown_to_string_status(TOLV_PARSE_FAILURE_MESSAGE "\n", 0, TEXT_FORMAT, &status);
+    EXPECT_EQ(status, TOLV_STATUS_OK);
+    std::free(saying);
+
+    struct Case {
+        const char *name;
+        int extensions;
+        int format;
+    } cases[] = {
+        {"html", FLAG_SMART | FLAG_NOTES, HTML_FORMAT},
+        {"text", 0, TEXT_FORMAT},
+        {"critic pre-pass", FLAG_CRITIC_ACCEPT, HTML_FORMAT},
+    };
+    for (const auto &c : cases) {
+        FastProcessorClock fast;
+        status = TOLV_STATUS_OK;
+        char *out = tolv_markdown_to_string_status(text_that_reads_the_clock_often(), c.extensions,
+                                                   c.format, &status);
+        EXPECT_EQ(out, nullptr) << c.name;
+        EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT) << c.name;
+        std::free(out);
+        // The form without status keeps returning the failure message for its callers.
+        EXPECT_TRUE(convert(text_that_reads_the_clock_often(), c.extensions, c.format) ==
+                    TOLV_PARSE_FAILURE_MESSAGE) << c.name;
+    }
+    FastProcessorClock fast;
+    status = TOLV_STATUS_OK;
+    EXPECT_EQ(tolv_parse_tree_dump_status(text_that_reads_the_clock_often(), 0, &status), nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT);
+}
+
+TEST(DriverStatus, FormatsThatCannotConvertSaySo)
+{
+    for (int format : {int(RTF_FORMAT), 8, -1, 1000}) {
+        tolv_status status = TOLV_STATUS_OK;
+        EXPECT_EQ(tolv_markdown_to_string_status("Hello\n", 0, format, &status), nullptr) << format;
+        EXPECT_EQ(status, TOLV_STATUS_FORMAT_UNAVAILABLE) << format;
+    }
+    tolv_status status = TOLV_STATUS_PARSE_TIMEOUT;
+    char *out = tolv_markdown_to_string_status("Hello\n", 0, HTML_FORMAT, &status);
+    EXPECT_STREQ(out, "<p>Hello</p>");
+    EXPECT_EQ(status, TOLV_STATUS_OK);
+    std::free(out);
+    EXPECT_STREQ(tolv_status_message(TOLV_STATUS_OUT_OF_MEMORY), "out of memory");
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// A processor clock that runs fast, so that a test can make a conversion pass its parse
+// deadline whatever the speed of the build (a slow sanitizer build, a fast optimised one).
+//
+// fast_processor_clock.cpp defines clock_gettime. Linked into a test program it stands in for
+// the C library's in the whole process (the program's own symbols come first, before the
+// sanitizer runtime and libc, and libtolv's calls reach it too); preloaded into a program
+// (LD_PRELOAD) with TOLV_FAST_PROCESSOR_CLOCK=1 in the environment it does the same there.
+// While it runs fast, every reading of a thread's processor time is ten seconds later than
+// the one before, so the clock passes any deadline after a handful of readings.
+#ifndef TOLV_TESTS_FAST_PROCESSOR_CLOCK_H
+#define TOLV_TESTS_FAST_PROCESSOR_CLOCK_H
+
+namespace tolv::testing {
+
+// The clock runs fast on the calling thread while one of these exists.
+class FastProcessorClock {
+public:
+    FastProcessorClock();
+    ~FastProcessorClock();
+    FastProcessorClock(const FastProcessorClock &) = delete;
+    FastProcessorClock &operator=(const FastProcessorClock &) = delete;
+};
+
+// A text whose parse reads the clock many times (every unclosed bracket consults the
+// deadline), so that a fast clock makes it pass the deadline.
+const char *text_that_reads_the_clock_often();
+
+} // namespace tolv::testing
+
+#endif
