@@ -51,7 +51,16 @@ std::optional<String> transformWithStyleSheet(const String& text,
 
 // ---- Initialisers ------------------------------------------------------------------------------
 
-TolvString::TolvString() : htmlmap_(mk_syncmap()) {}
+TolvString::TolvString() : htmlmap_(mk_syncmap()) {
+    for (size_t i = 0; const tolv_format_info* format = tolv_format_at(i); ++i) {
+        converted_.try_emplace(format->code);
+    }
+}
+
+void TolvString::setConvertedString(int format, Text value) {
+    auto slot = converted_.find(format);
+    if (slot != converted_.end()) slot->second.set(std::move(value));
+}
 
 TolvString::~TolvString() = default;
 
@@ -160,29 +169,18 @@ void TolvString::updateConvertedStringForType(int type) {
     std::free(converted);
     if (!result) return;
 
-    switch (libraryFormat) {
-        case HTML_FORMAT: setHtmlString(std::move(result)); break;
-        case LATEX_FORMAT: setLatexString(std::move(result)); break;
-        case OPML_FORMAT: setOpmlString(std::move(result)); break;
-        case ODF_FORMAT: setOdfString(std::move(result)); break;
-        default: break;
-    }
+    setConvertedString(libraryFormat, std::move(result));
     // RTF_FORMAT: the rich-text form is made from completeHTML by the rich-text layer.
 }
 
 TolvString::Text TolvString::convertedStringForType(int type) const {
-    switch (type) {
-        case HTML_FORMAT: return htmlString();
-        case LATEX_FORMAT: return latexString();
-        case OPML_FORMAT: return opmlString();
-        case ODF_FORMAT: return odfString();
-        case SOURCE_FORMAT: {
-            MutableText source = string();
-            if (!source) return std::nullopt;
-            return *source;
-        }
-        default: return std::nullopt;
+    if (type == SOURCE_FORMAT) {
+        MutableText source = string();
+        if (!source) return std::nullopt;
+        return *source;
     }
+    auto slot = converted_.find(type);
+    return slot == converted_.end() ? std::nullopt : slot->second.get();
 }
 
 TolvString::String TolvString::completeHTML() {

@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,14 +89,16 @@ public:
     // ---- Properties ----
     MutableText string() const { return string_.get(); }
     void setString(MutableText value) { string_.set(std::move(value)); }
-    Text htmlString() const { return htmlString_.get(); }
-    void setHtmlString(Text value) { htmlString_.set(std::move(value)); }
-    Text latexString() const { return latexString_.get(); }
-    void setLatexString(Text value) { latexString_.set(std::move(value)); }
-    Text odfString() const { return odfString_.get(); }
-    void setOdfString(Text value) { odfString_.set(std::move(value)); }
-    Text opmlString() const { return opmlString_.get(); }
-    void setOpmlString(Text value) { opmlString_.set(std::move(value)); }
+    // The cached conversions, one per format of the library's format list; the named
+    // properties are the formats a host asks for by name.
+    Text htmlString() const { return convertedStringForType(HTML_FORMAT); }
+    void setHtmlString(Text value) { setConvertedString(HTML_FORMAT, std::move(value)); }
+    Text latexString() const { return convertedStringForType(LATEX_FORMAT); }
+    void setLatexString(Text value) { setConvertedString(LATEX_FORMAT, std::move(value)); }
+    Text odfString() const { return convertedStringForType(ODF_FORMAT); }
+    void setOdfString(Text value) { setConvertedString(ODF_FORMAT, std::move(value)); }
+    Text opmlString() const { return convertedStringForType(OPML_FORMAT); }
+    void setOpmlString(Text value) { setConvertedString(OPML_FORMAT, std::move(value)); }
     Text tocString() const { return tocString_.get(); }
     void setTocString(Text value) { tocString_.set(std::move(value)); }
     std::shared_ptr<HeadingList> tocArray() const { return tocArray_.get(); }
@@ -147,10 +150,10 @@ private:
     };
 
     GuardedProperty<MutableText> string_;
-    GuardedProperty<Text> htmlString_;
-    GuardedProperty<Text> latexString_;
-    GuardedProperty<Text> odfString_;
-    GuardedProperty<Text> opmlString_;
+    // One slot per code of the library's format list, made when the object is; the map itself
+    // never changes after that, so only each slot needs its lock.
+    std::map<int, GuardedProperty<Text>> converted_;
+    void setConvertedString(int format, Text value);
     GuardedProperty<Text> tocString_;
     GuardedProperty<std::shared_ptr<HeadingList>> tocArray_;
     GuardedProperty<Text> filePath_;

@@ -59,6 +59,10 @@ TEST_F(DocumentTest, ConvertedStringForTypeReadsOnlyTheCache) {
     EXPECT_EQ(u8(doc->convertedStringForType(HTML_FORMAT)), "<p>Some <em>text</em>.</p>");
     EXPECT_FALSE(doc->convertedStringForType(TEXT_FORMAT).has_value());
     EXPECT_FALSE(doc->convertedStringForType(RTF_FORMAT).has_value());
+    // Every format of the library's list has its cache, not only the named properties.
+    doc->updateConvertedStringForType(CRITIC_ACCEPT_FORMAT);
+    EXPECT_EQ(u8(doc->convertedStringForType(CRITIC_ACCEPT_FORMAT)), "Some *text*.\n");
+    EXPECT_EQ(u8(doc->convertedStringForType(HTML_FORMAT)), "<p>Some <em>text</em>.</p>");
 }
 
 // Each library format lands in its own property and in no other.
