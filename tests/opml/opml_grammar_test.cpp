@@ -64,7 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
         OutlineCase{"IndentedNumberSignIsText", " # y\nz\n\n", 0,
                     "PLAIN [0,0]\n"
                     "  STR [0,5] \" # y\\n\"\n"
-                    "  STR [5,7] \"z\\n\"\n"}),
+                    "  STR [5,7] \"z\\n\"\n"},
+        // A code block is one plain group of its lines as written; its "#" lines are code.
+        OutlineCase{"FencedCodeIsOneGroup", "# A\n```\n# b\n\nc\n```\n\n", 0,
+                    "HEADINGSECTION [0,0]\n"
+                    "  H1 [2,3] \"A\"\n"
+                    "  PLAIN [0,0]\n"
+                    "    STR [4,19] \"```\\n# b\\n\\nc\\n```\\n\"\n"},
+        // Plain Markdown has no fences: there the "#" line is a heading.
+        OutlineCase{"NoFencesInCompatibilityMode", "```\n# b\n```\n\n", FLAG_COMPATIBILITY,
+                    "PLAIN [0,0]\n"
+                    "  STR [0,4] \"```\\n\"\n"
+                    "HEADINGSECTION [0,0]\n"
+                    "  H1 [6,7] \"b\"\n"
+                    "  PLAIN [0,0]\n"
+                    "    STR [8,12] \"```\\n\"\n"},
+        OutlineCase{"IndentedCodeIsOneGroup", "    x\n\n    y\n---\n\n", 0,
+                    "PLAIN [0,0]\n"
+                    "  STR [0,13] \"    x\\n\\n    y\\n\"\n"
+                    "PLAIN [0,0]\n"
+                    "  STR [13,17] \"---\\n\"\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OutlineGrammar, MetadataFirstUnlessCompatibility)

@@ -119,7 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "C[],B[](D[]),A[]"},
         OutlineCase{"MarkupCharactersEscaped", "# \"a\" & <b>\n1 < 2 & 3 > \"2\"\n",
                     "\"a\" & <b>[1 < 2 & 3 > \"2\"\n]"},
-        OutlineCase{"CarriageReturnLineEnds", "# H\r\nx\r\n", "H[x\n\n]"}),
+        OutlineCase{"CarriageReturnLineEnds", "# H\r\nx\r\n", "H[x\n\n]"},
+        // Code blocks belong to the note of their section, whole: a "#" line in them opens no
+        // section, and their blank lines stay as they are.
+        OutlineCase{"FencedCodeInTheNote", "# Title\n\n```sh\n# a comment\necho hi\n```\n",
+                    "Title[```sh\n# a comment\necho hi\n```\n]"},
+        OutlineCase{"FencedCodeKeepsItsBlankLines", "# T\n````\n## x\n\n\n  \ny\n````\n## U\n",
+                    "T[````\n## x\n\n\n  \ny\n````\n](U[])"},
+        OutlineCase{"CodeBeforeTheFirstHeadingIsBodyText", "```\n# c\n```\n# H\n", "H[]"},
+        OutlineCase{"IndentedCodeBeforeASetextLine", "# T\n\n    code\n\n    more\n===\n",
+                    "T[    code\n\n    more\n\n===\n]"},
+        // An unclosed fence is no code block (as in the document grammar).
+        OutlineCase{"UnclosedFenceIsText", "# T\n```\n# c\n", "T[```\n],c[]"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OpmlWriter, DocumentFrame)
