@@ -9,26 +9,8 @@
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "driver/driver_internal.h"
+#include "writers/latex_writer.h"
 #include "tolv/tolv.h"
-
-namespace {
-
-// LATEX_FORMAT becomes the variant the metadata key "latexmode" names.
-int latex_mode(node *tree, int format)
-{
-    if (format != LATEX_FORMAT || !tree_contains_key(tree, METADATAKEY)) return format;
-    char *mode = metavalue_for_key("latexmode", tree);
-    if (!mode) return format;
-    char *label = label_from_string(mode);
-    std::free(mode);
-    int chosen = LATEX_FORMAT;
-    if (label && std::strcmp(label, "beamer") == 0) chosen = BEAMER_FORMAT;
-    else if (label && std::strcmp(label, "memoir") == 0) chosen = MEMOIR_FORMAT;
-    std::free(label);
-    return chosen;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -43,7 +25,8 @@ char *export_node_tree(node **tree, int format, int extensions)
     }
     scratch_pad *scratch = mk_scratch_pad(extensions);
     if (row->extracts_references) extract_references(tree, scratch);
-    format = latex_mode(*tree, format);
+    // LATEX_FORMAT becomes the variant the metadata key "latexmode" names.
+    format = find_latex_mode(format, *tree);
     row = tolv::driver::format_row(format);
     if (!row->writer) {
         free_scratch_pad(scratch);

@@ -2,6 +2,7 @@
 #include "driver/formats.h"
 
 #include "writers/html_writer.h"
+#include "writers/latex_writer.h"
 #include "writers/odf_writer.h"
 
 #include <cstring>
@@ -18,6 +19,11 @@ void write_html(GString *out, node *tree, scratch_pad *scratch, int)
 void write_odf(GString *out, node *tree, scratch_pad *scratch, int)
 {
     print_odf_document(out, tree, scratch);
+}
+
+void write_latex(GString *out, node *tree, scratch_pad *scratch, int format)
+{
+    print_latex_document(out, tree, scratch, format);
 }
 
 void write_text(GString *out, node *tree, scratch_pad *scratch, int)
@@ -58,9 +64,9 @@ constexpr FormatRow row(int code, const char *name, const char *summary, WriterF
 const FormatRow kFormats[] = {
     row(HTML_FORMAT, "html", "HTML (the default)", write_html, true),
     row(TEXT_FORMAT, "text", "the plain text of the metadata", write_text, true),
-    row(LATEX_FORMAT, "latex", "LaTeX", nullptr, true),
-    row(MEMOIR_FORMAT, "memoir", "LaTeX for the memoir class", nullptr, true),
-    row(BEAMER_FORMAT, "beamer", "LaTeX for beamer slides", nullptr, true),
+    row(LATEX_FORMAT, "latex", "LaTeX", write_latex, true),
+    row(MEMOIR_FORMAT, "memoir", "LaTeX for the memoir class", write_latex, true),
+    row(BEAMER_FORMAT, "beamer", "LaTeX for beamer slides", write_latex, true),
     row(OPML_FORMAT, "opml", "an OPML outline of the sections", write_opml, false),
     row(ODF_FORMAT, "odf", "OpenDocument flat text (.fodt)", write_odf, true),
     row(CRITIC_ACCEPT_FORMAT, "accept", "the source with every change accepted", write_critic_accept, false),

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libxml2-dev libxslt1-dev libglib2.0-dev
   libreoffice-writer-nogui jing libxml2-utils poppler-utils
+  texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
   "$@"
 )
 

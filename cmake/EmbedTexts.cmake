@@ -1,0 +1,20 @@
+# cmake -DOUTPUT=file.cpp -DINPUTS=a.tex|b.tex -P EmbedTexts.cmake
+# Writes a C++ file that defines, for each input file, the array
+# tolv::latex::resources::<file name without extension, '-' made '_'> holding its text.
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+set(text "// Generated at build time from the files named below; edit those, not this.\n")
+string(APPEND text "namespace tolv::latex::resources {\n")
+foreach(input IN LISTS INPUTS)
+  get_filename_component(name "${input}" NAME_WE)
+  string(REPLACE "-" "_" name "${name}")
+  file(READ "${input}" content)
+  string(FIND "${content}" ")tolvtex\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${input} holds the raw-string delimiter )tolvtex\"")
+  endif()
+  get_filename_component(file_name "${input}" NAME)
+  string(APPEND text "// ${file_name}\nextern const char ${name}[];\n")
+  string(APPEND text "const char ${name}[] = R\"tolvtex(${content})tolvtex\";\n")
+endforeach()
+string(APPEND text "} // namespace tolv::latex::resources\n")
+file(WRITE "${OUTPUT}" "${text}")

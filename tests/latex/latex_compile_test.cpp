@@ -1,0 +1,126 @@
+// Whole documents as pdflatex sees them: what the writer prints (with the default preamble of a
+// complete document) compiles, and the PDF holds the text of every block.
+#include "latex_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace latex_test {
+namespace {
+
+std::string example(const char *name)
+{
+    return read_file(std::string(TOLV_SOURCE_DIR) + "/examples/" + name);
+}
+
+std::string test_document(const char *name)
+{
+    return read_file(std::string(TOLV_TEST_DIR) + "/" + name);
+}
+
+void expect_text(const Compiled &pdf, const std::vector<std::string> &phrases)
+{
+    for (const std::string &phrase : phrases)
+        EXPECT_NE(pdf.text.find(phrase), std::string::npos) << "missing from the PDF: " << phrase;
+}
+
+// Words of every body block of the example: paragraphs, list items, quotes, code, table
+// cells, definitions, math text, the Critic section (accepted) and the bibliography.
+const std::vector<std::string> kEveryFeatureBody = {
+    "This guide shows every feature of Tolv in one document",
+    "as the saying goes",
+    "three dots into an ellipsis",
+    "Text may be emphasised",
+    "right here. Water is H",
+    "Links come in several forms",
+    "First, read the introduction.",
+    "a tight list item",
+    "Finally, write your own.",
+    "A block quote may hold inline markup and more than one line.",
+    "It may even hold another quote.",
+    "indented code keeps",
+    "def greet(name):",
+    "loose leaf",
+    "baked daily",
+    "Weekly total",
+    "A fruit that grows on trees.",
+    "Also the Norwegian word for twelve.",
+    "Inline math such as",
+    "The bracket forms work too",
+    "An editor may add text, , replace a word, highlight a passage.",
+    "Footnotes are numbered in order of use",
+    "A citation may carry a locator",
+    "The notes above include a glossary entry",
+    "John Gruber, Markdown, 2004.",
+    "Donald Knuth, Literate Programming, 1984.",
+};
+
+// Footnotes and the glossary.
+const std::vector<std::string> kEveryFeatureNotes = {
+    "A simple footnote.",
+    "Its second paragraph, indented by four spaces.",
+    "The key and value lines at the very start of a document.",
+};
+
+struct Variant {
+    const char *name;
+    int format;
+};
+
+void PrintTo(const Variant &variant, std::ostream *os) { *os << variant.name; }
+
+class EveryFeature : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(EveryFeature, CompilesAndHoldsEveryBlock)
+{
+    SKIP_WITHOUT_TEX();
+    const Variant &variant = GetParam();
+    const std::string source =
+        convert(example("every-feature.md"), variant.format, kFlags | FLAG_CRITIC);
+    const Compiled pdf = compile(source);
+    ASSERT_TRUE(pdf.ok) << first_error(pdf.log);
+    expect_text(pdf, kEveryFeatureBody);
+    expect_text(pdf, kEveryFeatureNotes);
+    // Deleted and commented text is gone once the changes are accepted.
+    EXPECT_EQ(pdf.text.find("remove text"), std::string::npos);
+    EXPECT_EQ(pdf.text.find("comment on it"), std::string::npos);
+    EXPECT_NE(pdf.urls.find("http://example.com/docs"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EveryFeature,
+                         ::testing::Values(Variant{"report", LATEX_FORMAT},
+                                           Variant{"memoir", MEMOIR_FORMAT},
+                                           Variant{"beamer", BEAMER_FORMAT}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The ten TeX specials in metadata (title, copyright, a "Language" key), a heading, text,
+// super- and subscript, link text and destination, a footnote, a table cell, a definition
+// term with brackets and a citation key.
+TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
+{
+    SKIP_WITHOUT_TEX();
+    const Compiled pdf = compile(convert(test_document("hostile.md")));
+    ASSERT_TRUE(pdf.ok) << first_error(pdf.log);
+    // pdftotext reads \sim and \^{} as these characters.
+    const std::string specials = "# $ % & \u223C _ \u02C6 \\ { }";
+    expect_text(pdf, {
+        "Specials " + specials + " in the title",
+        "Specials " + specials + " in the copyright",
+        "Heading # $ % & \u223C _ \u02C6 \\ {",
+        "Text with " + specials + " in the middle, Ha%b and x10% too.",
+        "A link " + specials + " text",
+        "Footnote " + specials + " with a link",
+        "Cell # $ % &",
+        "Cell \u223C _ \u02C6",
+        "Cell \\ { }",
+        "Term with ] and [ and " + specials + " Its definition.",
+        "a citation [1] and again with a locator [1, p. 7] here.",
+        "[1] Entry " + specials + " of the bibliography.",
+    });
+    for (const char *url : {"http://example.com/a%20b?x=1&y=2#frag!bang", "http://example.com/p%41#x",
+                            "http://example.com/n%25#f"})
+        EXPECT_NE(pdf.urls.find(url), std::string::npos) << url;
+}
+
+} // namespace
+} // namespace latex_test

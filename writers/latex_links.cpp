@@ -1,0 +1,215 @@
+/*
+ * latex_links.cpp — links as \href and \autoref, images as \includegraphics.
+ */
+#include "writers/latex_writer.h"
+#include "writers/dimensions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tolv::latex {
+
+namespace {
+
+enum class resolution {
+    direct,     /* the link carries its own destination; nothing was looked up */
+    resolved,   /* link_data now comes from a definition and shares its attribute list */
+    unresolved, /* no definition has the label */
+};
+
+resolution resolve(node *link, scratch_pad *scratch, std::string &label)
+{
+    if (link->link_data == nullptr) link->link_data = mk_link_data(nullptr, nullptr, nullptr, nullptr);
+    link_data *own = link->link_data;
+    if (own->label == nullptr && own->url == nullptr) own->label = strdup(raw_text(link->children).c_str());
+    if (own->label == nullptr) return resolution::direct;
+    label = own->label;
+    link_data *found = extract_link_data(own->label, scratch);
+    if (found == nullptr) return resolution::unresolved;
+    free_link_data(own);
+    link->link_data = found;
+    return resolution::resolved;
+}
+
+/* The attribute list of a resolved link belongs to its definition; the node lets go of it. */
+void release_shared_attributes(node *link, resolution how)
+{
+    if (how == resolution::resolved && link->link_data != nullptr)
+        link->link_data->attributes = nullptr;
+}
+
+void print_unresolved(GString *out, node *link, const std::string &label, Writer &w,
+                      const char *opening)
+{
+    g_string_append(out, opening);
+    print_node(out, link->children, w);
+    g_string_append(out, "]");
+    if (link->str != nullptr) {
+        print_latex_string(out, link->str);
+    } else {
+        g_string_append(out, "[");
+        print_latex_string(out, label.c_str());
+        g_string_append(out, "]");
+    }
+}
+
+const char *attribute_value(node *attributes, const char *name)
+{
+    node *attribute = node_for_attribute(name, attributes);
+    if (attribute == nullptr || attribute->children == nullptr) return nullptr;
+    return attribute->children->str;
+}
+
+/* A size as graphicx takes it: a number with a TeX unit (a bare number counts as points, as
+ * pixels do), or a percentage. Anything else is no size, so the default applies. */
+struct Size {
+    enum { none, length, percent } kind = none;
+    std::string text;
+    double fraction = 0;
+};
+
+Size read_size(const char *written)
+{
+    Size size;
+    char *value = correct_dimension_units(written);
+    if (value == nullptr) return size;
+    char *end = nullptr;
+    const double number = std::strtod(value, &end);
+    if (end != value && number >= 0) {
+        static const char *const units[] = {"pt", "mm", "cm", "in", "ex", "em", "bp", "pc", "dd", "cc", "sp"};
+        if (std::strcmp(end, "%") == 0) {
+            size.kind = Size::percent;
+            size.fraction = number / 100;
+        } else if (*end == '\0') {
+            size.kind = Size::length;
+            size.text = std::string(value) + "pt";
+        } else {
+            for (const char *unit : units)
+                if (std::strcmp(end, unit) == 0) {
+                    size.kind = Size::length;
+                    size.text = value;
+                }
+        }
+    }
+    std::free(value);
+    return size;
+}
+
+void print_size(GString *out, const char *name, const Size &size, const char *relative,
+                const char *fallback)
+{
+    if (size.kind == Size::percent) g_string_append_printf(out, "%s=%.4f%s", name, size.fraction, relative);
+    else if (size.kind == Size::length) g_string_append_printf(out, "%s=%s", name, size.text.c_str());
+    else g_string_append(out, fallback);
+}
+
+void print_graphics_options(GString *out, node *attributes)
+{
+    const Size width = read_size(attribute_value(attributes, "width"));
+    const Size height = read_size(attribute_value(attributes, "height"));
+    if (width.kind == Size::none && height.kind == Size::none) {
+        g_string_append(out, "keepaspectratio,width=\\textwidth,height=0.75\\textheight");
+        return;
+    }
+    if (width.kind == Size::none || height.kind == Size::none) g_string_append(out, "keepaspectratio,");
+    print_size(out, "width", width, "\\textwidth", "width=\\textwidth");
+    g_string_append(out, ",");
+    print_size(out, "height", height, "\\textheight", "height=0.75\\textheight");
+}
+
+} // namespace
+
+void print_link(GString *out, node *link, Writer &w)
+{
+    std::string label;
+    const resolution how = resolve(link, w.scratch, label);
+    if (how == resolution::unresolved) {
+        print_unresolved(out, link, label, w, "[");
+        return;
+    }
+    const link_data *data = link->link_data;
+    const char *url = data->url != nullptr ? data->url : "";
+    const std::string text = print_to_string(link->children, w);
+    if (url[0] == '#') {
+        // A target in the document: its \label is a label made the same way.
+        char *target = label_from_string(data->label != nullptr ? data->label : url + 1);
+        if (!text.empty()) g_string_append_printf(out, "%s (", text.c_str());
+        g_string_append_printf(out, "\\autoref{%s}", target);
+        if (!text.empty()) g_string_append(out, ")");
+        std::free(target);
+    } else {
+        const std::string raw = raw_text(link->children);
+        const bool shows_destination =
+            raw == url || (std::strlen(url) >= 7 && raw == url + 7);
+        g_string_append(out, "\\href{");
+        print_latex_url(out, url);
+        g_string_append_printf(out, "}{%s}", text.c_str());
+        if (!shows_destination && !w.scratch->latex_in_header) {
+            g_string_append(out, "\\footnote{\\href{");
+            print_latex_url(out, url);
+            g_string_append(out, "}{");
+            print_latex_string(out, url);
+            g_string_append(out, "}}");
+        }
+    }
+    release_shared_attributes(link, how);
+}
+
+void print_image(GString *out, node *image, Writer &w)
+{
+    const bool block = image->key == IMAGEBLOCK;
+    if (block) pad(out, 2, w.scratch);
+    std::string label;
+    const resolution how = resolve(image, w.scratch, label);
+    if (how == resolution::unresolved) {
+        print_unresolved(out, image, label, w, "![");
+        if (block) w.scratch->padded = 0;
+        return;
+    }
+    const link_data *data = image->link_data;
+    // A float cannot stand in a macro argument (a note): there the image stands in the text.
+    const bool as_float = block && w.argument_depth == 0;
+    if (as_float) g_string_append(out, "\\begin{figure}[htbp]\n\\centering\n");
+    if (is_includable_path(data->url)) {
+        g_string_append(out, "\\includegraphics[");
+        print_graphics_options(out, data->attributes);
+        g_string_append(out, "]{");
+        print_file_path(out, data->url);
+        g_string_append(out, "}");
+    } else {
+        // A remote image, or a name graphicx cannot read: a link to it, never a failed compile.
+        g_string_append(out, "\\href{");
+        print_latex_url(out, data->url);
+        g_string_append(out, "}{\\texttt{");
+        print_latex_string(out, data->url);
+        g_string_append(out, "}}");
+    }
+    if (block) {
+        if (image->children != nullptr) {
+            if (as_float) {
+                g_string_append(out, "\n\\caption{");
+                ++w.moving_depth;
+                w.scratch->latex_in_header = true;
+                print_tree(out, image->children, w);
+                --w.moving_depth;
+                w.scratch->latex_in_header = w.moving_depth > 0;
+                g_string_append(out, "}");
+            } else {
+                g_string_append(out, "\\\\\n");
+                print_tree(out, image->children, w);
+            }
+        }
+        if (data->label != nullptr) {
+            char *target = label_from_string(data->label);
+            g_string_append_printf(out, "\n\\label{%s}", target);
+            std::free(target);
+        }
+        if (as_float) g_string_append(out, "\n\\end{figure}");
+        w.scratch->padded = 0;
+    }
+    release_shared_attributes(image, how);
+}
+
+} // namespace tolv::latex
