@@ -295,9 +295,11 @@ std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range rang
     const auto start = static_cast<size_t>(clipped.location);
     const auto limit = static_cast<size_t>(rangeMax(clipped));
     std::set<std::pair<int64_t, int64_t>> blocks;
+    const std::vector<Range> fences = fencedCodeRanges(text);
     forEachBlockStart(text, start, limit, [&](size_t lineStart) {
         if (text[lineStart] == u'|') {
-            const Range table = tableRangeForRange(text, makeRange(static_cast<int64_t>(lineStart), 0));
+            const Range table = tableRangeForRangeWithFences(
+                text, makeRange(static_cast<int64_t>(lineStart), 0), fences);
             if (!platform::rangeIsNotFound(table)) {
                 blocks.insert({table.location, table.length});
                 return;

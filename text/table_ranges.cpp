@@ -119,7 +119,8 @@ struct TableWithCaptions {
     std::optional<Range> captionBelow;
 };
 
-std::optional<TableWithCaptions> tableForRange(StringView text, Range range) {
+std::optional<TableWithCaptions> tableForRange(StringView text, Range range,
+                                              const std::vector<Range>& fences) {
     const int64_t length = textLength(text);
     if (range.location == NotFound || range.location < 0 || range.length < 0) return std::nullopt;
     if (range.length == 0) {
@@ -130,7 +131,6 @@ std::optional<TableWithCaptions> tableForRange(StringView text, Range range) {
         }
     }
     if (!rangeFits(range, length)) return std::nullopt;
-    const std::vector<Range> fences = fencedCodeRanges(text);
     const auto start = static_cast<size_t>(range.location);
     const auto end = static_cast<size_t>(rangeMax(range));
     std::optional<TableRun> run = runAround(text, start);
@@ -170,6 +170,23 @@ std::optional<TableWithCaptions> tableForRange(StringView text, Range range) {
     return table;
 }
 
+std::optional<String> captionOf(StringView text, const TableWithCaptions& table) {
+    const std::optional<Range> line = table.captionAbove ? table.captionAbove : table.captionBelow;
+    if (!line) return std::nullopt;
+    const Range trimmed = trimSpaceFromRange(text, *line);
+    StringView caption = text.substr(static_cast<size_t>(trimmed.location),
+                                     static_cast<size_t>(trimmed.length));
+    while (!caption.empty() && (caption.front() == u'[' || caption.front() == u']')) {
+        caption.remove_prefix(1);
+    }
+    while (!caption.empty() && (caption.back() == u'[' || caption.back() == u']')) {
+        caption.remove_suffix(1);
+    }
+    const size_t bracket = caption.find(u'[');
+    if (bracket != StringView::npos) caption.remove_prefix(bracket + 1);
+    return String(caption);
+}
+
 }  // namespace
 
 bool isCaptionLine(StringView line) {
@@ -201,27 +218,31 @@ std::optional<std::vector<Range>> tableRangesInRange(StringView text, Range rang
 }
 
 Range tableRangeForRange(StringView text, Range range) {
-    const auto table = tableForRange(text, range);
+    return tableRangeForRangeWithFences(text, range, fencedCodeRanges(text));
+}
+
+Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range>& fences) {
+    const auto table = tableForRange(text, range, fences);
     return table ? table->range : noRange();
 }
 
 std::optional<String> captionForTableAtRange(StringView text, Range range) {
-    const auto table = tableForRange(text, range);
+    const auto table = tableForRange(text, range, fencedCodeRanges(text));
     if (!table) return std::nullopt;
-    const std::optional<Range> line = table->captionAbove ? table->captionAbove : table->captionBelow;
-    if (!line) return std::nullopt;
-    const Range trimmed = trimSpaceFromRange(text, *line);
-    StringView caption = text.substr(static_cast<size_t>(trimmed.location),
-                                     static_cast<size_t>(trimmed.length));
-    while (!caption.empty() && (caption.front() == u'[' || caption.front() == u']')) {
-        caption.remove_prefix(1);
+    return captionOf(text, *table);
+}
+
+std::vector<String> tableCaptionsInRange(StringView text, Range range) {
+    std::vector<String> captions;
+    const auto tables = tableRangesInRange(text, range);
+    if (!tables) return captions;
+    const std::vector<Range> fences = fencedCodeRanges(text);
+    for (const Range& run : *tables) {
+        const auto table = tableForRange(text, run, fences);
+        if (!table) continue;
+        if (auto caption = captionOf(text, *table)) captions.push_back(std::move(*caption));
     }
-    while (!caption.empty() && (caption.back() == u'[' || caption.back() == u']')) {
-        caption.remove_suffix(1);
-    }
-    const size_t bracket = caption.find(u'[');
-    if (bracket != StringView::npos) caption.remove_prefix(bracket + 1);
-    return String(caption);
+    return captions;
 }
 
 }  // namespace tolv::text

@@ -31,6 +31,12 @@ std::optional<std::vector<Range>> tableRangesInRange(StringView text, Range rang
 Range tableRangeForRange(StringView text, Range range);
 std::optional<String> captionForTableAtRange(StringView text, Range range);
 
+// For callers that ask about many tables of one text: the fenced blocks, read once by the
+// caller (fencedCodeRanges), are passed in.
+Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range>& fences);
+// The captions (or labels) of every table in the range that has one, in text order.
+std::vector<String> tableCaptionsInRange(StringView text, Range range);
+
 // The caption test: a line that begins with "[" and holds a "]" after it.
 bool isCaptionLine(StringView line);
 
