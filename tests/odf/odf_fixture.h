@@ -26,7 +26,10 @@
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
 #include "tolv/tolv.h"
-#include "writers/odf_writer.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
+#include "library/records.h"
+#include "writers/writers.h"
 
 namespace odf_test {
 
@@ -63,17 +66,36 @@ inline size_t count_of(const std::string &text, const std::string &piece) {
     return count;
 }
 
-/* One node printed alone, with a fresh scratch pad. Takes over the tree. */
-inline std::string print_alone(node *tree, int flags = 0) {
+/* A whole writer run over a hand-built tree, as a conversion makes it (definitions extracted
+ * first). Takes over the tree. */
+inline std::string document_of_tree(node *tree, int flags = 0) {
     scratch_pad *scratch = mk_scratch_pad(flags);
+    extract_references(&tree, scratch);
     GString *out = g_string_new(nullptr);
-    print_odf_node_tree(out, tree, scratch);
+    print_odf_document(out, tree, scratch);
     std::string text = out->str;
     g_string_free(out, true);
     free_node_tree(tree);
     free_scratch_pad(scratch);
     return text;
 }
+
+inline node *seq(std::initializer_list<node *> nodes) {
+    node *first = nullptr, *last = nullptr;
+    for (node *n : nodes) {
+        if (first == nullptr) first = n;
+        else last->next = n;
+        last = n;
+    }
+    return first;
+}
+
+inline node *with_children(int key, node *children) {
+    node *n = mk_node(key);
+    n->children = children;
+    return n;
+}
+
 
 inline std::string read_file(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);

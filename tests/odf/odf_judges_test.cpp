@@ -15,7 +15,7 @@ const std::map<std::string, std::string> &edge_documents() {
         {"empty", ""},
         {"only-metadata", "Title: Only a title\nAuthor: Someone\n"},
         {"settings-only-metadata", "Base Header Level: 0\nQuotes Language: german\n\n# Heading 'quoted'\n"},
-        {"hlc-table", "| A | B | C |\n|h:--|:-:|--|\n| a | b | c |\n"},
+        {"hlc-table", "| A | B |\n|:===|:---:|\n| a | b |\n"},
         {"caption-two-bodies",
          "[Caption here][cap]\n| A | B |\n|---|---|\n| 1 | 2 |\n\n| 3 | 4 |\n[Lower caption]\n\nSee [cap].\n"},
         {"cited-twice", "One [#k] and two [#k] and [p. 3][#k].\n\n[#k]: The entry.\n"},

@@ -1,0 +1,77 @@
+// Footnotes, glossary entries and citations: written once where first referenced, pointed at
+// after; valid note classes and a citation element in every note.
+#include "odf_fixture.h"
+
+namespace odf_test {
+namespace {
+
+TEST(OdfNotes, ANoteReferencedTwiceIsWrittenOnceAndReferencedAfter) {
+    const std::string out = body("A[^n] and B[^n].\n\n[^n]: The note <&>.\n");
+    EXPECT_EQ(out,
+              "<text:p text:style-name=\"Standard\">A<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
+              "<text:note-citation>a</text:note-citation><text:note-body>\n"
+              "<text:p text:style-name=\"Footnote\">The note &lt;&amp;&gt;.</text:p>\n"
+              "</text:note-body></text:note> and B<text:span text:style-name=\"Footnote_20_anchor\">"
+              "<text:note-ref text:note-class=\"footnote\" text:reference-format=\"text\" text:ref-name=\"ftn1\">a"
+              "</text:note-ref></text:span>.</text:p>");
+}
+
+TEST(OdfNotes, NotesAreNumberedByFirstUseAndAnInlineNoteTakesItsText) {
+    const std::string out = body("X[^b] Y[^a] Z[^b] W[^undefined text].\n\n[^a]: Note a.\n\n[^b]: Note b.\n");
+    EXPECT_LT(out.find("ftn1\" text:note-class=\"footnote\"><text:note-citation>a</text:note-citation><text:note-body>\n"
+                       "<text:p text:style-name=\"Footnote\">Note b."),
+              out.find("Note a."));
+    EXPECT_TRUE(contains(out, "text:ref-name=\"ftn1\">a</text:note-ref>"));
+    EXPECT_TRUE(contains(out, "<text:note text:id=\"ftn3\" text:note-class=\"footnote\"><text:note-citation>c"
+                              "</text:note-citation><text:note-body>\n<text:p text:style-name=\"Footnote\">undefined text"))
+        << out;
+}
+
+TEST(OdfNotes, AGlossaryEntryIsAFootnoteWithItsTermInTheGlossaryStyle) {
+    const std::string out = body("A term[^g] used twice[^g].\n\n[^g]: glossary: Word <&> (sort)\n    What it means.\n");
+    EXPECT_FALSE(contains(out, "glossary\"")) << "no note class glossary";
+    EXPECT_TRUE(contains(out, "<text:note text:id=\"ftn1\" text:note-class=\"footnote\">")) << out;
+    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Glossary\">Word &lt;&amp;&gt; :</text:p>")) << out;
+    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">What it means.</text:p>")) << out;
+    EXPECT_EQ(count_of(out, "What it means."), 1u);
+    EXPECT_TRUE(contains(out, "text:ref-name=\"ftn1\""));
+}
+
+TEST(OdfNotes, ACitationCitedTwiceIsAnEndnoteAndThenAReference) {
+    const std::string out = body("One [#k] two [#k].\n\n[#k]: The entry.\n");
+    EXPECT_TRUE(contains(out, "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-citation>1"
+                              "</text:note-citation><text:note-body>\n<text:p text:style-name=\"Footnote\">The entry.</text:p>"))
+        << out;
+    EXPECT_TRUE(contains(out, "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\""
+                              " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>"))
+        << out;
+    EXPECT_EQ(count_of(out, "The entry."), 1u);
+}
+
+TEST(OdfNotes, CitationsKeepTheirLocatorsAndTheirSourceFormWithoutAnEntry) {
+    const std::string out = body("At [p. 42][#k] and [p. 4][#missing] and [#gone] [#k][#k].\n\n[#k]: Entry.\n");
+    EXPECT_TRUE(contains(out, "At [p. 42]<text:note text:id=\"cite1\"")) << out;
+    EXPECT_TRUE(contains(out, " and [p. 4][#missing] and [#gone] ")) << out;
+    // Adjacent citations stay apart.
+    EXPECT_TRUE(contains(out, "</text:note-ref></text:span> <text:span")) << out;
+}
+
+TEST(OdfNotes, EveryEntryOfABibliographyIsNumberedInOrderOfFirstCitation) {
+    const std::string out = body("[#b] [#a] [#b] [notcited][#c]\n\n[#a]: A.\n\n[#b]: B.\n\n[#c]: C.\n");
+    EXPECT_TRUE(contains(out, "cite1\" text:note-class=\"endnote\"><text:note-citation>1</text:note-citation><text:note-body>\n"
+                              "<text:p text:style-name=\"Footnote\">B."))
+        << out;
+    EXPECT_TRUE(contains(out, "cite2\" text:note-class=\"endnote\"><text:note-citation>2</text:note-citation><text:note-body>\n"
+                              "<text:p text:style-name=\"Footnote\">A."));
+    // A source listed without being cited is still an entry of the bibliography.
+    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">C.</text:p>")) << out;
+    EXPECT_FALSE(contains(out, "notcited"));
+}
+
+TEST(OdfNotes, ANoteHoldsEveryParagraphOfItsBody) {
+    const std::string out = body("A[^n] and [#k].\n\n[^n]: First.\n\n    Second.\n\n[#k]: Entry one.\n\n    Entry two.\n");
+    for (const char *text : {"First.", "Second.", "Entry one.", "Entry two."}) EXPECT_TRUE(contains(out, text)) << text;
+}
+
+} // namespace
+} // namespace odf_test
