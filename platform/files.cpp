@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
-#include <unicode/ucnv.h>
+#include "tolv/tolv.h"
 
 namespace tolv::platform {
 
@@ -32,66 +34,28 @@ bool writeFileBytes(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-String decodeUTF16(std::string_view bytes, bool littleEndian) {
-    String text;
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<uint8_t>(bytes[i]);
-        const auto second = static_cast<uint8_t>(bytes[i + 1]);
-        text.push_back(static_cast<char16_t>(littleEndian ? first | (second << 8)
-                                                          : (first << 8) | second));
+TextEncoding platformEncoding(tolv_text_encoding encoding) {
+    switch (encoding) {
+        case TOLV_ENCODING_UTF8: return TextEncoding::UTF8;
+        case TOLV_ENCODING_UTF16_LE: return TextEncoding::UTF16LittleEndian;
+        case TOLV_ENCODING_UTF16_BE: return TextEncoding::UTF16BigEndian;
+        case TOLV_ENCODING_UTF32_LE: return TextEncoding::UTF32LittleEndian;
+        case TOLV_ENCODING_UTF32_BE: return TextEncoding::UTF32BigEndian;
+        case TOLV_ENCODING_WINDOWS_1252: return TextEncoding::Windows1252;
     }
-    // An odd trailing byte cannot be a unit; show that something was there.
-    if (bytes.size() % 2 != 0) text.push_back(u'\uFFFD');
-    return text;
-}
-
-// Windows-1252 through ICU's converter; if the converter is missing, plain Latin-1 (every byte
-// is the code point of the same number), which never fails.
-String decodeWindows1252(std::string_view bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1252", &status),
-                                                                  &ucnv_close);
-    if (U_SUCCESS(status) && converter) {
-        String text(bytes.size() * 2 + 1, u'\0');
-        const int32_t length =
-            ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()),
-                          bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-        if (U_SUCCESS(status)) {
-            text.resize(static_cast<size_t>(length));
-            return text;
-        }
-    }
-    String text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) text.push_back(static_cast<char16_t>(static_cast<uint8_t>(byte)));
-    return text;
+    return TextEncoding::UTF8;
 }
 
 }  // namespace
 
 String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding* usedEncoding) {
-    auto report = [usedEncoding](TextEncoding encoding) {
-        if (usedEncoding) *usedEncoding = encoding;
-    };
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        report(TextEncoding::UTF8);
-        return fromUTF8(bytes.substr(3));
-    }
-    if (bytes.starts_with("\xFF\xFE")) {
-        report(TextEncoding::UTF16LittleEndian);
-        return decodeUTF16(bytes.substr(2), true);
-    }
-    if (bytes.starts_with("\xFE\xFF")) {
-        report(TextEncoding::UTF16BigEndian);
-        return decodeUTF16(bytes.substr(2), false);
-    }
-    if (isValidUTF8(bytes)) {
-        report(TextEncoding::UTF8);
-        return fromUTF8(bytes);
-    }
-    report(TextEncoding::Windows1252);
-    return decodeWindows1252(bytes);
+    tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
+    size_t length = 0;
+    std::unique_ptr<char, decltype(&std::free)> text(
+        tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length), &std::free);
+    if (!text) throw std::bad_alloc();
+    if (usedEncoding) *usedEncoding = platformEncoding(encoding);
+    return fromUTF8(std::string_view(text.get(), length));
 }
 
 std::optional<String> readFileWithDetectedEncoding(const std::string& path,

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,18 +26,19 @@ using tolv::cli::ConverterOptions;
 
 using tolv::OwnedText;
 
-// The library reads NUL-terminated text: a NUL byte inside a file would end the document
-// there and silently drop the rest. It is read as U+FFFD instead, as a browser would show it.
-std::string without_nul_bytes(std::string text)
+// The text of one input in UTF-8, through the library's one reader of outside text (the
+// preview's too): UTF-16 and UTF-32 by their marks, NUL as U+FFFD. Text that is not UTF-8 is
+// read as Windows-1252, which may be a wrong guess: the user is told.
+std::string decoded_input(const std::string &name, const std::string &bytes)
 {
-    if (text.find('\0') == std::string::npos) return text;
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (char c : text) {
-        if (c == '\0') out += "\xEF\xBF\xBD";
-        else out += c;
-    }
-    return out;
+    tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
+    size_t length = 0;
+    OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length));
+    if (!text) throw std::bad_alloc();
+    if (encoding == TOLV_ENCODING_WINDOWS_1252)
+        std::cerr << "tolv: warning: " << (name == "-" ? "standard input" : name)
+                  << " is not UTF-8 text; read as Windows-1252\n";
+    return std::string(text.get(), length);
 }
 
 // The result of one input: its text, whether a metadata query found nothing, and how the
@@ -127,7 +129,7 @@ int main(int argc, char **argv)
             std::cerr << "tolv: " << error << "\n";
             return 1;
         }
-        texts.push_back(without_nul_bytes(std::move(*bytes)));
+        texts.push_back(decoded_input(name, *bytes));
     }
 
     // Every input is converted before anything is written: a failed conversion leaves no

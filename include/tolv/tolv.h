@@ -268,6 +268,32 @@ TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extension
 TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
                                               tolv_status *status);
 
+/* ---------------------------------------------------------------------------------------------
+ * Reading outside text.
+ * ------------------------------------------------------------------------------------------- */
+/* The encodings tolv_decode_text reads. */
+typedef enum tolv_text_encoding {
+    TOLV_ENCODING_UTF8 = 0,
+    TOLV_ENCODING_UTF16_LE = 1,
+    TOLV_ENCODING_UTF16_BE = 2,
+    TOLV_ENCODING_UTF32_LE = 3,
+    TOLV_ENCODING_UTF32_BE = 4,
+    TOLV_ENCODING_WINDOWS_1252 = 5
+} tolv_text_encoding;
+
+/* The bytes of a file (`length` of them, NULs included) as UTF-8 text for the conversion, with
+ * the encoding they were read in: UTF-8, UTF-16 or UTF-32 by a byte-order mark (which is
+ * dropped); without a mark, UTF-16 where the bytes plainly are (NULs in every other byte of
+ * ASCII text), else well-formed UTF-8; anything else is read as Windows-1252 (a caller may
+ * warn of that). NUL and malformed sequences become U+FFFD, so the text holds no NUL and is
+ * never cut short. *decoded_length (may be null) gets the text's length. Null only when memory
+ * ran out. */
+TOLV_EXPORT char *tolv_decode_text(const char *bytes, size_t length, tolv_text_encoding *encoding,
+                                   size_t *decoded_length);
+
+/* The encoding's usual name ("UTF-16LE", "Windows-1252"), static. */
+TOLV_EXPORT const char *tolv_text_encoding_name(tolv_text_encoding encoding);
+
 #ifdef __cplusplus
 }
 #endif

@@ -341,4 +341,31 @@ TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
     EXPECT_EQ(plain.status, 0) << plain.err;
 }
 
+TEST_F(TolvCommand, ReadsTextInItsEncodingAndWarnsOfAGuess)
+{
+    auto utf16 = [](const std::string &ascii, bool mark) {
+        std::string bytes = mark ? "\xFF\xFE" : "";
+        for (char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *html;
+        bool warned;
+    } cases[] = {
+        {"UTF-16 with mark", utf16("# Wide\n", true), "<h1 id=\"wide\">Wide</h1>", false},
+        {"UTF-16 without mark", utf16("# Wide\n", false), "<h1 id=\"wide\">Wide</h1>", false},
+        {"UTF-8 with mark", "\xEF\xBB\xBF# Marked\n", "<h1 id=\"marked\">Marked</h1>", false},
+        {"Windows-1252", "\x93" "Caf\xE9\x94\n", "<p>\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D</p>", true},
+    };
+    for (const auto &c : cases) {
+        auto run = run_program(TOLV_CONVERTER, {"--no-smart", file("in.md", c.bytes)});
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_NE(run.out.find(c.html), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(run.err.find("read as Windows-1252") != std::string::npos, c.warned)
+            << c.name << ": " << run.err;
+    }
+}
+
 } // namespace

@@ -137,6 +137,30 @@ TEST_F(Preview, TextInOtherEncodingsIsRead) {
               std::string::npos);
 }
 
+TEST_F(Preview, WideEncodingsAndNulBytesKeepTheWholeText) {
+    auto wide = [](const std::string& ascii, bool utf32) {
+        std::string bytes = utf32 ? std::string("\xFF\xFE\0\0", 4) : std::string("");
+        for (char c : ascii) {
+            bytes.push_back(c);
+            bytes.append(utf32 ? 3 : 1, '\0');
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* present;
+    } cases[] = {
+        {"utf32.md", wide("Wide text.\n", true), "<p>Wide text.</p>"},
+        {"utf16.md", wide("No mark.\n", false), "<p>No mark.</p>"},
+        {"nul.md", std::string("Before\0After\n", 13), "<p>Before\xEF\xBF\xBD" "After</p>"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = previewOf(write(c.name, c.bytes));
+        EXPECT_NE(page.find(c.present), std::string::npos) << c.name << ": " << page;
+    }
+}
+
 TEST_F(Preview, DebugSwitchLogsEachStep) {
     auto& plugin = PluginLibrary::shared();
     ASSERT_NE(plugin.debug, nullptr);
