@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "plugin/plugin_instance.h"
+#include "plugin/preview_page.h"
 
 namespace {
 
@@ -60,7 +61,12 @@ std::string buildPreviewPage(CFURLRef url) {
     document->setHighlightCriticMarkup(tolv::TolvString::CriticHighlight);
     std::string page = tolv::platform::toUTF8(document->completeHTML());
 
-    // Every insertion goes to the same place, so the page reads: base, style, "</head>".
+    // The document's own meta elements must not act in a preview; the pieces added below are
+    // the plug-in's and are left alone.
+    tolv::plugin::makeHttpEquivInert(page);
+
+    // The style sheet goes right before "</head>", after the document's header metadata; the
+    // base element first in the head, before anything of the document, so that it is in force.
     size_t head = page.find("</head>");
     if (head == std::string::npos) head = 0;
     std::string css;
@@ -72,7 +78,7 @@ std::string buildPreviewPage(CFURLRef url) {
     page.insert(head, "</style>");
     page.insert(head, css);
     page.insert(head, "<style type=\"text/css\">");
-    page.insert(head, baseElementForPath(path));
+    tolv::plugin::insertFirstInHead(page, baseElementForPath(path));
 
     if (debug) tolv::platform::logFormat("quicklook: '%s'", page.c_str());
     return page;

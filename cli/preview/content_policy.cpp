@@ -36,7 +36,10 @@ std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonc
            "; img-src file: data: https: http:"
            "; font-src file: data: https: http:"
            "; media-src file: data: https: http:"
-           "; object-src 'none'; frame-src 'none'; form-action 'none'";
+           "; object-src 'none'; frame-src 'none'; form-action 'none'"
+           // The plug-in's base element is a file URL and comes first; a base element of the
+           // document pointing at a server could still redirect every relative address.
+           "; base-uri file:";
 }
 
 std::string withContentSecurityPolicy(std::string page,

@@ -7,7 +7,8 @@
 //     scripts it loads itself ('strict-dynamic'); the document's own script elements, inline
 //     handlers and javascript: links stay blocked;
 //   - no plug-in objects, frames or form submissions; images, styles and fonts from files, data
-//     URLs and the web as the page names them.
+//     URLs and the web as the page names them;
+//   - base elements only with file URLs (the plug-in's own, first in the head, is one).
 // A page without a head gets one in front of everything.
 #ifndef TOLV_CLI_PREVIEW_CONTENT_POLICY_H
 #define TOLV_CLI_PREVIEW_CONTENT_POLICY_H

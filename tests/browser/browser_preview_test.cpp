@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "cli/preview/content_policy.h"
+#include "loopback_server.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
 #include "tolv/tolv.h"
@@ -98,6 +100,8 @@ window.addEventListener('load', function () {
     put('delBackground', style(del, 'background-color'));
     put('delDecoration', style(del, 'text-decoration-line'));
     put('bodyMaxWidth', style(d.body, 'max-width'));
+    var image = d.querySelector('img');
+    put('imageSource', image ? image.src : '');
   } catch (error) {
     put('error', error);
   }
@@ -116,13 +120,19 @@ protected:
     // Previews the document with tolv-preview, renders it and answers the wrapper's report.
     std::map<std::string, std::string> render(const fs::path& document,
                                               std::vector<std::string> toolOptions = {}) {
-        const std::string page = folder.path() + "/page.html";
-        std::vector<std::string> tool = {kTool, document.string(), "-o", page};
+        std::vector<std::string> tool = {kTool, document.string(), "-o", pagePath()};
         tool.insert(tool.end(), toolOptions.begin(), toolOptions.end());
         auto previewed = platform::runProcess(tool);
         EXPECT_TRUE(previewed && previewed->succeeded())
             << (previewed ? previewed->standardError : "tolv-preview did not start");
+        return renderPage();
+    }
 
+    // Where the framed page is; a test may write one of its own there and call renderPage.
+    std::string pagePath() const { return folder.path() + "/page.html"; }
+
+    // Renders the page at pagePath() inside the wrapper and answers the wrapper's report.
+    std::map<std::string, std::string> renderPage() {
         const std::string wrapper = folder.path() + "/wrapper.html";
         std::ofstream(wrapper) << "<!DOCTYPE html><html><head><title>wrapper</title></head><body>"
                                   "<iframe id=\"preview\" src=\"page.html\" width=\"1000\" height=\"800\">"
@@ -210,6 +220,59 @@ TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {
     // The same page without the policy does run it, so the check above can tell.
     auto open = render(document, {"--allow-scripts"});
     EXPECT_EQ(open["scriptRan"], "yes");
+}
+
+// A document's meta refresh, in its body or in its header metadata, must not take the preview
+// away: the loopback page it names is never reached. The same element in a page of the test's
+// own does reach it, so the check can tell.
+TEST_F(BrowserPreview, DocumentMetaRefreshDoesNotNavigate) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.running());
+    const std::string away = server.origin() + "/away.html";
+    const fs::path document = folder.path() + "/refresh.md";
+    std::ofstream(document) << "Title: Refresh\nHTML header: <meta http-equiv=\"refresh\" content=\"0;url="
+                            << server.origin() << "/head.html\">\n\nText.\n\n"
+                            << "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"0; URL=" << away << "\">\n";
+    auto report = render(document);
+    EXPECT_EQ(report["title"], "Refresh");
+    EXPECT_FALSE(server.reached("/head.html"));
+    EXPECT_FALSE(server.reached("/away.html"));
+
+    std::ofstream(pagePath()) << "<!DOCTYPE html><html><head><title>Control</title>"
+                                 "<meta http-equiv=\"refresh\" content=\"0;url="
+                              << server.origin() << "/control.html\"></head><body>x</body></html>";
+    renderPage();
+    EXPECT_TRUE(server.reached("/control.html")) << "the browser never followed a refresh here";
+}
+
+// A base element in the header metadata must not move relative addresses to another host: the
+// preview's own base (the file's folder) is first in the head and the policy allows only file
+// URLs as bases. Pages of the test's own show that such a base would be in force without the
+// policy, and that the policy alone refuses it.
+TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.running());
+    const fs::path document = folder.path() + "/based.md";
+    std::ofstream(document) << "Title: Based\nHTML header: <base href=\"" << server.origin()
+                            << "/\">\n\n![picture](picture.png)\n";
+    auto report = render(document);
+    EXPECT_EQ(report["title"], "Based");
+    EXPECT_EQ(report["imageSource"], "file://" + folder.path() + "/picture.png");
+    EXPECT_FALSE(server.reached("/picture.png"));
+
+    auto control = [&](const std::string& policy, const std::string& name) {
+        std::ofstream(pagePath()) << "<!DOCTYPE html><html><head>" << policy << "<base href=\""
+                                  << server.origin() << "/\"><title>Control</title></head><body>"
+                                  << "<img src=\"" << name << "\"></body></html>";
+        return renderPage();
+    };
+    control("", "open.png");
+    EXPECT_TRUE(server.reached("/open.png")) << "the browser never used such a base here";
+    const std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+                               preview::contentSecurityPolicy(false, "") + "\">";
+    auto refused = control(policy, "refused.png");
+    EXPECT_FALSE(server.reached("/refused.png"));
+    EXPECT_EQ(refused["imageSource"], "file://" + folder.path() + "/refused.png");
 }
 
 }  // namespace

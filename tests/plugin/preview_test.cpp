@@ -52,10 +52,9 @@ protected:
         return result->data;
     }
 
-    // What GeneratePreviewForURL puts in front of "</head>".
-    static std::string insertion(const std::string& url) {
-        return "<base href=\"" + url + "\"/>\n<style type=\"text/css\">" + cssText + "</style></head>";
-    }
+    // What GeneratePreviewForURL puts first in the head, and in front of "</head>".
+    static std::string base(const std::string& url) { return "<head><base href=\"" + url + "\"/>\n"; }
+    static std::string insertion() { return "<style type=\"text/css\">" + cssText + "</style></head>"; }
 
     static inline preview::GeneratorBundle* bundle = nullptr;
     static inline std::string cssText;
@@ -65,9 +64,9 @@ protected:
 TEST_F(Preview, TolvFileWithMetadataIsTheLibrarysDocument) {
     std::string path = write("notes.md", "Title: Notes\n\n# Start\n\nText.\n");
     std::string page = previewOf(path);
-    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n", 0), 0u) << page;
-    EXPECT_NE(page.find("<title>Notes</title>\n" + insertion("file://" + path)), std::string::npos)
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n" + base("file://" + path) + "\n\t<meta charset", 0), 0u)
         << page.substr(0, 400);
+    EXPECT_NE(page.find("<title>Notes</title>\n" + insertion()), std::string::npos) << page.substr(0, 400);
     EXPECT_EQ(page.find("</head>"), page.rfind("</head>")) << "one head";
     EXPECT_NE(page.find("<h1 id=\"start\">Start</h1>"), std::string::npos);
 }
@@ -75,8 +74,9 @@ TEST_F(Preview, TolvFileWithMetadataIsTheLibrarysDocument) {
 TEST_F(Preview, TolvFileWithoutMetadataIsTheWrapperPage) {
     std::string path = write("plain.md", "Just *this*.\n");
     std::string page = previewOf(path);
-    EXPECT_EQ(page, "<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t" +
-                        insertion("file://" + path) + "\n<body>\n<p>Just <em>this</em>.</p>\n</body></html>\n");
+    EXPECT_EQ(page, "<!DOCTYPE html>\n\t<html>\n\t" + base("file://" + path) +
+                        "\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t" + insertion() +
+                        "\n<body>\n<p>Just <em>this</em>.</p>\n</body></html>\n");
 }
 
 TEST_F(Preview, OutlineIsPreviewedAsItsTolvText) {
@@ -117,11 +117,43 @@ TEST_F(Preview, BaseURLOfAnOddFileNameIsEscaped) {
     EXPECT_EQ(page.find("a\"b"), std::string::npos);
 }
 
+// A document's meta elements and base elements must not act in the preview: every http-equiv
+// attribute is made inert (wherever and however it is written) without changing what the page
+// shows, and the plug-in's base element comes before the document's header metadata.
+TEST_F(Preview, DocumentMetaAndBaseElementsDoNotAct) {
+    const struct {
+        const char* text;
+        const char* shown;  // what must still be in the page
+    } cases[] = {
+        {"Title: T\n\n<meta http-equiv=\"refresh\" content=\"0;url=http://127.0.0.1:9/\">\n\nx\n",
+         "<meta http&#45;equiv=\"refresh\""},
+        {"Title: T\nHTML header: <META HTTP-EQUIV=Refresh CONTENT=0>\n\nx\n", "<META HTTP&#45;EQUIV=Refresh"},
+        {"x <meta\nHttp-Equiv='content-security-policy' content=\"default-src *\"> y\n",
+         "Http&#45;Equiv='content-security-policy'"},
+        {"The `http-equiv` attribute, and http-equiv in text.\n",
+         "<code>http&#45;equiv</code> attribute, and http&#45;equiv in text."},
+    };
+    for (const auto& c : cases) {
+        std::string page = previewOf(write("meta.md", c.text));
+        EXPECT_NE(page.find(c.shown), std::string::npos) << page;
+        std::string lower = page;
+        for (char& byte : lower) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+        EXPECT_EQ(lower.find("http-equiv"), std::string::npos) << page;
+    }
+
+    std::string path = write("based.md", "Title: T\nHTML header: <base href=\"http://127.0.0.1:9/\">\n\n![i](i.png)\n");
+    std::string page = previewOf(path);
+    size_t ours = page.find("<base href=\"file://" + path + "\"/>");
+    ASSERT_NE(ours, std::string::npos) << page;
+    EXPECT_LT(ours, page.find("<base href=\"http://")) << page;
+    EXPECT_EQ(page.find("<base"), ours) << page;
+}
+
 TEST_F(Preview, UnreadableFileIsAnEmptyDocument) {
     for (const std::string& path : {folder.path() + "/missing.md", folder.path()}) {
         std::string page = previewOf(path);
-        EXPECT_NE(page.find(insertion("file://" + path) + "\n<body>\n\n</body></html>\n"), std::string::npos)
-            << page;
+        EXPECT_NE(page.find(base("file://" + path)), std::string::npos) << page;
+        EXPECT_NE(page.find(insertion() + "\n<body>\n\n</body></html>\n"), std::string::npos) << page;
     }
 }
 
