@@ -59,11 +59,19 @@ std::string with_paragraph_commands(const std::string &text)
     return result;
 }
 
-const char *glossary_term_of(node *glossary)
+/* The term without the white space the grammar leaves before the sort key. */
+std::string trimmed_term(const node *term)
 {
-    for (node *part = glossary->children; part != nullptr; part = part->next)
-        if (part->key == GLOSSARYTERM)
-            return part->children != nullptr ? part->children->str : nullptr;
+    std::string text = term != nullptr && term->children != nullptr && term->children->str != nullptr
+                           ? term->children->str : "";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.pop_back();
+    return text;
+}
+
+const node *glossary_term_of(const node *glossary)
+{
+    for (const node *part = glossary->children; part != nullptr; part = part->next)
+        if (part->key == GLOSSARYTERM) return part;
     return nullptr;
 }
 
@@ -78,7 +86,7 @@ std::string key_text(const char *key)
 
 void print_glossary_entry(GString *out, node *glossary, Writer &w)
 {
-    const std::string key = key_text(glossary_term_of(glossary));
+    const std::string key = key_text(trimmed_term(glossary_term_of(glossary)).c_str());
     if (w.glossary_keys.find("\n" + key + "\n") == std::string::npos) {
         w.glossary_keys += key + "\n";
         // Defined once, where first used; a second definition of a key stops the compile.
@@ -126,7 +134,7 @@ void print_glossary_term(GString *out, node *term, Writer &)
         g_string_append(out, "},");
     }
     g_string_append(out, "name={");
-    if (term->children != nullptr) print_latex_string(out, term->children->str);
+    print_latex_string(out, trimmed_term(term).c_str());
     g_string_append(out, "},description={");
 }
 

@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Variants, EveryFeature,
                                            Variant{"beamer", BEAMER_FORMAT}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The ten TeX specials in metadata (title, copyright, a "Language" key), a heading, text,
-// super- and subscript, link text and destination, a footnote, a table cell, a definition
-// term with brackets and a citation key.
+// The ten TeX specials in metadata (title, copyright, a "Language" key), a heading and a
+// cross-reference to it, text, super- and subscript, link text and destination (in emphasis,
+// a footnote and a table cell), a footnote, a glossary entry, a table cell, a definition term
+// with brackets and a citation key.
 TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
 {
     SKIP_WITHOUT_TEX();
@@ -112,13 +113,15 @@ TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
         "Footnote " + specials + " with a link",
         "Cell # $ % &",
         "Cell \u223C _ \u02C6",
-        "Cell \\ { }",
+        "Cell \\ { } cell link",
+        "A glossary entry, a cross-reference to the heading (Part I), a footnote",
+        "Term " + specials + " Glossary text " + specials + " here.",
         "Term with ] and [ and " + specials + " Its definition.",
         "a citation [1] and again with a locator [1, p. 7] here.",
         "[1] Entry " + specials + " of the bibliography.",
     });
     for (const char *url : {"http://example.com/a%20b?x=1&y=2#frag!bang", "http://example.com/p%41#x",
-                            "http://example.com/n%25#f"})
+                            "http://example.com/n%25#f", "http://example.com/c%25#t&u"})
         EXPECT_NE(pdf.urls.find(url), std::string::npos) << url;
 }
 
