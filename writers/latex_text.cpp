@@ -46,12 +46,13 @@ const char *listings_language(const std::string &word)
         {"cobol", "Cobol"},   {"csh", "csh"},         {"delphi", "Delphi"}, {"erlang", "erlang"},
         {"fortran", "Fortran"}, {"haskell", "Haskell"}, {"hs", "Haskell"},  {"html", "HTML"},
         {"java", "Java"},     {"latex", "[LaTeX]TeX"}, {"tex", "TeX"},      {"lisp", "Lisp"},
-        {"lua", "Lua"},       {"make", "make"},       {"makefile", "make"}, {"matlab", "Matlab"},
+        {"lua", "[5.3]Lua"},       {"make", "make"},       {"makefile", "make"}, {"matlab", "Matlab"},
         {"ml", "ML"},         {"ocaml", "[Objective]Caml"}, {"pascal", "Pascal"},
         {"perl", "Perl"},     {"pl", "Perl"},         {"php", "PHP"},       {"prolog", "Prolog"},
         {"python", "Python"}, {"py", "Python"},       {"r", "R"},           {"ruby", "Ruby"},
         {"rb", "Ruby"},       {"scala", "Scala"},     {"sql", "SQL"},       {"tcl", "tcl"},
         {"vhdl", "VHDL"},     {"verilog", "Verilog"}, {"xml", "XML"},       {"xslt", "XSLT"},
+        {"go", "Go"},         {"golang", "Go"},       {"swift", "Swift"},   {"ksh", "ksh"},
     };
     const std::string key = lowered(word);
     for (const Name &name : names)
@@ -99,6 +100,13 @@ void print_code_as_text(GString *out, const char *code)
 bool contains(const char *text, const char *part)
 {
     return text != nullptr && std::strstr(text, part) != nullptr;
+}
+
+bool is_ascii(const char *text)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p)
+        if (*p >= 0x80) return false;
+    return true;
 }
 
 } // namespace
@@ -224,7 +232,9 @@ void print_verbatim(GString *out, node *code, Writer &w, bool indented)
     pad(out, 2, w.scratch);
     const char *text = code->str != nullptr ? code->str : "";
     const std::string word = fence_word(code->children);
-    const char *language = word.empty() ? nullptr : listings_language(word);
+    // listings reads its text byte by byte and stops at the first byte of a multi-byte
+    // character: such code goes into a verbatim environment, which takes UTF-8.
+    const char *language = word.empty() || !is_ascii(text) ? nullptr : listings_language(word);
     const char *environment = language != nullptr ? "lstlisting" : "verbatim";
     const std::string end = std::string("\\end{") + environment + "}";
     if (w.argument_depth > 0 || contains(text, end.c_str())) {
@@ -235,7 +245,11 @@ void print_verbatim(GString *out, node *code, Writer &w, bool indented)
         return;
     }
     if (indented) g_string_append(out, "\\begin{adjustwidth}{2.5em}{2.5em}\n");
-    if (language != nullptr) g_string_append_printf(out, "\\begin{lstlisting}[language=%s]\n", language);
+    // A dialect ("[LaTeX]TeX") is braced, or its ']' would end the options.
+    if (language != nullptr && language[0] == '[')
+        g_string_append_printf(out, "\\begin{lstlisting}[language={%s}]\n", language);
+    else if (language != nullptr)
+        g_string_append_printf(out, "\\begin{lstlisting}[language=%s]\n", language);
     else g_string_append(out, indented ? "\\begin{verbatim}\n\n" : "\\begin{verbatim}\n");
     g_string_append(out, text);
     if (indented) g_string_append(out, "\n");

@@ -78,12 +78,34 @@ const Document kDocuments[] = {
       {"own-begin.tex", "\\begin{document}\nTitle is \\mytitle.\n"},
       {"own-footer.tex", "Footer text.\n"}},
      {"Title is Own.", "Body text.", "Footer text."}, {}},
+    {"unicode", "Title: Unicode\n\n# Heading \u03C0\n\nGreek \u03C0, arrow \u2192, emoji \U0001F600, accented \u00E9 \u00DF.\n\n"
+                "```python\nprint(\"\u00E9 \u03C0\")\n```\n",
+     LATEX_FORMAT, kFlags, {}, {"Greek ?", "emoji ?", "accented \u00E9 \u00DF.", "print(\"\u00E9"}, {}},
     {"critic_rejected", "Title: Critic\n\nKeep {++added++}{--deleted--} this.\n", LATEX_FORMAT,
      kFlags | FLAG_CRITIC_REJECT, {}, {"Keep deleted this."}, {"added"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, Edge, ::testing::ValuesIn(kDocuments),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every fence word the writer maps to a listings language names one listings knows: an
+// unknown one stops the compile.
+TEST(EdgeListings, EveryMappedLanguageIsKnownToListings)
+{
+    SKIP_WITHOUT_TEX();
+    static const char *const words[] = {
+        "ada", "awk", "bash", "sh", "shell", "zsh", "c", "h", "cpp", "c++", "cxx", "hpp", "cobol",
+        "csh", "delphi", "erlang", "fortran", "haskell", "hs", "html", "java", "latex", "tex", "lisp",
+        "lua", "make", "makefile", "matlab", "ml", "ocaml", "pascal", "perl", "pl", "php", "prolog",
+        "python", "py", "r", "ruby", "rb", "scala", "sql", "tcl", "vhdl", "verilog", "xml", "xslt", "go", "golang", "swift",
+        "ksh"};
+    std::string text = "Title: Languages\n\n";
+    for (const char *word : words) text += std::string("```") + word + "\nx = 1\n```\n\n";
+    const std::string source = convert(text);
+    EXPECT_EQ(source.find("\\begin{verbatim}"), std::string::npos) << "a word maps to no language";
+    const Compiled pdf = compile(source, 1);
+    EXPECT_TRUE(pdf.ok) << first_error(pdf.log);
+}
 
 // An empty complete document compiles.
 TEST(EdgeEmpty, EmptyCompleteDocumentCompiles)

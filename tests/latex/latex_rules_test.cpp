@@ -146,6 +146,8 @@ TEST(LatexBlocks, CodeListsAndTables)
          {"\\begin{lstlisting}[language=Python]\nx\n\\end{lstlisting}"}, {}},
         {"unknown language", "```js\nx\n```\n", LATEX_FORMAT, kFlags,
          {"\\begin{verbatim}\nx\n\\end{verbatim}"}, {"lstlisting", "language=js"}},
+        {"non-ASCII code is no listing", "```python\nprint(\"\xC3\xA9\")\n```\n", LATEX_FORMAT, kFlags,
+         {"\\begin{verbatim}\nprint(\"\xC3\xA9\")\n\\end{verbatim}"}, {"lstlisting"}},
         {"code holding its own end", "```\n\\end{verbatim}\n```\n", LATEX_FORMAT, kFlags,
          {"\\ttfamily", "\\textbackslash{}end\\{verbatim\\}"}, {"\\begin{verbatim}"}},
         {"code in a note", "A[^n].\n\n[^n]: Note.\n\n        code\n", LATEX_FORMAT, kFlags,
