@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tolv::latex {
 
@@ -43,6 +44,56 @@ void print_environment(GString *out, node *n, Writer &w, const char *open, const
     w.scratch->padded = 0;
 }
 
+/* LaTeX nests list environments (quote and description among them) six deep, and itemize
+ * and enumerate four deep each; one deeper stops the compile. Deeper lists are printed as
+ * paragraphs with their marks, deeper quotes and definition lists as their contents. */
+constexpr int max_list_nesting = 6;
+constexpr int max_item_list_nesting = 4;
+
+void print_list_environment(GString *out, node *n, Writer &w, const char *open, const char *close)
+{
+    if (w.list_depth >= max_list_nesting) {
+        print_children(out, n, w);
+        return;
+    }
+    ++w.list_depth;
+    print_environment(out, n, w, open, close);
+    --w.list_depth;
+}
+
+void print_flat_list(GString *out, node *list, Writer &w)
+{
+    int number = 0;
+    for (node *item = list->children; item != nullptr; item = item->next) {
+        if (item->key != LISTITEM) {
+            print_node(out, item, w);
+            continue;
+        }
+        pad(out, 2, w.scratch);
+        if (list->key == ORDEREDLIST) g_string_append_printf(out, "%d.~", ++number);
+        else g_string_append(out, "\\textbullet{}~");
+        w.scratch->padded = 2;
+        print_children(out, item, w);
+        w.scratch->padded = 0;
+    }
+}
+
+void print_item_list(GString *out, node *list, Writer &w)
+{
+    const bool ordered = list->key == ORDEREDLIST;
+    int &kind_depth = ordered ? w.enumerate_depth : w.itemize_depth;
+    if (w.list_depth >= max_list_nesting || kind_depth >= max_item_list_nesting) {
+        print_flat_list(out, list, w);
+        return;
+    }
+    ++w.list_depth;
+    ++kind_depth;
+    if (ordered) print_environment(out, list, w, "\\begin{enumerate}", "\\end{enumerate}");
+    else print_environment(out, list, w, "\\begin{itemize}", "\\end{itemize}");
+    --kind_depth;
+    --w.list_depth;
+}
+
 /* Raw HTML has no LaTeX form; only a comment's text passes, as the author's own LaTeX. */
 void print_html_comment(GString *out, const char *html, Writer &w)
 {
@@ -67,7 +118,10 @@ void print_list_item(GString *out, node *item, Writer &w)
     pad(out, 1, w.scratch);
     g_string_append(out, "\\item ");
     w.scratch->padded = 2;
-    print_children(out, item, w);
+    const std::string body = print_to_string(item->children, w);
+    // Text that begins with '[' ("[ ] a task") would be read as the item's label.
+    if (!body.empty() && body[0] == '[') g_string_append(out, "{}");
+    g_string_append(out, body.c_str());
     g_string_append(out, "\n");
     w.scratch->padded = 0;
 }
@@ -108,7 +162,13 @@ void print_node_body(GString *out, node *n, Writer &w)
         if (n->str != nullptr) g_string_append(out, n->str);
         break;
     case LINEBREAK:
-        g_string_append(out, "\\\\\n");
+        // "\\[" would read what follows as the optional space of the break: unless plain
+        // text without a '[' follows, the break is closed with "{}".
+        if (n->next == nullptr || ((n->next->key == STR || n->next->key == SPACE) &&
+                                   (n->next->str == nullptr || n->next->str[0] != '[')))
+            g_string_append(out, "\\\\\n");
+        else
+            g_string_append(out, "\\\\{}\n");
         break;
     case PARA:
         pad(out, 2, scratch);
@@ -207,22 +267,20 @@ void print_node_body(GString *out, node *n, Writer &w)
         print_glossary_term(out, n, w);
         break;
     case BLOCKQUOTE:
-        print_environment(out, n, w, "\\begin{quote}", "\\end{quote}");
+        print_list_environment(out, n, w, "\\begin{quote}", "\\end{quote}");
         break;
     case VERBATIM:
         print_verbatim(out, n, w, false);
         break;
     case BULLETLIST:
-        print_environment(out, n, w, "\\begin{itemize}", "\\end{itemize}");
-        break;
     case ORDEREDLIST:
-        print_environment(out, n, w, "\\begin{enumerate}", "\\end{enumerate}");
+        print_item_list(out, n, w);
         break;
     case LISTITEM:
         print_list_item(out, n, w);
         break;
     case DEFINITIONLIST:
-        print_environment(out, n, w, "\\begin{description}", "\\end{description}");
+        print_list_environment(out, n, w, "\\begin{description}", "\\end{description}");
         break;
     case TERM:
         print_term(out, n, w);

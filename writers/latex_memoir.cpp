@@ -31,7 +31,9 @@ void print_memoir(GString *out, node *n, Writer &w)
         pad(out, 2, scratch);
         g_string_append(out, "\\begin{description}");
         scratch->padded = 0;
+        ++w.list_depth;
         print_memoir_children(out, n, w);
+        --w.list_depth;
         pad(out, 1, scratch);
         g_string_append(out, "\\end{description}");
         scratch->padded = 0;

@@ -295,7 +295,9 @@ void print_latex_string(GString *out, const char *text)
         case tolv::latex::filler_byte:
             break;
         case '\n':
-            if (p - text >= 2 && p[-1] == ' ' && p[-2] == ' ') g_string_append(out, "\\\\\n");
+            // A break before '[' is closed with "{}": "\\[" takes an optional length.
+            if (p - text >= 2 && p[-1] == ' ' && p[-2] == ' ')
+                g_string_append(out, p[1] == '[' ? "\\\\{}\n" : "\\\\\n");
             else g_string_append_c(out, '\n');
             break;
         case '#': case '$': case '%': case '&': case '_': case '{': case '}':

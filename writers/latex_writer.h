@@ -61,6 +61,9 @@ struct Writer {
     int argument_depth = 0;         // >0 inside a macro argument (note, glossary, \mode<article>)
     int moving_depth = 0;           // >0 inside a heading or caption text
     bool in_frame = false;          // Beamer: inside a slide
+    int list_depth = 0;             // list environments open (quote, description included)
+    int itemize_depth = 0;          // itemize environments open
+    int enumerate_depth = 0;        // enumerate environments open
     const node *table = nullptr;    // the table being printed
     bool tabulary_open = false;     // its tabulary environment has begun
     std::string glossary_keys = "\n"; // entries defined so far, each followed by a line end

@@ -81,6 +81,13 @@ const Document kDocuments[] = {
     {"unicode", "Title: Unicode\n\n# Heading \u03C0\n\nGreek \u03C0, arrow \u2192, emoji \U0001F600, accented \u00E9 \u00DF.\n\n"
                 "```python\nprint(\"\u00E9 \u03C0\")\n```\n",
      LATEX_FORMAT, kFlags, {}, {"Greek ?", "emoji ?", "accented \u00E9 \u00DF.", "print(\"\u00E9"}, {}},
+    {"brackets_and_depth",
+     "Title: Depth\n\n* [ ] a task\n* [note] not a link\n\nA line  \n[bracketed] text.\n\n"
+     "* one\n    * two\n        * three\n            * four\n                * five\n"
+     "                    1. six\n\n"
+     "> > > > > > > Seven quotes deep.\n",
+     LATEX_FORMAT, kFlags, {},
+     {"[ ] a task", "[note] not a link", "A line [bracketed] text.", "five", "1. six", "Seven quotes deep."}, {}},
     {"critic_rejected", "Title: Critic\n\nKeep {++added++}{--deleted--} this.\n", LATEX_FORMAT,
      kFlags | FLAG_CRITIC_REJECT, {}, {"Keep deleted this."}, {"added"}},
 };

@@ -152,6 +152,8 @@ TEST(LatexBlocks, CodeListsAndTables)
          {"\\ttfamily", "\\textbackslash{}end\\{verbatim\\}"}, {"\\begin{verbatim}"}},
         {"code in a note", "A[^n].\n\n[^n]: Note.\n\n        code\n", LATEX_FORMAT, kFlags,
          {"\\footnote{Note.", "\\mbox{}code"}, {"\\begin{verbatim}"}},
+        {"item text opening a bracket", "* [ ] task\n", LATEX_FORMAT, kFlags, {"\\item {}[ ] task"}, {}},
+        {"break before a bracket", "a  \n[b]\n\nc  \nd\n", LATEX_FORMAT, kFlags, {"a\\\\{}\n[b]", "c\\\\\nd"}, {}},
         {"term brackets braced", "Term ] x\n: Def.\n", LATEX_FORMAT, kFlags, {"\\item[{Term {]} x}]"}, {}},
         {"wide rows widen the columns", "| a | b |\n|---|---|\n| 1 | 2 | 3 |\n", LATEX_FORMAT, kFlags,
          {"{@{}LLL@{}}"}, {}},
