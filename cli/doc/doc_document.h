@@ -1,0 +1,41 @@
+// The document a subcommand works on, and offsets in the units the user chose.
+#ifndef TOLV_CLI_DOC_DOCUMENT_H
+#define TOLV_CLI_DOC_DOCUMENT_H
+
+#include <optional>
+#include <string>
+
+#include "platform/text.h"
+
+namespace tolv::cli::doc {
+
+struct Document {
+    std::string name;           // as given ("-" for standard input)
+    platform::String text;
+    bool storedAsUTF8 = true;   // false when the file was read in another encoding
+};
+
+// Reads FILE ("-": standard input) with encoding detection; nullopt with a message when it
+// cannot be read.
+std::optional<Document> loadDocument(const std::string& name, std::string& error);
+
+// Offsets shown to the user: UTF-16 units, or UTF-8 bytes with --utf8.
+class OffsetUnits {
+public:
+    OffsetUnits(const platform::String& text, bool utf8) : text_(text), utf8_(utf8) {}
+
+    int64_t shown(int64_t location) const;
+    // A range as (location, length) in the chosen units.
+    std::pair<int64_t, int64_t> shown(platform::Range range) const;
+    // The UTF-16 location of an offset typed by the user; nullopt when it is no number, and
+    // NotFound when it lies past the end.
+    std::optional<int64_t> parse(const std::string& offset) const;
+
+private:
+    const platform::String& text_;
+    bool utf8_;
+};
+
+}  // namespace tolv::cli::doc
+
+#endif

@@ -1,0 +1,33 @@
+#include "cli/doc/doc_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/doc/doc_subcommands.h"
+#include "cli/support/atomic_output.h"
+
+namespace tolv::cli::doc {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "tolv-doc: %s\n", message.c_str());
+    return status;
+}
+
+int printText(const std::string& text) {
+    if (!write_stdout(text) || !close_stdout()) {
+        return fail(kExitInputError, std::string("cannot write standard output: ") + std::strerror(errno));
+    }
+    return kExitSuccess;
+}
+
+int printJson(const nlohmann::json& value) {
+    // Text of the document that is not valid UTF-8 never reaches here: it was decoded, and
+    // lone surrogates became U+FFFD on the way back.
+    return printText(value.dump(2) + "\n");
+}
+
+nlohmann::json jsonString(platform::StringView text) { return platform::toUTF8(text); }
+
+std::string quoted(platform::StringView text) { return jsonString(text).dump(); }
+
+}  // namespace tolv::cli::doc
