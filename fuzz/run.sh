@@ -1,15 +1,15 @@
 #!/bin/sh
 # fuzz/run.sh TARGET SECONDS [libFuzzer options]
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs tolv_fuzz_TARGET (markdown, metadata or input_reader) for SECONDS seconds, starting from
+# build-fuzz/ and runs tolv_fuzz_TARGET (markdown, metadata, input_reader or text_ranges) for SECONDS seconds, starting from
 # the committed seeds. New inputs go to build-fuzz/corpus-TARGET, faults to build-fuzz/artifacts/;
 # copy an input that found a fault into fuzz/regressions/TARGET/ once the fault is fixed.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build="$source_dir/build-fuzz"
-target=${1:?usage: $0 markdown|metadata|input_reader SECONDS}
-seconds=${2:?usage: $0 markdown|metadata|input_reader SECONDS}
+target=${1:?usage: $0 markdown|metadata|input_reader|text_ranges SECONDS}
+seconds=${2:?usage: $0 markdown|metadata|input_reader|text_ranges SECONDS}
 shift 2
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLV_FUZZ=ON -DTOLV_BUILD_BENCH=OFF -DTOLV_BUILD_TESTS=OFF >/dev/null

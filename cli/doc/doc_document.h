@@ -15,8 +15,8 @@ struct Document {
     bool storedAsUTF8 = true;   // false when the file was read in another encoding
 };
 
-// Reads FILE ("-": standard input) with encoding detection; nullopt with a message when it
-// cannot be read.
+// Reads FILE ("-": standard input) and decodes it with the library's reader of outside text
+// (encoding detection); nullopt with a message when it cannot be read.
 std::optional<Document> loadDocument(const std::string& name, std::string& error);
 
 // Offsets shown to the user: UTF-16 units, or UTF-8 bytes with --utf8.
