@@ -1,6 +1,7 @@
 // The conversion driver: the library's entry points. Each call makes its own parse records,
 // engine state and scratch pad and releases them before it returns, so calls on different
 // threads never share anything.
+#include "library/allocation.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ using tolv::driver::ParsedDocument;
 
 using tolv::OwnedText;
 
-char *copy_of(const char *text) { return strdup(text ? text : ""); }
+char *copy_of(const char *text) { return tolv::checked_strdup(text ? text : ""); }
 
 int critic_format_for(int extensions, int format)
 {
@@ -71,10 +72,14 @@ char *critic_prepass(const char *text, int extensions, int format, tolv_status &
 }
 
 // A syncmap whose text is the failure message and which holds no tree.
+// An empty syncmap; throws std::bad_alloc (mk_syncmap, for hosts, gives null).
+syncmap *new_syncmap() { return static_cast<syncmap *>(tolv::checked_calloc(1, sizeof(syncmap))); }
+
 syncmap *failed_syncmap()
 {
-    syncmap *map = mk_syncmap();
-    map->text = copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    OwnedText message(copy_of(TOLV_PARSE_FAILURE_MESSAGE));
+    syncmap *map = new_syncmap();
+    map->text = message.release();
     return map;
 }
 
@@ -122,11 +127,22 @@ Budget budget_for(const char *text)
 
 ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget)
 {
+    // The engine and the parse records are released however the parse ends, an allocation
+    // failure (std::bad_alloc, caught by the entry points) included.
+    struct Records {
+        parse_engine engine;
+        parser_data *data = nullptr;
+        Records() { yyinit(&engine); }
+        ~Records()
+        {
+            yydeinit(&engine);
+            free_parser_data(data);
+        }
+    } records;
+    parse_engine &engine = records.engine;
     ParsedDocument parsed;
-    parser_data *data = mk_parser_data(text, extensions);
+    parser_data *data = records.data = mk_parser_data(text, extensions);
     if (budget) data->deadline = budget->deadline;
-    parse_engine engine;
-    yyinit(&engine);
     engine.data = data;
 
     // A run ends where no block matches the rest of the text; the next run goes on from there.
@@ -156,8 +172,6 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
     data->labels = nullptr;
     parsed.timed_out = data->timed_out;
     if (budget && data->timed_out) budget->timed_out = true;
-    yydeinit(&engine);
-    free_parser_data(data);
     return parsed;
 }
 
@@ -171,7 +185,8 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
     for (node *n = list; n; n = n->next) {
         if (n->key == RAW) {
             const unsigned base = n->pos;
-            char *text = n->str;
+            OwnedText owned(n->str); // released however the re-parse ends
+            char *text = owned.get();
             n->str = nullptr;
             n->key = LIST;
             if (depth >= kMaxNestedDocuments) {
@@ -200,7 +215,6 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
                     piece += length;
                 }
             }
-            std::free(text);
         }
         if (n->children) process_raw_blocks_at(n->children, extensions, depth + 1, budget);
     }
@@ -249,6 +263,18 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
     // LATEX_FORMAT turns into the variant the metadata names, which this build may lack.
     if (!out) status = TOLV_STATUS_FORMAT_UNAVAILABLE;
     return out;
+}
+
+// Runs `body`; an allocation failure gives `failed` instead. The public entry points never let
+// std::bad_alloc reach their caller, which may be C.
+template <typename T, typename Body>
+T unless_out_of_memory(T failed, Body body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc &) {
+        return failed;
+    }
 }
 
 // The parse tree as the conversion sees it, dumped; null with the reason in `status` on failure.
@@ -303,72 +329,87 @@ char *markdown_to_string(const char *text, int extensions, int format)
     tolv_status status = TOLV_STATUS_OK;
     char *out = tolv_markdown_to_string_status(text, extensions, format, &status);
     // The callers of this form know an abandoned parse by the failure message.
-    if (status == TOLV_STATUS_PARSE_TIMEOUT) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    if (status == TOLV_STATUS_PARSE_TIMEOUT)
+        return unless_out_of_memory<char *>(nullptr, [] { return copy_of(TOLV_PARSE_FAILURE_MESSAGE); });
     return out;
 }
 
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 {
-    extensions |= FLAG_TRACK_OUTPUT;
-    tolv_status status = TOLV_STATUS_OK;
-    if (is_critic_format(format)) {
-        // As in markdown_to_string: the source with its changes processed. Its tree would be
-        // the runs and marks of the Critic grammar, not a document tree, so none is kept.
-        char *processed = critic_pass(text ? text : "", extensions, format, status);
+    return unless_out_of_memory<syncmap *>(nullptr, [&]() -> syncmap * {
+        extensions |= FLAG_TRACK_OUTPUT;
+        tolv_status status = TOLV_STATUS_OK;
+        if (is_critic_format(format)) {
+            // As in markdown_to_string: the source with its changes processed. Its tree would be
+            // the runs and marks of the Critic grammar, not a document tree, so none is kept.
+            OwnedText processed(critic_pass(text ? text : "", extensions, format, status));
+            if (status != TOLV_STATUS_OK) return failed_syncmap();
+            syncmap *map = new_syncmap();
+            map->text = processed.release();
+            return map;
+        }
+        OwnedText critic(critic_prepass(text ? text : "", extensions, format, status));
         if (status != TOLV_STATUS_OK) return failed_syncmap();
-        syncmap *map = mk_syncmap();
-        map->text = processed;
+        OwnedText prepared(critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
+                                  : preformat_text_for_sync_map(text));
+        Budget budget = budget_for(prepared.get());
+        ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
+        if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+        if (budget.timed_out) return failed_syncmap();
+        attach_labels(parsed);
+        OwnedText out(export_node_tree(&parsed.tree, format, extensions));
+        syncmap *map = new_syncmap();
+        map->text = out.release();
+        map->tree = parsed.tree;
+        parsed.tree = nullptr;
         return map;
-    }
-    OwnedText critic(critic_prepass(text ? text : "", extensions, format, status));
-    if (status != TOLV_STATUS_OK) return failed_syncmap();
-    OwnedText prepared(critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
-                              : preformat_text_for_sync_map(text));
-    Budget budget = budget_for(prepared.get());
-    ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
-    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
-    if (budget.timed_out) return failed_syncmap();
-    attach_labels(parsed);
-    syncmap *map = mk_syncmap();
-    map->text = export_node_tree(&parsed.tree, format, extensions);
-    map->tree = parsed.tree;
-    parsed.tree = nullptr;
-    return map;
+    });
 }
 
 // The editor's tree has no failure message: a parse past its deadline gives no tree, and the
 // text is shown without structure.
 node *markdown_to_parse_tree(const char *text, int extensions)
 {
-    OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
-    Budget budget = budget_for(prepared.get());
-    ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
-    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
-    if (budget.timed_out) return nullptr;
-    node *tree = parsed.tree;
-    parsed.tree = nullptr;
-    return tree;
+    return unless_out_of_memory<node *>(nullptr, [&]() -> node * {
+        OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
+        Budget budget = budget_for(prepared.get());
+        ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
+        if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+        if (budget.timed_out) return nullptr;
+        node *tree = parsed.tree;
+        parsed.tree = nullptr;
+        return tree;
+    });
 }
 
 bool has_metadata(const char *text, int extensions)
 {
-    OwnedText prepared(preformat_text(text ? text : ""));
-    Budget budget = budget_for(prepared.get());
-    ParsedDocument parsed = parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
-    return parsed.tree && parsed.tree->key == METADATA;
+    return unless_out_of_memory<bool>(false, [&]() -> bool {
+        OwnedText prepared(preformat_text(text ? text : ""));
+        Budget budget = budget_for(prepared.get());
+        ParsedDocument parsed = parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
+        return parsed.tree && parsed.tree->key == METADATA;
+    });
 }
 
 char *extract_metadata_keys(const char *text, int extensions)
 {
-    return metadata_query(text, extensions, nullptr, true);
+    return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
+        return metadata_query(text, extensions, nullptr, true);
+    });
 }
 
 char *extract_metadata_value(const char *text, int extensions, const char *key)
 {
-    return metadata_query(text, extensions, key, false);
+    return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
+        return metadata_query(text, extensions, key, false);
+    });
 }
 
-char *tolv_version(void) { return copy_of(TOLV_VERSION_STRING); }
+char *tolv_version(void)
+{
+    return unless_out_of_memory<char *>(nullptr, [] { return copy_of(TOLV_VERSION_STRING); });
+}
 
 char *tolv_parse_tree_dump_status(const char *text, int extensions, tolv_status *status)
 {

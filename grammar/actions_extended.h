@@ -4,6 +4,7 @@
 #ifndef TOLV_GRAMMAR_ACTIONS_EXTENDED_H
 #define TOLV_GRAMMAR_ACTIONS_EXTENDED_H
 
+#include "library/allocation.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +59,7 @@ static inline char *ext_copy_text(const node *n)
     if (!n || !n->str)
         return nullptr;
     size_t length = std::strlen(n->str);
-    char *copy = static_cast<char *>(std::malloc(length + 1));
+    char *copy = static_cast<char *>(tolv::checked_malloc(length + 1));
     std::memcpy(copy, n->str, length + 1);
     return copy;
 }

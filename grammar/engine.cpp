@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "grammar/engine_internal.h"
+#include "library/allocation.h"
 #include "library/processor_clock.h"
 
 namespace tolv::engine {
 
-void out_of_memory()
-{
-    std::fputs("error reallocating memory\n", stderr);
-    std::exit(1);
-}
+void out_of_memory() { tolv::throw_out_of_memory(); }
 
 namespace {
 

@@ -13,8 +13,9 @@
 
 namespace tolv::engine {
 
-/* Growth of the engine's arrays; every allocation failure ends the process, since nothing a
- * parse could do without its buffers would be sound. */
+/* Growth of the engine's arrays. An allocation failure throws std::bad_alloc: nothing a parse
+ * could do without its buffers would be sound, so the conversion ends there and its entry
+ * point reports it (library/allocation.h). */
 [[noreturn]] void out_of_memory();
 
 template <typename T>

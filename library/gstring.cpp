@@ -2,11 +2,13 @@
  * gstring.cpp — the growable, always NUL-terminated byte string every writer prints into.
  *
  * Capacity starts at 1024 and only ever doubles, so n appended bytes cost amortised O(n) and
- * the capacity is always 1024 times a power of two. A buffer that cannot grow ends the process
- * with "error reallocating memory\n" and status 1: writers have no way to report a half-printed
- * document, and going on would lose output silently.
+ * the capacity is always 1024 times a power of two. A buffer that cannot grow throws
+ * std::bad_alloc (library/allocation.h): writers have no way to report a half-printed document,
+ * and going on would lose output silently, so the conversion ends at once and its entry point
+ * reports the failure. The buffer stays as it was, valid and NUL-terminated.
  */
 #include "library/gstring.h"
+#include "library/allocation.h"
 #include "tolv/tolv.h"
 #include "library/gstring.h"
 
@@ -20,11 +22,7 @@ namespace {
 
 constexpr size_t initial_capacity = 1024;
 
-[[noreturn]] void out_of_memory()
-{
-    std::fputs("error reallocating memory\n", stderr);
-    std::exit(1);
-}
+[[noreturn]] void out_of_memory() { tolv::throw_out_of_memory(); }
 
 // Smallest capacity 1024 * 2^k that holds `needed` bytes (text plus NUL), starting from
 // `capacity`. Ends the process if doubling would overflow.
@@ -86,10 +84,12 @@ GString *g_string_new(const char *text)
         text = "";
     size_t length = std::strlen(text);
     size_t capacity = grown_capacity(initial_capacity, length + 1);
-    auto *buffer = static_cast<GString *>(std::malloc(sizeof(GString)));
+    auto *buffer = static_cast<GString *>(tolv::checked_malloc(sizeof(GString)));
     char *str = static_cast<char *>(std::malloc(capacity));
-    if (buffer == nullptr || str == nullptr)
+    if (str == nullptr) {
+        std::free(buffer);
         out_of_memory();
+    }
     std::memcpy(str, text, length + 1);
     buffer->str = str;
     buffer->capacity = capacity;
@@ -145,12 +145,19 @@ void g_string_append_printf(GString *buffer, const char *format, ...)
     }
     // Formatted into a temporary first, so a failure leaves the buffer as it was.
     auto *formatted = static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1));
-    if (formatted == nullptr)
+    if (formatted == nullptr) {
+        va_end(args);
         out_of_memory();
+    }
     int written = std::vsnprintf(formatted, static_cast<size_t>(length) + 1, format, args);
     va_end(args);
-    if (written == length)
-        append_bytes(buffer, formatted, static_cast<size_t>(length));
+    try {
+        if (written == length)
+            append_bytes(buffer, formatted, static_cast<size_t>(length));
+    } catch (...) {
+        std::free(formatted);
+        throw;
+    }
     std::free(formatted);
 }
 
@@ -161,7 +168,7 @@ void g_string_prepend(GString *buffer, const char *text)
     size_t count = std::strlen(text);
     if (offset_in(buffer, text) >= 0) {
         // Prepending part of the buffer's own text: copy it out before moving anything.
-        char *copy = strndup(text, count);
+        char *copy = tolv::checked_strndup(text, count);
         g_string_prepend(buffer, copy);
         std::free(copy);
         return;

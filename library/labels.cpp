@@ -2,6 +2,7 @@
  * labels.cpp — labels (the lower-case identifiers behind heading ids, link targets and every
  * lookup) and the raw text of nodes that labels are made from.
  */
+#include "library/allocation.h"
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
@@ -32,8 +33,8 @@ extern "C" {
 char *label_from_string(const char *text)
 {
     if (text == nullptr)
-        return strdup("");
-    auto *label = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+        return tolv::checked_strdup("");
+    auto *label = static_cast<char *>(tolv::checked_malloc(std::strlen(text) + 1));
     size_t length = 0;
     bool started = false;
     for (const char *at = text; *at != '\0'; ++at) {

@@ -2,6 +2,7 @@
  * metadata_lookup.cpp — reading the metadata block and attribute lists of a parse tree.
  * Keys are compared as labels, so "Base Header Level" and "baseheaderlevel" are one key.
  */
+#include "library/allocation.h"
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
@@ -74,7 +75,7 @@ char *metavalue_for_key(const char *key, node *list)
     if (entry == nullptr)
         return nullptr;
     const node *value = entry->children;
-    char *text = strdup(value != nullptr && value->str != nullptr ? value->str : "");
+    char *text = tolv::checked_strdup(value != nullptr && value->str != nullptr ? value->str : "");
     trim_trailing_whitespace(text);
     return text;
 }

@@ -5,6 +5,7 @@
  * sibling. Constructors copy the strings they get and take over the lists they get. Lists are
  * built newest first with cons and reversed once when complete.
  */
+#include "library/allocation.h"
 #include "library/parse_assert.h"
 #include "library/gstring.h"
 #include "library/nodes.h"
@@ -18,7 +19,7 @@ namespace {
 
 char *copy_text(const char *text)
 {
-    return text == nullptr ? nullptr : strdup(text);
+    return tolv::checked_strdup(text);
 }
 
 // The last node of a non-empty list.
@@ -60,7 +61,7 @@ extern "C" {
 
 node *mk_node(int key)
 {
-    auto *result = static_cast<node *>(std::calloc(1, sizeof(node)));
+    auto *result = static_cast<node *>(tolv::checked_calloc(1, sizeof(node)));
     result->key = static_cast<int16_t>(key);
     return result;
 }
@@ -118,7 +119,7 @@ node *mk_padded_str_from_list(node *list, bool add_newline)
 
 link_data *mk_link_data(const char *label, const char *url, const char *title, node *attributes)
 {
-    auto *data = static_cast<link_data *>(std::malloc(sizeof(link_data)));
+    auto *data = static_cast<link_data *>(tolv::checked_malloc(sizeof(link_data)));
     data->label = copy_text(label);
     data->url = copy_text(url);
     data->title = copy_text(title);
@@ -139,7 +140,7 @@ node *mk_autolink(const char *text)
 {
     char *label = label_from_string(text);
     size_t length = std::strlen(label);
-    auto *url = static_cast<char *>(std::malloc(length + 2));
+    auto *url = static_cast<char *>(tolv::checked_malloc(length + 2));
     url[0] = '#';
     std::memcpy(url + 1, label, length + 1);
     node *result = mk_link(nullptr, label, url, nullptr, nullptr);

@@ -2,6 +2,7 @@
  * parse_utilities.cpp — text utilities between grammar and writers: cleaned text, filler
  * removal, trimming, input preparation, the writers' line spacing and the parse deadline.
  */
+#include "library/allocation.h"
 #include "library/input_bytes.h"
 #include "library/processor_clock.h"
 #include "library/gstring.h"
@@ -64,7 +65,7 @@ char *clean_string(const char *text)
 {
     if (text == nullptr)
         return nullptr;
-    auto *clean = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+    auto *clean = static_cast<char *>(tolv::checked_malloc(std::strlen(text) + 1));
     size_t used = 0;
     bool in_blanks = false;
     for (const char *at = text; *at != '\0'; ++at) {
@@ -87,7 +88,7 @@ char *str_without_padding(const char *text)
 {
     if (text == nullptr)
         return nullptr;
-    auto *copy = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+    auto *copy = static_cast<char *>(tolv::checked_malloc(std::strlen(text) + 1));
     size_t used = 0;
     for (const char *at = text; *at != '\0'; ++at) {
         if (*at != filler_byte)

@@ -3,6 +3,7 @@
  * run) and syncmap (a tree with its printed text). Each call of the library makes its own, so
  * conversions on different threads share nothing.
  */
+#include "library/allocation.h"
 #include "library/processor_clock.h"
 #include "library/nodes.h"
 #include "library/records.h"
@@ -17,7 +18,7 @@ extern "C" {
 
 parser_data *mk_parser_data(const char *text, int extensions)
 {
-    auto *data = static_cast<parser_data *>(std::calloc(1, sizeof(parser_data)));
+    auto *data = static_cast<parser_data *>(tolv::checked_calloc(1, sizeof(parser_data)));
     data->charbuf = text;
     data->input = text;
     data->result = nullptr;
@@ -41,7 +42,7 @@ void free_parser_data(parser_data *data)
 // SENTINEL last.
 scratch_pad *mk_scratch_pad(int extensions)
 {
-    auto *pad = static_cast<scratch_pad *>(std::calloc(1, sizeof(scratch_pad)));
+    auto *pad = static_cast<scratch_pad *>(tolv::checked_calloc(1, sizeof(scratch_pad)));
     pad->extensions = extensions;
     pad->complete = extension(FLAG_COMPLETE, extensions);
     pad->head_closed = false;

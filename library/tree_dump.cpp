@@ -24,6 +24,8 @@
  *       STR [0,5] "Hello"
  *       SPACE [5,6] " "
  */
+#include <new>
+
 #include "library/gstring.h"
 #include "tolv/tolv.h"
 
@@ -100,9 +102,16 @@ void dump_list(GString *out, const node *list, int depth, const char *prefix)
 
 } // namespace
 
+// Null when memory ran out: a host's call never sees std::bad_alloc.
 extern "C" char *dump_node_tree(const node *list)
 {
-    GString *out = g_string_new("");
-    dump_list(out, list, 0, "");
+    GString *out = nullptr;
+    try {
+        out = g_string_new("");
+        dump_list(out, list, 0, "");
+    } catch (const std::bad_alloc &) {
+        g_string_free(out, true);
+        return nullptr;
+    }
     return g_string_free(out, false);
 }

@@ -1,3 +1,4 @@
+#include "library/allocation.h"
 #include "writers/dimensions.h"
 
 #include <cctype>
@@ -8,7 +9,7 @@ char *correct_dimension_units(const char *text)
 {
     if (!text) return nullptr;
     const size_t length = std::strlen(text);
-    char *copy = static_cast<char *>(std::malloc(length + 1));
+    char *copy = static_cast<char *>(tolv::checked_malloc(length + 1));
     if (!copy) return nullptr;
     for (size_t i = 0; i < length; ++i)
         copy[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));

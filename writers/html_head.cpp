@@ -1,6 +1,7 @@
 /*
  * html_head.cpp — the document head from the metadata block, and headings with their ids.
  */
+#include "library/allocation.h"
 #include "writers/html_writer.h"
 
 #include "library/unique_ids.h"
@@ -108,7 +109,7 @@ void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
         /* Raw HTML by intent; a caller that filters raw HTML gets none from the metadata
          * either. */
         if (extension(FLAG_FILTER_HTML, scratch->extensions) || value_text == nullptr) return;
-        char *header = strdup(value_text);
+        char *header = tolv::checked_strdup(value_text);
         trim_trailing_whitespace(header);
         g_string_append(out, header);
         g_string_append(out, "\n");

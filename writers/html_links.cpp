@@ -1,6 +1,7 @@
 /*
  * html_links.cpp — links, images and the attribute lists of link definitions.
  */
+#include "library/allocation.h"
 #include "writers/html_writer.h"
 
 #include <cstdlib>
@@ -30,7 +31,7 @@ resolution resolve(node *link, scratch_pad *scratch, char **label) {
     const bool has_label = own != nullptr && own->label != nullptr;
     const bool has_url = own != nullptr && own->url != nullptr;
     if (!has_label && has_url) return resolution::direct;
-    *label = has_label ? strdup(own->label) : raw_text(link->children);
+    *label = has_label ? tolv::checked_strdup(own->label) : raw_text(link->children);
     free_link_data(own);
     link->link_data = extract_link_data(*label, scratch);
     return link->link_data != nullptr ? resolution::resolved : resolution::unresolved;

@@ -2,6 +2,7 @@
  * html_text.cpp — the HTML writer's text output: escaping with e-mail obfuscation, localized
  * typography, math spans, code blocks and Critic marks.
  */
+#include "library/allocation.h"
 #include "writers/html_writer.h"
 #include "library/gstring.h"
 
@@ -78,7 +79,7 @@ void print_math(GString *out, node *math, scratch_pad *scratch) {
             print_html_string(out, text, scratch);
             return;
         }
-        char *inner = strndup(text + skip, length - skip - cut);
+        char *inner = tolv::checked_strndup(text + skip, length - skip - cut);
         g_string_append(out, open);
         print_attribute_text(out, inner);
         g_string_append(out, close);

@@ -2,6 +2,7 @@
  * latex_head.cpp — metadata as LaTeX definitions and inputs, headings as sectioning commands,
  * and the choice of the LaTeX variant.
  */
+#include "library/allocation.h"
 #include "writers/latex_writer.h"
 #include "writers/latex_resources.h"
 
@@ -155,7 +156,7 @@ void print_metadata_key(GString *out, node *key, Writer &w)
     } else if (same(label, "latexfooter")) {
         const char *file = trimmed_value(key);
         std::free(scratch->latex_footer);
-        scratch->latex_footer = file != nullptr ? strdup(file) : nullptr;
+        scratch->latex_footer = tolv::checked_strdup(file);
     } else if (same(label, "bibtex")) {
         const char *file = trimmed_value(key);
         g_string_append_printf(out, "\\def\\bibliocommand{\\bibliography{%s}}\n",

@@ -1,6 +1,7 @@
 /*
  * latex_links.cpp — links as \href and \autoref, images as \includegraphics.
  */
+#include "library/allocation.h"
 #include "writers/latex_writer.h"
 #include "writers/dimensions.h"
 
@@ -23,7 +24,7 @@ resolution resolve(node *link, scratch_pad *scratch, std::string &label)
 {
     if (link->link_data == nullptr) link->link_data = mk_link_data(nullptr, nullptr, nullptr, nullptr);
     link_data *own = link->link_data;
-    if (own->label == nullptr && own->url == nullptr) own->label = strdup(raw_text(link->children).c_str());
+    if (own->label == nullptr && own->url == nullptr) own->label = tolv::checked_strdup(raw_text(link->children).c_str());
     if (own->label == nullptr) return resolution::direct;
     label = own->label;
     link_data *found = extract_link_data(own->label, scratch);

@@ -7,6 +7,7 @@
  * the other; a value that is neither is left out rather than written where the document model
  * has no room for it.
  */
+#include "library/allocation.h"
 #include "writers/dimensions.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
@@ -39,7 +40,7 @@ resolution resolve(node *link, scratch_pad *scratch, char **label)
     if (link->link_data == nullptr) link->link_data = mk_link_data(nullptr, nullptr, nullptr, nullptr);
     link_data *own = link->link_data;
     if (own->label == nullptr && own->url != nullptr) return resolution::direct;
-    *label = own->label != nullptr ? strdup(own->label) : raw_text(link->children);
+    *label = own->label != nullptr ? tolv::checked_strdup(own->label) : raw_text(link->children);
     free_link_data(own);
     link->link_data = extract_link_data(*label, scratch);
     return link->link_data != nullptr ? resolution::resolved : resolution::unresolved;

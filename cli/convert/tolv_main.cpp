@@ -104,9 +104,7 @@ int finish_stdout(std::string_view text, int status)
     return status;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -155,4 +153,18 @@ int main(int argc, char **argv)
         return status;
     }
     return finish_stdout(output, status);
+}
+
+} // namespace
+
+// Out of memory anywhere, in the library (its status) or here (std::bad_alloc), is a failure
+// with a message, never an abort.
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("tolv: out of memory\n", stderr);
+        return 1;
+    }
 }

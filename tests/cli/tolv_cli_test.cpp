@@ -368,4 +368,29 @@ TEST_F(TolvCommand, ReadsTextInItsEncodingAndWarnsOfAGuess)
     }
 }
 
+TEST_F(TolvCommand, RunningOutOfMemoryIsAFailureWithAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+#endif
+    // 8 MB of ordinary text takes several hundred megabytes to convert; 100 MB of address space
+    // is enough to start tolv and read the file.
+    std::string text;
+    while (text.size() < (8u << 20)) text += "A line of *text* with a [link](http://example.com), eighty bytes long.\n";
+    const std::string input = file("large.md", text);
+    const fs::path out = folder / "out.html";
+    file("out.html", "kept\n");
+    for (const std::string options : {"", "--tree", "-t text"}) {
+        auto run = run_program("/bin/sh", {"-c", "ulimit -v 100000; exec '" + std::string(TOLV_CONVERTER) +
+                                                     "' " + options + " '" + input + "' -o '" + out.string() + "'"});
+        EXPECT_EQ(run.status, 1) << options << ": " << run.err;
+        EXPECT_NE(run.err.find("out of memory"), std::string::npos) << options << ": " << run.err;
+        EXPECT_EQ(read(out), "kept\n") << options;
+    }
+}
+
 } // namespace
