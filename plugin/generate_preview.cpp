@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/preview_page.h"
+#include "plugin/unconverted_outline.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ std::string buildPreviewPage(CFURLRef url) {
 
     auto document = tolv::TolvString::initWithOPMLPathToStylesheet(
         text, tolv::platform::fromUTF8(styleSheetPath));
+    // An outline the style sheet could not convert comes back as its XML source: say so
+    // instead of showing that (an empty outline, readable but without text, shows nothing).
+    const std::string utf8 = tolv::platform::toUTF8(text);
+    if (tolv::plugin::looksLikeOPML(utf8)) {
+        auto source = document->string();
+        if (source && tolv::platform::toUTF8(*source) == utf8) {
+            const bool empty = tolv::plugin::readableAsXML(utf8);
+            document = tolv::TolvString::initWithString(tolv::platform::fromUTF8(
+                empty ? std::string() : tolv::plugin::unconvertedOutlineText()));
+        }
+    }
     if (debug) {
         auto source = document->string();
         tolv::platform::logFormat("'%s'",

@@ -322,14 +322,30 @@
     </xsl:call-template>
   </xsl:template>
 
+  <!-- The text without its trailing blanks (line ends, spaces, tabs). The text is halved rather
+       than walked one character at a time, so that the recursion depth stays logarithmic in
+       its length (libxslt stops at a few thousand nested calls): a half that is all blanks is
+       dropped, otherwise the first half stands and the second is trimmed. -->
   <xsl:template name="trim-trailing-line-ends">
     <xsl:param name="text"/>
     <xsl:variable name="last" select="substring($text, string-length($text))"/>
     <xsl:choose>
       <xsl:when test="$last = '&#10;' or $last = '&#13;' or $last = ' ' or $last = '&#9;'">
-        <xsl:call-template name="trim-trailing-line-ends">
-          <xsl:with-param name="text" select="substring($text, 1, string-length($text) - 1)"/>
-        </xsl:call-template>
+        <xsl:variable name="half" select="floor(string-length($text) div 2)"/>
+        <xsl:variable name="tail" select="substring($text, $half + 1)"/>
+        <xsl:choose>
+          <xsl:when test="translate($tail, ' &#9;&#10;&#13;', '') = ''">
+            <xsl:call-template name="trim-trailing-line-ends">
+              <xsl:with-param name="text" select="substring($text, 1, $half)"/>
+            </xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:value-of select="substring($text, 1, $half)"/>
+            <xsl:call-template name="trim-trailing-line-ends">
+              <xsl:with-param name="text" select="$tail"/>
+            </xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise>
         <xsl:value-of select="$text"/>
@@ -341,19 +357,37 @@
   <xsl:template name="prefix-lines">
     <xsl:param name="text"/>
     <xsl:param name="prefix"/>
+    <xsl:value-of select="$prefix"/>
+    <xsl:call-template name="after-each-line-end">
+      <xsl:with-param name="text" select="$text"/>
+      <xsl:with-param name="with" select="$prefix"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- The text with every line end followed by `with`. Halved like the trimming above, for
+       a recursion depth logarithmic in the length; a line end is one character, so no cut
+       falls inside one. -->
+  <xsl:template name="after-each-line-end">
+    <xsl:param name="text"/>
+    <xsl:param name="with"/>
     <xsl:choose>
-      <xsl:when test="contains($text, '&#10;')">
-        <xsl:value-of select="$prefix"/>
-        <xsl:value-of select="substring-before($text, '&#10;')"/>
-        <xsl:value-of select="$newline"/>
-        <xsl:call-template name="prefix-lines">
-          <xsl:with-param name="text" select="substring-after($text, '&#10;')"/>
-          <xsl:with-param name="prefix" select="$prefix"/>
-        </xsl:call-template>
+      <xsl:when test="not(contains($text, '&#10;'))">
+        <xsl:value-of select="$text"/>
+      </xsl:when>
+      <xsl:when test="string-length($text) = 1">
+        <xsl:value-of select="$text"/>
+        <xsl:value-of select="$with"/>
       </xsl:when>
       <xsl:otherwise>
-        <xsl:value-of select="$prefix"/>
-        <xsl:value-of select="$text"/>
+        <xsl:variable name="half" select="floor(string-length($text) div 2)"/>
+        <xsl:call-template name="after-each-line-end">
+          <xsl:with-param name="text" select="substring($text, 1, $half)"/>
+          <xsl:with-param name="with" select="$with"/>
+        </xsl:call-template>
+        <xsl:call-template name="after-each-line-end">
+          <xsl:with-param name="text" select="substring($text, $half + 1)"/>
+          <xsl:with-param name="with" select="$with"/>
+        </xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>

@@ -92,6 +92,48 @@ TEST_F(Preview, OutlineIsPreviewedAsItsTolvText) {
     EXPECT_EQ(page.find("outline"), std::string::npos);
 }
 
+// Valid outlines whose notes hold many lines or long runs of trailing blanks convert (the style
+// sheet's recursion over text is logarithmic); one nested beyond what the XML reader accepts,
+// or one that is not well-formed, gives a clear message instead of its XML source.
+TEST_F(Preview, LargeAndUnreadableOutlines) {
+    auto outline = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>Big</title></head><body>" + body +
+               "</body></opml>";
+    };
+    std::string lines, values;
+    for (int i = 0; i < 2000; ++i) {
+        lines += "line " + std::to_string(i) + "&#10;";
+        values += (i ? "&#10;v" : "v") + std::to_string(i);
+    }
+    std::string deep, deepEnd;
+    for (int i = 0; i < 300; ++i) {
+        deep += "<outline text=\"L" + std::to_string(i) + "\">";
+        deepEnd += "</outline>";
+    }
+    const struct {
+        const char* name;
+        std::string file;
+        std::string shown;
+    } cases[] = {
+        {"many lines", outline("<outline text=\"A\" _note=\"" + lines + "\"/>"), "line 1999</p>"},
+        {"trailing blanks", outline("<outline text=\"A\" _note=\"x" + std::string(5000, ' ') + "&#10;&#10;\"/>"),
+         "<h1 id=\"a\">A</h1>\n\n<p>x</p>"},
+        {"long metadata value",
+         outline("<outline text=\"Metadata\"><outline text=\"Note\" _note=\"" + values + "\"/></outline>"
+                 "<outline text=\"A\"/>"),
+         "<meta name=\"note\" content=\"v0\nv1"},
+        {"too deep", outline(deep + deepEnd), "This outline could not be shown"},
+        {"not well-formed", "<opml version=\"1.0\"><body><outline text=\"A\"></body>",
+         "This outline could not be shown"},
+        {"empty", outline(""), "<body>\n\n</body>"},
+    };
+    for (const auto& c : cases) {
+        std::string page = previewOf(write("big.opml", c.file));
+        EXPECT_NE(page.find(c.shown), std::string::npos) << c.name << "\n" << page.substr(0, 3000);
+        EXPECT_EQ(page.find("outline text"), std::string::npos) << c.name << ": the XML source is shown";
+    }
+}
+
 TEST_F(Preview, CriticChangesAreHighlighted) {
     std::string page = previewOf(write("draft.md", "Keep {++this++} and {--that--}, {~~old~>new~~}.\n"));
     for (const char* text : {"<ins>this</ins>", "<del>that</del>", "<del>old</del><ins>new</ins>"}) {

@@ -118,6 +118,39 @@ TEST_F(XSLTFiles, MissingOrBrokenStyleSheetGivesNothing) {
     EXPECT_EQ(handler.parseFileWithStyleSheet(outline, outlineSheet), ExpectedOutlineText);
 }
 
+// The shipped style sheets walk text by halves, not by lines or characters, so that texts of
+// thousands of lines or trailing blanks stay far below libxslt's limit of nested calls.
+TEST_F(XSLTFiles, ShippedStyleSheetsTakeLongTexts) {
+    const std::string resources = std::string(TOLV_SOURCE_DIR) + "/resources/";
+    std::string lines, note, quoted, indented;  // the note's line ends as attribute references
+    for (int i = 0; i < 4000; ++i) {
+        const std::string line = "l" + std::to_string(i);
+        lines += (i ? "\n" : "") + line;
+        note += (i ? "&#10;" : "") + line;
+        quoted += (i ? "\n> " : "> ") + line;
+        indented += (i ? "\n    " : "") + line;
+    }
+    const std::string blanks(6000, ' ');
+    const struct {
+        const char* sheet;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"tolv.xslt", "<html><body><blockquote><pre>" + lines + blanks + "</pre></blockquote></body></html>",
+         "> ```\n" + quoted + "\n> ```\n\n"},
+        {"tolv.xslt", "<html><body><p>a" + blanks + "\n\n</p></body></html>", "a\n\n"},
+        {"opml2tolv.xslt",
+         "<opml version=\"1.0\"><body><outline text=\"Metadata\"><outline text=\"Key\" _note=\"" + note +
+             "\"/></outline><outline text=\"A\" _note=\"x" + blanks + "\"/></body></opml>",
+         "Key:\t" + indented + "\n\n# A\n\nx\n\n"},
+    };
+    for (const auto& c : cases) {
+        auto result = handler.parseStringWithStyleSheetPath(fromUTF8(c.input), fromUTF8(resources + c.sheet));
+        ASSERT_TRUE(result.has_value()) << c.sheet;
+        EXPECT_EQ(platform::toUTF8(*result), c.expected) << c.sheet;
+    }
+}
+
 TEST_F(XSLTFiles, InputDocumentsLoadNoExternalEntityOrDTD) {
     const std::string secretPath = folder.path() + "/secret.txt";
     ASSERT_TRUE(platform::writeFileBytes(secretPath, "TOPSECRET"));
