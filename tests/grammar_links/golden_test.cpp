@@ -1,8 +1,8 @@
 // Links, images, notes, citations and labels converted to HTML end to end, from the golden
-// files in golden/ (format in tests/grammar_lists/golden_cases.h).
+// files in golden/ (format in tests/support/golden_cases.h).
 #include <gtest/gtest.h>
 
-#include "tests/grammar_lists/golden_cases.h"
+#include "tests/support/golden_cases.h"
 
 namespace {
 

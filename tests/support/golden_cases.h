@@ -10,8 +10,8 @@
 // after it up to the next "===" line, joined by line ends, without a final one (the output's
 // trailing line ends are dropped before comparing). With TOLV_UPDATE_GOLDEN set in the
 // environment the files are rewritten with the actual output, to be reviewed with git diff.
-#ifndef TOLV_TESTS_GOLDEN_CASES_H
-#define TOLV_TESTS_GOLDEN_CASES_H
+#ifndef TOLV_TESTS_SUPPORT_GOLDEN_CASES_H
+#define TOLV_TESTS_SUPPORT_GOLDEN_CASES_H
 
 #include <cstdlib>
 #include <fstream>
