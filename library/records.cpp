@@ -63,6 +63,7 @@ scratch_pad *mk_scratch_pad(int extensions)
     pad->latex_in_header = false;
     pad->odf_block = 0;
     pad->odf_flag = false;
+    pad->odf_note_depth = 0;
     return pad;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace tolv::odf {
 
@@ -49,6 +50,14 @@ void print_metadata_value(GString *out, node *value)
 using namespace tolv::odf;
 
 namespace {
+
+// The output length as a node offset. Output beyond 4 GiB cannot be tracked in the 32-bit
+// offsets of a node; such offsets saturate rather than wrap.
+uint32_t output_offset(const GString *out)
+{
+    return out->len > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                             : static_cast<uint32_t>(out->len);
+}
 
 // Outline levels are positive; a base header level of 0 or below would make them 0 or less.
 constexpr int kLowestOutlineLevel = 1;
@@ -354,10 +363,10 @@ void print_odf_node_tree(GString *out, node *list, scratch_pad *scratch)
 void print_odf_node(GString *out, node *n, scratch_pad *scratch)
 {
     if (n == nullptr) return;
-    const bool track = extension(FLAG_TRACK_OUTPUT, scratch->extensions);
-    if (track) n->out_start = static_cast<uint32_t>(out->len);
+    const bool track = scratch->track_output;
+    if (track) n->out_start = output_offset(out);
     print_node_body(out, n, scratch);
-    if (track) n->out_stop = static_cast<uint32_t>(out->len);
+    if (track) n->out_stop = output_offset(out);
 }
 
 } // extern "C"

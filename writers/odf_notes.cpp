@@ -4,7 +4,11 @@
  * A note is written where it is first referenced, as text:note; a later reference to the same
  * note points at it with text:note-ref instead of copying its body. Citations are endnotes
  * (the endnote pages carry the heading "Bibliography"). Notes are numbered by first use, so a
- * number above every number printed so far (`max_footnote_number`) marks a first reference.
+ * number above every number written so far (`max_footnote_number`) marks a note not yet written.
+ *
+ * Office applications refuse a document with a note inside a note. A note first referenced in
+ * a note's body is therefore referenced there with text:note-ref, and written right after the
+ * outermost note, in the order of the numbers.
  */
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
@@ -24,28 +28,76 @@ std::string letters_for(int number)
     return letters;
 }
 
-// Prints a note's body blocks inside text:note-body. A list item's limits do not reach into
-// the note, whose body may hold any block.
-void print_note_body(GString *out, node *note, int block, scratch_pad *scratch)
+// How a note is named and shown: footnotes by their number ("ftn3", shown c), citations by
+// their ordinal among the cited entries ("cite2", shown 2).
+struct note_mark {
+    const char *note_class;
+    const char *id_prefix;
+    int id;
+    std::string shown;
+};
+
+note_mark mark_for(node *note, int number)
 {
+    if (note->key == CITATIONNOTE) {
+        const int ordinal = cite_count_node_from_end(note);
+        // printf rather than std::to_string, whose shared template static would be exported.
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%d", ordinal);
+        return {"endnote", "cite", ordinal, shown};
+    }
+    return {"footnote", "ftn", number, letters_for(number)};
+}
+
+void print_note_ref(GString *out, const note_mark &mark)
+{
+    g_string_append_printf(out,
+        "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"%s\""
+        " text:reference-format=\"text\" text:ref-name=\"%s%d\">%s</text:note-ref></text:span>",
+        mark.note_class, mark.id_prefix, mark.id, mark.shown.c_str());
+}
+
+// The whole text:note of an entry: its body blocks inside text:note-body. A list item's limits
+// do not reach into the note, whose body may hold any block.
+void print_note_element(GString *out, node *note, int number, scratch_pad *scratch)
+{
+    const note_mark mark = mark_for(note, number);
+    g_string_append_printf(out,
+        "<text:note text:id=\"%s%d\" text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
+        "<text:note-body>\n",
+        mark.id_prefix, mark.id, mark.note_class, mark.shown.c_str());
     const bool in_list_item = scratch->odf_flag;
     scratch->odf_flag = false;
-    within_block(scratch, block, [&] {
+    ++scratch->odf_note_depth;
+    within_block(scratch, note->key == CITATIONNOTE ? CITATIONREFERENCE : NOTEREFERENCE, [&] {
         scratch->padded = 2;
         print_odf_node_tree(out, note->children, scratch);
         pad(out, 1, scratch);
     });
+    --scratch->odf_note_depth;
     scratch->odf_flag = in_list_item;
     g_string_append(out, "</text:note-body></text:note>");
     scratch->padded = 1;
 }
 
-void print_note_ref(GString *out, const char *note_class, const char *id, int number, const std::string &shown)
+int used_note_count(const scratch_pad *scratch) { return count_node_from_end(scratch->used_notes); }
+
+// Writes the note numbered `number` where it is first referenced, or, inside another note's
+// body, a reference to it that the note itself follows after the outermost note.
+void print_first_reference(GString *out, node *note, int number, scratch_pad *scratch)
 {
-    g_string_append_printf(out,
-        "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"%s\""
-        " text:reference-format=\"text\" text:ref-name=\"%s%d\">%s</text:note-ref></text:span>",
-        note_class, id, number, shown.c_str());
+    if (scratch->odf_note_depth > 0) {
+        print_note_ref(out, mark_for(note, number));
+        return;
+    }
+    scratch->max_footnote_number = number;
+    print_note_element(out, note, number, scratch);
+    // The notes that waited; writing them may make more wait, with higher numbers.
+    while (scratch->max_footnote_number < used_note_count(scratch)) {
+        const int waiting = scratch->max_footnote_number + 1;
+        scratch->max_footnote_number = waiting;
+        if (node *next = node_for_count(scratch->used_notes, waiting)) print_note_element(out, next, waiting, scratch);
+    }
 }
 
 } // namespace
@@ -61,17 +113,8 @@ void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
         g_string_append(out, "]");
         return;
     }
-    const std::string shown = letters_for(number);
-    if (number <= scratch->max_footnote_number) {
-        print_note_ref(out, "footnote", "ftn", number, shown);
-        return;
-    }
-    scratch->max_footnote_number = number;
-    g_string_append_printf(out,
-        "<text:note text:id=\"ftn%d\" text:note-class=\"footnote\"><text:note-citation>%s"
-        "</text:note-citation><text:note-body>\n",
-        number, shown.c_str());
-    print_note_body(out, note, NOTEREFERENCE, scratch);
+    if (number <= scratch->max_footnote_number) print_note_ref(out, mark_for(note, number));
+    else print_first_reference(out, note, number, scratch);
 }
 
 void print_glossary_term(GString *out, node *term)
@@ -101,7 +144,6 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
         if (!not_cited) g_string_append(out, "]");
     } else {
         note->key = CITATIONNOTE;
-        const int ordinal = cite_count_node_from_end(note);
         // The locator ("p. 42") belongs to this citation, not to the shared entry: it stands
         // before the mark, as it was written.
         if (!not_cited && citation->children != nullptr) {
@@ -109,20 +151,8 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
             print_odf_node_tree(out, citation->children, scratch);
             g_string_append(out, "]");
         }
-        if (number <= scratch->max_footnote_number) {
-            // The number as text, by printf: std::to_string would put a shared template's
-            // static into the library's exported symbols.
-            char shown[16];
-            std::snprintf(shown, sizeof shown, "%d", ordinal);
-            print_note_ref(out, "endnote", "cite", ordinal, shown);
-        } else {
-            scratch->max_footnote_number = number;
-            g_string_append_printf(out,
-                "<text:note text:id=\"cite%d\" text:note-class=\"endnote\"><text:note-citation>%d"
-                "</text:note-citation><text:note-body>\n",
-                ordinal, ordinal);
-            print_note_body(out, note, CITATIONREFERENCE, scratch);
-        }
+        if (number <= scratch->max_footnote_number) print_note_ref(out, mark_for(note, number));
+        else print_first_reference(out, note, number, scratch);
     }
     if (citation->next != nullptr && citation->next->key == CITATIONREFERENCE) g_string_append(out, " ");
 }

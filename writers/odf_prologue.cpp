@@ -405,7 +405,7 @@ void begin_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
     print_odf_header(out, tree, scratch);
     g_string_append(out, kBodyOpening);
-    scratch->extensions |= FLAG_HEAD_CLOSED;
+    scratch->head_closed = true;
     scratch->padded = 2;
 }
 
@@ -416,9 +416,9 @@ void print_odf_footer(GString *out, node *)
 
 void end_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
-    if (!extension(FLAG_HEAD_CLOSED, scratch->extensions)) {
+    if (!scratch->head_closed) {
         g_string_append(out, kBodyOpening);
-        scratch->extensions |= FLAG_HEAD_CLOSED;
+        scratch->head_closed = true;
     }
     pad(out, 1, scratch);
     print_odf_footer(out, tree);

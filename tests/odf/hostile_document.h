@@ -2,7 +2,8 @@
  * hostile_document.h — a document holding every XML special character and control byte in
  * every place that reaches the output: text, a heading, a link's text, destination and title,
  * an image's destination and label, metadata values (keys allow letters, digits and a few
- * marks only), a citation key, math, code, a comment, a table cell and a note. Also a form feed, which LibreOffice refuses in a document.
+ * marks only), a citation key, math, code, a comment, a table cell and a note, which holds a
+ * note and a citation of its own (office applications refuse notes inside notes). Also a form feed, which LibreOffice refuses in a document.
  */
 #ifndef TOLV_TESTS_ODF_HOSTILE_DOCUMENT_H
 #define TOLV_TESTS_ODF_HOSTILE_DOCUMENT_H
@@ -55,7 +56,11 @@ inline std::string hostile_document() {
            "\n"
            "A note[^n] in Amber.\n"
            "\n"
-           "[^n]: Note text " + specials + controls + " Ivory.\n"
+           "[^n]: Note text " + specials + controls + " Ivory, with a note[^inner] and a citation [#Inner].\n"
+           "\n"
+           "[^inner]: Inner note Jade.\n"
+           "\n"
+           "[#Inner]: Inner entry Plum.\n"
            "\n"
            "[#Known]: Known entry " + specials + " Azure.\n"
            "\n"

@@ -68,6 +68,27 @@ TEST(OdfNotes, EveryEntryOfABibliographyIsNumberedInOrderOfFirstCitation) {
     EXPECT_FALSE(contains(out, "notcited"));
 }
 
+TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
+    const std::string out = body("Text[^a] then[^c].\n\n[^a]: Outer[^b] and [#k].\n\n[^b]: Inner[^d].\n\n"
+                                 "[^c]: Later.\n\n[^d]: Deepest.\n\n[#k]: Entry.\n");
+    // No note stands inside another.
+    EXPECT_FALSE(std::regex_search(out, std::regex("<text:note-body>(?:(?!</text:note-body>)[\\s\\S])*<text:note ")))
+        << out;
+    EXPECT_TRUE(contains(out, "Outer<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\""
+                              " text:reference-format=\"text\" text:ref-name=\"ftn2\">b</text:note-ref></text:span> and "
+                              "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\""
+                              " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>."))
+        << out;
+    // The waiting notes follow the outer one in the order of their numbers, then the text goes on.
+    const size_t outer_end = out.find("</text:note-body></text:note><text:note text:id=\"ftn2\"");
+    ASSERT_NE(outer_end, std::string::npos) << out;
+    const size_t entry = out.find("<text:note text:id=\"cite1\" text:note-class=\"endnote\">", outer_end);
+    const size_t deepest = out.find("<text:note text:id=\"ftn4\"", outer_end);
+    const size_t then = out.find(" then<text:note text:id=\"ftn5\"", outer_end);
+    EXPECT_TRUE(entry != std::string::npos && entry < deepest && deepest < then) << out;
+    for (const char *text : {"Inner", "Deepest.", "Entry.", "Later."}) EXPECT_EQ(count_of(out, text), 1u) << text;
+}
+
 TEST(OdfNotes, ANoteHoldsEveryParagraphOfItsBody) {
     const std::string out = body("A[^n] and [#k].\n\n[^n]: First.\n\n    Second.\n\n[#k]: Entry one.\n\n    Entry two.\n");
     for (const char *text : {"First.", "Second.", "Entry one.", "Entry two."}) EXPECT_TRUE(contains(out, text)) << text;
