@@ -5,24 +5,16 @@
 namespace odf_test {
 namespace {
 
-// Every text:p and text:h of a body closes before the next one opens.
-bool has_no_nested_paragraphs(const std::string &xml) {
+// No text:p or text:h opens inside another, note bodies and text boxes (which hold paragraphs
+// of their own) left out.
+bool no_block_in_paragraph(const std::string &xml) {
     int depth = 0;
-    const std::regex tag("<(/?)text:(p|h)\\b[^>]*?(/?)>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const auto &m = *it;
-        if (m[3] == "/") continue; // an empty paragraph
-        depth += m[1] == "/" ? -1 : 1;
+    for (const Tag &tag : tags_of(without_elements(without_elements(xml, "text:note-body"), "draw:text-box"))) {
+        if ((tag.name != "text:p" && tag.name != "text:h") || tag.empty) continue;
+        depth += tag.closing ? -1 : 1;
         if (depth > 1) return false;
     }
     return depth == 0;
-}
-
-// The same, with note bodies and text boxes (which hold paragraphs of their own) left out.
-bool no_block_in_paragraph(const std::string &xml) {
-    std::string outer = std::regex_replace(xml, std::regex("<text:note-body>[\\s\\S]*?</text:note-body>"), "");
-    outer = std::regex_replace(outer, std::regex("<draw:text-box>[\\s\\S]*</draw:text-box>"), "");
-    return has_no_nested_paragraphs(outer);
 }
 
 TEST(OdfBlocks, ParagraphStylesFollowTheEnclosingBlock) {

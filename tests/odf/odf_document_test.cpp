@@ -89,16 +89,17 @@ TEST(OdfDocument, TheOdfHeaderIsCopiedRawBeforeTheBody) {
 
 // Each style a document names (paragraph, text, graphic, list, page) is defined in it.
 std::set<std::string> undefined_styles(const std::string &document) {
+    static const std::set<std::string> definitions = {"style:style", "text:list-style", "style:page-layout",
+                                                      "style:master-page"};
+    static const std::set<std::string> references = {"style-name", "parent-style-name", "list-style-name",
+                                                     "default-style-name", "citation-style-name",
+                                                     "citation-body-style-name", "master-page-name", "page-layout-name"};
     std::set<std::string> defined, used;
-    const std::regex definition("<(style:style|text:list-style|style:page-layout|style:master-page)"
-                                "\\s[^>]*?style:name=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), definition); it != std::sregex_iterator(); ++it)
-        defined.insert((*it)[2]);
-    const std::regex reference("(?:style-name|parent-style-name|list-style-name|default-style-name|"
-                               "citation-style-name|citation-body-style-name|master-page-name|page-layout-name)"
-                               "=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), reference); it != std::sregex_iterator(); ++it)
-        used.insert((*it)[1]);
+    for (const Tag &tag : tags_of(document)) {
+        if (definitions.count(tag.name)) defined.insert(tag.attribute("style:name"));
+        for (const auto &[key, value] : tag.attributes)
+            if (references.count(key.substr(key.find(':') + 1))) used.insert(value);
+    }
     std::set<std::string> missing;
     for (const std::string &name : used)
         if (!defined.count(name)) missing.insert(name);

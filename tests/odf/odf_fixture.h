@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,6 +63,80 @@ inline size_t count_of(const std::string &text, const std::string &piece) {
     size_t count = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
     return count;
+}
+
+/* The tags of an XML text, in order: enough of a reader for the tests' questions about the
+ * writer's own output (which element holds which, what an attribute says). */
+struct Tag {
+    std::string name;
+    bool closing = false; /* </name> */
+    bool empty = false;   /* <name/> */
+    std::vector<std::pair<std::string, std::string>> attributes;
+    size_t begin = 0, end = 0; /* the tag's bytes */
+
+    std::string attribute(const std::string &key) const {
+        for (const auto &[k, v] : attributes)
+            if (k == key) return v;
+        return {};
+    }
+};
+
+inline std::vector<Tag> tags_of(const std::string &xml) {
+    std::vector<Tag> tags;
+    for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        const size_t end = xml.find('>', at);
+        if (end == std::string::npos) break;
+        if (xml[at + 1] == '?' || xml[at + 1] == '!') continue;
+        Tag tag;
+        tag.begin = at;
+        tag.end = end + 1;
+        size_t i = at + 1;
+        if (xml[i] == '/') tag.closing = true, ++i;
+        const size_t name_end = xml.find_first_of(" \n\t/>", i);
+        tag.name = xml.substr(i, name_end - i);
+        tag.empty = xml[end - 1] == '/';
+        for (i = name_end; i < end;) {
+            const size_t key_start = xml.find_first_not_of(" \n\t/", i);
+            if (key_start == std::string::npos || key_start >= end) break;
+            const size_t equals = xml.find('=', key_start);
+            if (equals == std::string::npos || equals >= end) break;
+            const size_t value_end = xml.find('"', equals + 2);
+            tag.attributes.emplace_back(xml.substr(key_start, equals - key_start),
+                                        xml.substr(equals + 2, value_end - equals - 2));
+            i = value_end + 1;
+        }
+        tags.push_back(tag);
+        at = end;
+    }
+    return tags;
+}
+
+/* The text with every element of that name (and all it holds) replaced by a space. */
+inline std::string without_elements(const std::string &xml, const std::string &name) {
+    std::string out;
+    size_t copied = 0, start = 0;
+    int depth = 0;
+    for (const Tag &tag : tags_of(xml)) {
+        if (tag.name != name) continue;
+        if (tag.empty) {
+            if (depth == 0) out += xml.substr(copied, tag.begin - copied) + " ", copied = tag.end;
+            continue;
+        }
+        if (!tag.closing && depth++ == 0) start = tag.begin;
+        if (tag.closing && --depth == 0) out += xml.substr(copied, start - copied) + " ", copied = tag.end;
+    }
+    return out + xml.substr(copied);
+}
+
+/* The text with every tag replaced by a space. */
+inline std::string without_tags(const std::string &xml) {
+    std::string out;
+    size_t copied = 0;
+    for (const Tag &tag : tags_of(xml)) {
+        out += xml.substr(copied, tag.begin - copied) + " ";
+        copied = tag.end;
+    }
+    return out + xml.substr(copied);
 }
 
 /* A whole writer run over a hand-built tree, as a conversion makes it (definitions extracted

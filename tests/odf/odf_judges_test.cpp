@@ -124,17 +124,14 @@ std::string decoded(const std::string &xml_text) {
 // since the text export does not carry it.
 std::vector<std::string> shown_words(const std::string &document, bool in_notes_and_frames) {
     std::string text = body_of(document);
-    auto drop = [&](const std::string &pattern) { text = std::regex_replace(text, std::regex(pattern), " "); };
-    drop("<text:note-citation>[^<]*</text:note-citation>");
-    drop("<text:note-ref [^>]*>[^<]*</text:note-ref>");
-    drop("<text:sequence [^>]*>[^<]*</text:sequence>");
+    for (const char *computed : {"text:note-citation", "text:note-ref", "text:sequence"}) text = without_elements(text, computed);
     if (!in_notes_and_frames) {
-        drop("<text:note-body>[\\s\\S]*?</text:note-body>");
-        drop("<draw:frame[\\s\\S]*</draw:frame>");
+        text = without_elements(text, "text:note-body");
+        text = without_elements(text, "draw:frame");
     }
     // Every element is a word break: a span's text may stand apart in a PDF's text (a subscript),
     // and each word is looked for as a piece of the converted text.
-    text = std::regex_replace(text, std::regex("<[^>]*>"), " ");
+    text = without_tags(text);
     std::vector<std::string> words;
     std::stringstream stream(decoded(text));
     std::string word;

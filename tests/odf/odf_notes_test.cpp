@@ -72,8 +72,12 @@ TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
     const std::string out = body("Text[^a] then[^c].\n\n[^a]: Outer[^b] and [#k].\n\n[^b]: Inner[^d].\n\n"
                                  "[^c]: Later.\n\n[^d]: Deepest.\n\n[#k]: Entry.\n");
     // No note stands inside another.
-    EXPECT_FALSE(std::regex_search(out, std::regex("<text:note-body>(?:(?!</text:note-body>)[\\s\\S])*<text:note ")))
-        << out;
+    int depth = 0;
+    for (const Tag &tag : tags_of(out)) {
+        if (tag.name != "text:note") continue;
+        depth += tag.closing ? -1 : 1;
+        EXPECT_LE(depth, 1) << out;
+    }
     EXPECT_TRUE(contains(out, "Outer<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\""
                               " text:reference-format=\"text\" text:ref-name=\"ftn2\">b</text:note-ref></text:span> and "
                               "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\""

@@ -5,11 +5,14 @@
 namespace odf_test {
 namespace {
 
+// The paragraph style of each cell, in order.
 std::vector<std::string> cell_styles(const std::string &xml) {
     std::vector<std::string> styles;
-    const std::regex cell("<table:table-cell[^>]*>\\n<text:p text:style-name=\"([^\"]+)\">");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it)
-        styles.push_back((*it)[1]);
+    bool in_cell = false;
+    for (const Tag &tag : tags_of(xml)) {
+        if (tag.name == "table:table-cell" && !tag.closing) in_cell = true;
+        else if (in_cell && tag.name == "text:p") styles.push_back(tag.attribute("text:style-name")), in_cell = false;
+    }
     return styles;
 }
 
