@@ -4,8 +4,9 @@
  *
  * A paragraph's style comes from the innermost block around it (`odf_block`). No block is ever
  * printed inside a text:p: a tight list item's text (PLAIN) is a paragraph of its own, so code,
- * tables and nested lists stand beside it. `odf_flag` is set inside list items, where the
- * document schema allows only paragraphs, headings and lists.
+ * tables and nested lists stand beside it. `odf_flag` is set where a table cannot stand on its
+ * own and goes in a frame instead: inside list items, which the document schema allows to hold
+ * only paragraphs, headings and lists, and inside notes, where LibreOffice drops tables.
  */
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
@@ -141,10 +142,10 @@ void print_list_item(GString *out, node *item, scratch_pad *scratch)
     pad(out, 1, scratch);
     g_string_append(out, "<text:list-item>\n");
     scratch->padded = 2;
-    const bool was_in_item = scratch->odf_flag;
+    const bool tables_framed = scratch->odf_flag;
     scratch->odf_flag = true;
     print_children(out, item, scratch);
-    scratch->odf_flag = was_in_item;
+    scratch->odf_flag = tables_framed;
     g_string_append(out, "</text:list-item>\n");
     scratch->padded = 1;
 }

@@ -57,8 +57,8 @@ void print_note_ref(GString *out, const note_mark &mark)
         mark.note_class, mark.id_prefix, mark.id, mark.shown.c_str());
 }
 
-// The whole text:note of an entry: its body blocks inside text:note-body. A list item's limits
-// do not reach into the note, whose body may hold any block.
+// The whole text:note of an entry: its body blocks inside text:note-body. LibreOffice drops a
+// table that stands in a note's body, so there, as in a list item, a table goes in a frame.
 void print_note_element(GString *out, node *note, int number, scratch_pad *scratch)
 {
     const note_mark mark = mark_for(note, number);
@@ -66,8 +66,8 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
         "<text:note text:id=\"%s%d\" text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
         "<text:note-body>\n",
         mark.id_prefix, mark.id, mark.note_class, mark.shown.c_str());
-    const bool in_list_item = scratch->odf_flag;
-    scratch->odf_flag = false;
+    const bool tables_framed = scratch->odf_flag;
+    scratch->odf_flag = true;
     ++scratch->odf_note_depth;
     within_block(scratch, note->key == CITATIONNOTE ? CITATIONREFERENCE : NOTEREFERENCE, [&] {
         scratch->padded = 2;
@@ -75,7 +75,7 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
         pad(out, 1, scratch);
     });
     --scratch->odf_note_depth;
-    scratch->odf_flag = in_list_item;
+    scratch->odf_flag = tables_framed;
     g_string_append(out, "</text:note-body></text:note>");
     scratch->padded = 1;
 }

@@ -148,8 +148,8 @@ void print_table(GString *out, node *table, scratch_pad *scratch)
         scratch->padded = 1;
         return;
     }
-    // A list item holds only paragraphs, headings and lists: there the table stands in a frame
-    // of the item's own paragraph, as wide as the text.
+    // A list item holds only paragraphs, headings and lists, and LibreOffice drops a table in a
+    // note: there the table stands in a frame of a paragraph of its own, as wide as the text.
     g_string_append_printf(out,
         "<text:p text:style-name=\"%s\"><draw:frame draw:style-name=\"fr1\""
         " text:anchor-type=\"as-char\" svg:width=\"%.2fin\" style:rel-width=\"100%%\""

@@ -73,11 +73,14 @@ TEST(OdfBlocks, ADefinitionsParagraphsAreItsOwnAndKeepTheirText) {
               "<text:p text:style-name=\"Quotations\">Second.</text:p>");
 }
 
-TEST(OdfBlocks, ATableInAListItemStandsInAFrame) {
+TEST(OdfBlocks, ATableInAListItemOrANoteStandsInAFrame) {
     const std::string out = body("* item\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n");
     EXPECT_TRUE(contains(out, "<text:p text:style-name=\"P1\"><draw:frame draw:style-name=\"fr1\"")) << out;
     EXPECT_TRUE(contains(out, "<draw:text-box>\n<table:table>")) << out;
-    // Outside a list the table stands alone.
+    // So it does in a note, where LibreOffice would drop it.
+    const std::string in_note = body("A[^n].\n\n[^n]: Note.\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n");
+    EXPECT_TRUE(contains(in_note, "<text:p text:style-name=\"Footnote\"><draw:frame draw:style-name=\"fr1\"")) << in_note;
+    // Outside a list or a note the table stands alone.
     EXPECT_FALSE(contains(body("| a | b |\n|---|---|\n| 1 | 2 |\n"), "draw:frame"));
 }
 

@@ -9,6 +9,14 @@
 namespace odf_test {
 namespace {
 
+// Blocks where LibreOffice drops what the schema allows, or the schema refuses what LibreOffice
+// would show: tables in list items and notes, code and quotes in items, notes in notes.
+const char *const kBlocksDocument =
+    "* Item Alder\n\n        code Birch\n\n    | Cedar | Daphne |\n    |---|---|\n    | Elm | Fir |\n\n"
+    "    > Quoted Gorse\n\n* Tight Hazel\n    * Nested Iris\n\n"
+    "Text[^n] Juniper.\n\n[^n]: Note Kale[^inner]\n\n    | Larch | Maple |\n    |---|---|\n    | Nettle | Oak |\n\n"
+    "[^inner]: Inner Pine.\n";
+
 // The edge cases that matter, each a whole document.
 const std::map<std::string, std::string> &edge_documents() {
     static const std::map<std::string, std::string> documents = {
@@ -25,6 +33,7 @@ const std::map<std::string, std::string> &edge_documents() {
         {"blocks-in-items",
          "* item\n\n        code in item\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n\n    > quoted\n* tight\n"},
         {"definitions", "Term\n: First definition.\n\n    Its second paragraph.\n\n: Second.\n"},
+        {"blocks-in-lists-and-notes", kBlocksDocument},
         {"note-twice-in-table", "| a[^x] | b[^x] |\n|---|---|\n| c | d |\n\n[^x]: The note.\n"},
     };
     return documents;
@@ -210,6 +219,17 @@ TEST_F(LibreOffice, TheHostileDocumentConvertsToTextWhole) {
                                "in Amber.", "block <&>"}) {
         EXPECT_TRUE(contains(text, phrase)) << phrase;
     }
+}
+
+TEST_F(LibreOffice, BlocksInListsAndNotesKeepTheirText) {
+    if (!on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    const std::string document = convert(kBlocksDocument);
+    const std::string text = converted("blocks", document, "pdf");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(missing_words(shown_words(document, true), text), "");
+    for (const char *word : {"Alder", "Birch", "Cedar", "Daphne", "Elm", "Fir", "Gorse", "Hazel", "Iris", "Juniper",
+                             "Kale", "Larch", "Maple", "Nettle", "Oak", "Pine"})
+        EXPECT_TRUE(contains(text, word)) << word;
 }
 
 } // namespace
