@@ -172,3 +172,24 @@ TEST(OdfDocument, TheDocumentClassCachesItsOdfForm) {
 
 } // namespace
 } // namespace odf_test
+
+namespace odf_test {
+namespace {
+
+TEST(OdfCommand, TolvWritesTheFlatDocument) {
+    tolv::platform::TemporaryFolder folder("tolv-odf-cli");
+    ASSERT_TRUE(folder.valid());
+    const fs::path input = fs::path(folder.path()) / "in.md";
+    const fs::path output = fs::path(folder.path()) / "out.fodt";
+    write_file(input, "# Title\n\nSome & text.\n");
+    auto result = tolv::platform::runProcess({TOLV_CONVERTER, "-t", "odf", "-o", output.string(), input.string()});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->succeeded()) << result->standardError;
+    const std::string written = read_file(output);
+    EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ", 0), 0u);
+    EXPECT_TRUE(contains(written, kClosing));
+    EXPECT_EQ(body_of(written), body("# Title\n\nSome & text.\n"));
+}
+
+} // namespace
+} // namespace odf_test
