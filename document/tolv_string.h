@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "document/guarded_property.h"
 #include "document/heading_record.h"
@@ -85,6 +86,12 @@ public:
     String snippetHTML();
     static Text tolvVersion();
     bool hasMetadata();
+
+    // ---- Export ----
+    // The document as an EPUB 3 book (completeHTML packed by richtext/epub.h), relative image
+    // sources resolved against `baseURL` (a file URL, or the document's folder); nothing on
+    // failure, with the reason and the images left out in the log. In tolv_string_epub.cpp.
+    std::optional<std::string> ePubWithBaseURL(const String& baseURL);
 
     // ---- Properties ----
     MutableText string() const { return string_.get(); }

@@ -4,6 +4,8 @@
 //                      8-4-4-4-12 hexadecimal form (either letter case).
 //   UUID::fromBytes(array) / bytes()   the 16 bytes in text order.
 //   toString()         upper-case 8-4-4-4-12 form.
+//   UUID::randomVersion4()  a random UUID (version 4, RFC 4122 variant) from the kernel's
+//                      random source; nullopt when that source fails.
 //   ==, <=>            byte-wise comparison.
 #ifndef TOLV_PLATFORM_UUID_H
 #define TOLV_PLATFORM_UUID_H
@@ -28,6 +30,7 @@ public:
         return uuid;
     }
     static std::optional<UUID> fromString(std::string_view text);
+    static std::optional<UUID> randomVersion4();
 
     constexpr const Bytes& bytes() const { return bytes_; }
     std::string toString() const;

@@ -42,11 +42,13 @@ std::string available_formats()
         if (!list.empty()) list += ", ";
         list += f->name;
     }
-    return list;
+    return list + ", " + service_format_names();
 }
 
-bool parse_format(std::string_view name, int &format, std::string &error)
+bool parse_format(std::string_view name, ConverterOptions &options, std::string &error)
 {
+    if ((options.service = service_format_named(name))) return true;
+    int &format = options.format;
     const int code = tolv_format_for_name(std::string(name).c_str());
     if (code >= 0) {
         if (!tolv_format_available(code)) {
@@ -156,7 +158,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         case kHelp: options.action = Action::Help; break;
         case kVersion: options.action = Action::Version; break;
         case kTo:
-            if (!parse_format(value, options.format, error)) return std::nullopt;
+            if (!parse_format(value, options, error)) return std::nullopt;
             break;
         case kOutput:
             if (value.empty()) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert/service_formats.h"
+
 namespace tolv::cli {
 
 enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version };
@@ -13,6 +15,7 @@ enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version };
 struct ConverterOptions {
     Action action = Action::Convert;
     int format = 0;               // HTML_FORMAT
+    const ServiceFormat *service = nullptr; // a format of the services library (-t epub)
     int flags = 0;                // extension flags
     std::string metadata_key;     // for MetadataValue
     std::optional<std::string> output; // -o FILE

@@ -1,4 +1,6 @@
 // tolv: converts Tolv documents to HTML and the other formats of the library.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +118,11 @@ int run(int argc, char **argv)
         return finish_stdout(std::string("tolv ") + version.get() + "\n", 0);
     }
     if (options->inputs.empty()) options->inputs.push_back("-");
+    if (options->service && options->inputs.size() > 1)
+        return usage_error(std::string("a ") + options->service->name + " result is made from one input");
+    if (options->service && options->service->binary && !options->output && isatty(STDOUT_FILENO))
+        return usage_error(std::string("refusing to write the binary ") + options->service->name +
+                           " result to a terminal; name a file with -o FILE or redirect the output");
     if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
         return usage_error("the output " + *options->output + " is one of the inputs");
 
@@ -128,6 +135,11 @@ int run(int argc, char **argv)
             return 1;
         }
         texts.push_back(decoded_input(name, *bytes));
+    }
+
+    if (options->service) {
+        return tolv::cli::export_with_service(*options->service, texts.front(), options->flags,
+                                              options->inputs.front(), options->output.value_or(""));
     }
 
     // Every input is converted before anything is written: a failed conversion leaves no

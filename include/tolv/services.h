@@ -1,0 +1,35 @@
+/* services.h — the C entry points of the tools' services library (libtolv-services), which
+ * programs that link only libtolv load at run time (dlopen) for the formats the conversion
+ * library does not write itself. The services library is private to the tools: this header
+ * is not installed.
+ *
+ * Every export function has the same form:
+ *   int f(const char *text, int flags, const char *base_folder,
+ *         char **output, size_t *output_length, char **messages);
+ * It converts the Tolv `text` (UTF-8) with the extension `flags`, resolving the document's
+ * relative references (images) in `base_folder`. On success it answers 0, *output holds the
+ * result (malloc'ed, *output_length bytes, not NUL-terminated text) and *messages notes for
+ * the user (one a line: what was left out) or null. On failure it answers non-zero, *output is
+ * null and *messages says why. The caller releases both with free.
+ */
+#ifndef TOLV_SERVICES_H
+#define TOLV_SERVICES_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int (*tolv_services_export_function)(const char *text, int flags, const char *base_folder,
+                                              char **output, size_t *output_length, char **messages);
+
+/* An EPUB 3 book of the document. */
+int tolv_services_export_epub(const char *text, int flags, const char *base_folder, char **output,
+                              size_t *output_length, char **messages);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
