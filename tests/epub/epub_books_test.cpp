@@ -1,0 +1,221 @@
+// The books of the shelf (epub_shelf.h): epubcheck's verdict, the archive's layout, the
+// identifier, the navigation files and the manifest.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "epub_shelf.h"
+#include "run_program.h"
+
+namespace {
+
+using namespace tolv::epubtest;
+
+const ShelvedBook& book(const std::string& name) { return shelf().books.at(name); }
+
+std::string entry(const std::string& bookName, const std::string& entryName) {
+    const auto entries = readArchive(book(bookName).bytes);
+    if (!entries) return {};
+    return entryBytes(*entries, entryName).value_or("");
+}
+
+std::vector<std::string> allMatches(const std::string& text, const std::string& pattern, size_t group = 1) {
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[group].str());
+    return found;
+}
+
+TEST(EpubBooks, EveryBookIsMadeAndSound) {
+    for (const auto& [name, shelved] : shelf().books) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(shelved.bytes.empty()) << shelved.error << shelved.commandErrors;
+        EXPECT_EQ(bookFaults(shelved.bytes), "");
+        const auto entries = readArchive(shelved.bytes);
+        ASSERT_TRUE(entries);
+        for (const Entry& e : *entries) {
+            // No entry can reach outside the folder a reader unpacks the book into.
+            EXPECT_FALSE(e.name.starts_with("/") || e.name.find("..") != std::string::npos) << e.name;
+            EXPECT_FALSE(e.hasExtraField) << e.name;
+            if (e.name != "mimetype") {
+                EXPECT_FALSE(e.stored) << e.name;
+            }
+        }
+    }
+}
+
+TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
+    if (!shelf().check) GTEST_SKIP() << shelf().checkSkipReason;
+    const auto& results = shelf().check->results;
+    size_t judged = 0;
+    for (const auto& [name, shelved] : shelf().books) {
+        if (name.starts_with("thread") && name != "thread1" && name != "thread2") continue;
+        SCOPED_TRACE(name);
+        const auto found = results.find(shelved.path);
+        ASSERT_NE(found, results.end()) << "epubcheck gave no verdict:\n" << shelf().check->messages;
+        EXPECT_EQ(found->second.fatals, 0) << shelf().check->messages;
+        EXPECT_EQ(found->second.errors, 0) << shelf().check->messages;
+        EXPECT_EQ(found->second.warnings, 0) << shelf().check->messages;
+        ++judged;
+    }
+    EXPECT_EQ(judged, 7u);
+}
+
+TEST(EpubBooks, UnzipListsMimetypeFirstAndStored) {
+    const std::string unzip = TOLV_UNZIP;
+    if (unzip.empty() || unzip.ends_with("NOTFOUND")) GTEST_SKIP() << "unzip is not installed";
+    const auto run = tolv::testing::run_program(unzip, {"-lv", book("everyFeature").path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The listing's entry lines end with the name; the method is the second column.
+    std::vector<std::pair<std::string, std::string>> listed;
+    std::istringstream lines(run.out);
+    const std::regex row(R"~(^\s*\d+\s+(\S+)\s+\d+\s+\S+\s+\S+\s+\S+\s+[0-9a-f]{8}\s+(\S+)\s*$)~");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row)) listed.emplace_back(m[2].str(), m[1].str());
+    }
+    ASSERT_GE(listed.size(), 7u) << run.out;
+    EXPECT_EQ(listed[0], std::make_pair(std::string("mimetype"), std::string("Stored")));
+    for (size_t i = 1; i < listed.size(); ++i) EXPECT_TRUE(listed[i].second.starts_with("Defl")) << listed[i].first;
+}
+
+TEST(EpubBooks, OneRandomUuidIdentifiesTheBookInPackageAndNcx) {
+    const std::regex uuid("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> identifiers;
+    for (const char* name : {"everyFeature", "plain", "hostile", "thread1", "thread2"}) {
+        SCOPED_TRACE(name);
+        const auto packageIds = allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)</dc:identifier>)~");
+        const auto ncxIds = allMatches(entry(name, "toc.ncx"), R"~(<meta name="dtb:uid" content="([^"]*)")~");
+        ASSERT_EQ(packageIds.size(), 1u);
+        ASSERT_EQ(ncxIds.size(), 1u);
+        EXPECT_TRUE(std::regex_match(packageIds[0], uuid)) << packageIds[0];
+        EXPECT_EQ(packageIds[0], ncxIds[0]);
+        identifiers.insert(packageIds[0]);
+    }
+    EXPECT_EQ(identifiers.size(), 5u);
+}
+
+TEST(EpubBooks, PackageIsEpub3WithNavigationDocumentAndNcx) {
+    const std::string package = entry("plain", "content.opf");
+    EXPECT_NE(package.find("version=\"3.0\""), std::string::npos);
+    EXPECT_NE(package.find("href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\""), std::string::npos);
+    EXPECT_NE(package.find("<spine toc=\"ncx\">"), std::string::npos);
+    EXPECT_NE(entry("plain", "nav.xhtml").find("epub:type=\"toc\""), std::string::npos);
+    // A document without a title still has one, so that every book names itself.
+    EXPECT_NE(package.find("<dc:title>Untitled</dc:title>"), std::string::npos);
+}
+
+TEST(EpubBooks, NcxTextIsEscapedNotUnescaped) {
+    const std::string ncx = entry("hostile", "toc.ncx");
+    ASSERT_TRUE(isWellFormedXML(ncx));
+    EXPECT_NE(ncx.find("<text>a &lt; b &amp; c &gt; d"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("<text>&lt;Tom &amp; \"Jerry\"&gt;"), std::string::npos) << ncx;
+    EXPECT_EQ(ncx.find("<!DOCTYPE"), std::string::npos);
+}
+
+TEST(EpubBooks, HeadingsOfBothLevelsAreListedAndPointAtIds) {
+    const std::string ncx = entry("hostile", "toc.ncx");
+    const auto targets = allMatches(ncx, R"~(<content src="([^"]*)")~");
+    // Two h1 (one without an id of its own), two h2 inside the first.
+    ASSERT_EQ(targets.size(), 4u) << ncx;
+    EXPECT_EQ(targets[3], "main.xhtml#tolv-heading-4");
+    const std::string xhtml = entry("hostile", "main.xhtml");
+    for (const std::string& target : targets) {
+        const std::string id = target.substr(target.find('#') + 1);
+        EXPECT_NE(xhtml.find("id=\"" + id + "\""), std::string::npos) << id;
+        EXPECT_EQ(id.find(':'), std::string::npos) << id;
+    }
+    // Without heading ids, every heading is still a target.
+    const auto unlabelled = allMatches(entry("unlabelled", "toc.ncx"), R"~(<content src="([^"]*)")~");
+    EXPECT_EQ(unlabelled, (std::vector<std::string>{"main.xhtml#tolv-heading-1", "main.xhtml#tolv-heading-2",
+                                                    "main.xhtml#tolv-heading-3", "main.xhtml#tolv-heading-4"}));
+}
+
+TEST(EpubBooks, ADocumentWithoutHeadingsHasOneEntryForTheWholeText) {
+    const std::string ncx = entry("plain", "toc.ncx");
+    EXPECT_EQ(allMatches(ncx, R"~(<content src="([^"]*)")~"), std::vector<std::string>{"main.xhtml"});
+    EXPECT_EQ(allMatches(entry("plain", "nav.xhtml"), R"~(<a href="([^"]*)")~"), std::vector<std::string>{"main.xhtml"});
+}
+
+TEST(EpubBooks, KeywordsBecomeOneSubjectEach) {
+    EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:subject>([^<]*)</dc:subject>)~"),
+              (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:creator id="creator1">([^<]*)</dc:creator>)~"),
+              std::vector<std::string>{"A &amp; B &lt;ab@example.com&gt;"});
+}
+
+TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse) {
+    const auto entries = readArchive(book("images").bytes);
+    ASSERT_TRUE(entries);
+    std::set<std::string> archived;
+    for (const Entry& e : *entries) {
+        if (e.name.starts_with("images/")) archived.insert(e.name);
+    }
+    const std::set<std::string> expected = {"images/pic.png", "images/picx.png", "images/photo.jpeg",
+                                            "images/camera.jpg", "images/SHOUT.PNG", "images/my.holiday.photo.gif",
+                                            "images/drawing.svg", "images/we_ird_name.png"};
+    EXPECT_EQ(archived, expected);
+
+    const std::string package = entry("images", "content.opf");
+    std::map<std::string, std::string> items;
+    const std::regex item(R"~(<item id="image\d+" href="([^"]*)" media-type="([^"]*)"/>)~");
+    for (auto it = std::sregex_iterator(package.begin(), package.end(), item); it != std::sregex_iterator(); ++it)
+        items[(*it)[1].str()] = (*it)[2].str();
+    const std::map<std::string, std::string> typed = {
+        {"images/pic.png", "image/png"},         {"images/picx.png", "image/png"},
+        {"images/photo.jpeg", "image/jpeg"},     {"images/camera.jpg", "image/jpeg"},
+        {"images/SHOUT.PNG", "image/png"},       {"images/my.holiday.photo.gif", "image/gif"},
+        {"images/drawing.svg", "image/svg+xml"}, {"images/we_ird_name.png", "image/png"}};
+    EXPECT_EQ(items, typed);
+}
+
+TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText) {
+    const auto& notes = book("images").notes;
+    const std::string root = shelf().imagesRoot;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"../outside.png", "outside the document's folder"},
+        {root + "/outside.png", "outside the document's folder"},
+        {"http://example.com/remote.png", "not a local file"},
+        {"missing.png", "not found"},
+        {"link.png", "outside the document's folder"},
+        {"folder.png", "not a regular file"},
+        {"notes.txt", "not an image"},
+        {"gone.png", "not found"},
+    };
+    EXPECT_EQ(notes.size(), expected.size()) << ::testing::PrintToString(notes);
+    for (const auto& [source, reason] : expected) {
+        bool found = false;
+        for (const std::string& note : notes)
+            found = found || (note.find("\"" + source + "\"") != std::string::npos && note.find(reason) != std::string::npos);
+        EXPECT_TRUE(found) << source << ": " << reason << " in " << ::testing::PrintToString(notes);
+    }
+    const std::string xhtml = entry("images", "main.xhtml");
+    EXPECT_NE(xhtml.find("<span class=\"image-not-in-book\">missing</span>"), std::string::npos);
+    EXPECT_NE(xhtml.find("src=\"images/my.holiday.photo.gif\""), std::string::npos);
+    EXPECT_EQ(xhtml.find("outside.png"), std::string::npos);
+    EXPECT_EQ(xhtml.find("example.com"), std::string::npos);
+}
+
+TEST(EpubBooks, CommandReportsTheImagesItLeftOut) {
+    EXPECT_NE(book("everyFeature").commandErrors.find("tolv: image \"lighthouse.jpg\" is not in the book: not found"),
+              std::string::npos)
+        << book("everyFeature").commandErrors;
+}
+
+TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn) {
+    std::set<std::string> identifiers;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string name = "thread" + std::to_string(i);
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(book(name).bytes.empty()) << book(name).error;
+        EXPECT_EQ(bookFaults(book(name).bytes), "");
+        EXPECT_EQ(entry(name, "main.xhtml"), entry("thread1", "main.xhtml"));
+        identifiers.insert(allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)<)~").at(0));
+    }
+    EXPECT_EQ(identifiers.size(), 8u);
+}
+
+}  // namespace

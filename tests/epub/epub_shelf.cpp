@@ -1,0 +1,160 @@
+#include "epub_shelf.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "document/tolv_string.h"
+#include "run_program.h"
+
+namespace tolv::epubtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kThreads = 8;
+
+const ScratchFolder& scratch() {
+    static const ScratchFolder folder("shelf");
+    return folder;
+}
+
+platform::String htmlOf(const std::string& text, int flags = FLAG_SMART | FLAG_NOTES) {
+    auto document = TolvString::initWithString(platform::fromUTF8(text));
+    document->setExtensions(flags);
+    return document->completeHTML();
+}
+
+ShelvedBook shelve(const std::string& name, const richtext::EpubResult& result) {
+    ShelvedBook book;
+    book.path = (scratch().path() / (name + ".epub")).string();
+    book.notes = result.notes;
+    book.error = result.error;
+    if (result.book) {
+        book.bytes = *result.book;
+        std::ofstream(book.path, std::ios::binary) << book.bytes;
+    }
+    return book;
+}
+
+// The images document: its folder "doc" inside the shelf's "pictures" folder, with files of
+// every kind the export meets.
+std::string makeImagesDocument(const fs::path& root) {
+    const ScratchFolder& s = scratch();
+    const std::string png = fixtureImage("tiny.png");
+    s.write("pictures/outside.png", png);
+    s.write("pictures/doc/pic.png", png);
+    s.write("pictures/doc/sub/pic.png", png);
+    s.write("pictures/doc/photo.jpeg", fixtureImage("tiny.jpg"));
+    s.write("pictures/doc/camera.jpg", fixtureImage("tiny.jpg"));
+    s.write("pictures/doc/SHOUT.PNG", png);
+    s.write("pictures/doc/my.holiday.photo.gif", fixtureImage("tiny.gif"));
+    s.write("pictures/doc/drawing.svg", fixtureImage("tiny.svg"));
+    s.write("pictures/doc/we'ird$name.png", png);
+    s.write("pictures/doc/notes.txt", "not an image");
+    fs::create_directories(root / "doc" / "folder.png");
+    fs::create_symlink(root / "outside.png", root / "doc" / "link.png");
+    const std::string outside = (root / "outside.png").string();
+    const std::string inside = (root / "doc" / "pic.png").string();
+    return "Title: Pictures\n\n"
+           "# Pictures\n\n"
+           "![relative](pic.png)\n\n"
+           "![same name elsewhere](sub/pic.png)\n\n"
+           "![parent folder](../outside.png)\n\n"
+           "![absolute outside](" + outside + ")\n\n"
+           "![absolute inside](" + inside + ")\n\n"
+           "![file URL](file://" + inside + ")\n\n"
+           "![remote](http://example.com/remote.png)\n\n"
+           "![missing](missing.png)\n\n"
+           "![jpeg](photo.jpeg)\n\n"
+           "![jpg](camera.jpg)\n\n"
+           "![upper case](SHOUT.PNG)\n\n"
+           "![two dots](my.holiday.photo.gif)\n\n"
+           "![drawing](drawing.svg)\n\n"
+           "![odd name](we'ird$name.png)\n\n"
+           "![link out](link.png)\n\n"
+           "![a folder](folder.png)\n\n"
+           "![not an image](notes.txt)\n\n"
+           "Text with an inline ![icon](my.holiday.photo.gif) image and an inline ![gone](gone.png) one.\n";
+}
+
+const char* const kPlain = "Just a paragraph of text, with no title and no heading.\n\nAnother one.\n";
+
+const char* const kHostile =
+    "Title: <Tom & \"Jerry\"> 'quoted' ]]> -- & more\n"
+    "Author: A & B <ab@example.com>\n"
+    "Keywords: x, y,z\n\n"
+    "# a < b & c > d \"quoted\" 'single' ]]> -->\n\n"
+    "Text with <, >, &, &amp;, &#x1F600;, `code <b> & </b>` and a note[^n].\n\n"
+    "## \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\x94 "
+    "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA \xF0\x9F\x8E\x89\n\n"
+    "Non-breaking\xC2\xA0space, a zero\xE2\x80\x8Bwidth space and a tab\there.\n\n"
+    "## Colons: in: ids\n\n"
+    "# 2024\n\n"
+    "A heading of digits has no id of its own.\n\n"
+    "[^n]: The note with \"quotes\" & a < b.\n";
+
+Shelf makeShelf() {
+    Shelf result;
+    const ScratchFolder& s = scratch();
+
+    // The every-feature example through the command, as users make a book.
+    {
+        ShelvedBook book;
+        book.path = (s.path() / "everyFeature.epub").string();
+        const auto run = tolv::testing::run_program(
+            TOLV_CONVERTER, {"-t", "epub", "-o", book.path, std::string(TOLV_SOURCE_DIR) + "/examples/every-feature.md"});
+        book.commandErrors = run.err;
+        if (run.status == 0) book.bytes = readFile(book.path);
+        else book.error = "tolv exited with " + std::to_string(run.status);
+        result.books["everyFeature"] = book;
+    }
+
+    const fs::path root = s.path() / "pictures";
+    result.imagesRoot = root.string();
+    const std::string images = makeImagesDocument(root);
+    result.books["images"] = shelve("images", richtext::makeEpub(htmlOf(images), platform::fromUTF8((root / "doc").string())));
+    result.books["plain"] = shelve("plain", richtext::makeEpub(htmlOf(kPlain), u"."));
+    result.books["hostile"] = shelve("hostile", richtext::makeEpub(htmlOf(kHostile), u"."));
+    result.books["unlabelled"] = shelve(
+        "unlabelled", richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));
+
+    // Eight exports at once, each from its own conversion.
+    const std::string everyFeature = readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
+    std::vector<richtext::EpubResult> made(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&made, &everyFeature, i] {
+                made[i] = richtext::makeEpub(htmlOf(everyFeature),
+                                             platform::fromUTF8(std::string(TOLV_SOURCE_DIR) + "/examples"));
+            });
+        }
+        for (auto& thread : threads) thread.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        const std::string name = "thread" + std::to_string(i + 1);
+        result.books[name] = shelve(name, made[i]);
+    }
+
+    std::vector<std::string> judged;
+    for (const auto& [name, book] : result.books) {
+        if (!book.bytes.empty() && (!name.starts_with("thread") || name == "thread1" || name == "thread2"))
+            judged.push_back(book.path);
+    }
+    result.check = runEpubCheck(judged, result.checkSkipReason);
+    return result;
+}
+
+}  // namespace
+
+const Shelf& shelf() {
+    static const Shelf made = makeShelf();
+    return made;
+}
+
+}  // namespace tolv::epubtest
