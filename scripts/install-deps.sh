@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libxml2-dev libxslt1-dev libglib2.0-dev nlohmann-json3-dev
+  libicu-dev libxml2-dev libxslt1-dev libzip-dev libglib2.0-dev nlohmann-json3-dev
   libreoffice-writer-nogui jing libxml2-utils poppler-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
+  epubcheck unzip
   "$@"
 )
 

@@ -48,17 +48,19 @@ TEST(EpubBooks, EveryBookIsMadeAndSound) {
 }
 
 TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
-    if (!shelf().check) GTEST_SKIP() << shelf().checkSkipReason;
-    const auto& results = shelf().check->results;
+    const Verdict& verdict = shelfVerdict();
+    if (!verdict.check) GTEST_SKIP() << verdict.skipReason;
+    const auto& results = verdict.check->results;
+    const std::string& messages = verdict.check->messages;
     size_t judged = 0;
     for (const auto& [name, shelved] : shelf().books) {
-        if (name.starts_with("thread") && name != "thread1" && name != "thread2") continue;
+        if (!isJudged(name)) continue;
         SCOPED_TRACE(name);
         const auto found = results.find(shelved.path);
-        ASSERT_NE(found, results.end()) << "epubcheck gave no verdict:\n" << shelf().check->messages;
-        EXPECT_EQ(found->second.fatals, 0) << shelf().check->messages;
-        EXPECT_EQ(found->second.errors, 0) << shelf().check->messages;
-        EXPECT_EQ(found->second.warnings, 0) << shelf().check->messages;
+        ASSERT_NE(found, results.end()) << "epubcheck gave no verdict:\n" << messages;
+        EXPECT_EQ(found->second.fatals, 0) << messages;
+        EXPECT_EQ(found->second.errors, 0) << messages;
+        EXPECT_EQ(found->second.warnings, 0) << messages;
         ++judged;
     }
     EXPECT_EQ(judged, 7u);

@@ -141,16 +141,27 @@ Shelf makeShelf() {
         result.books[name] = shelve(name, made[i]);
     }
 
-    std::vector<std::string> judged;
-    for (const auto& [name, book] : result.books) {
-        if (!book.bytes.empty() && (!name.starts_with("thread") || name == "thread1" || name == "thread2"))
-            judged.push_back(book.path);
-    }
-    result.check = runEpubCheck(judged, result.checkSkipReason);
     return result;
 }
 
 }  // namespace
+
+bool isJudged(const std::string& name) {
+    return !name.starts_with("thread") || name == "thread1" || name == "thread2";
+}
+
+const Verdict& shelfVerdict() {
+    static const Verdict verdict = [] {
+        Verdict made;
+        std::vector<std::string> judged;
+        for (const auto& [name, book] : shelf().books) {
+            if (!book.bytes.empty() && isJudged(name)) judged.push_back(book.path);
+        }
+        made.check = runEpubCheck(judged, made.skipReason);
+        return made;
+    }();
+    return verdict;
+}
 
 const Shelf& shelf() {
     static const Shelf made = makeShelf();

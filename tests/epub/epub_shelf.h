@@ -9,6 +9,8 @@
 //   unlabelled     the hostile document converted without heading ids
 //   threads        eight books of the every-feature page made on eight threads at once (the
 //                  first two are also judged by epubcheck)
+// ctest runs each test in a process of its own, so the verdict is asked for only by the test
+// that needs it: one epubcheck run per test run.
 #ifndef TOLV_TESTS_EPUB_SHELF_H
 #define TOLV_TESTS_EPUB_SHELF_H
 
@@ -33,12 +35,20 @@ struct ShelvedBook {
 struct Shelf {
     std::map<std::string, ShelvedBook> books;  // by the names above ("thread1" ... "thread8")
     std::string imagesRoot;                     // the folder around the images document's folder
-    std::optional<EpubCheckRun> check;          // nullopt when epubcheck is absent
-    std::string checkSkipReason;
 };
+
+// The books judged by epubcheck: all but the thread books beyond the first two.
+bool isJudged(const std::string& name);
 
 // Made on first use.
 const Shelf& shelf();
+
+struct Verdict {
+    std::optional<EpubCheckRun> check;  // nullopt when epubcheck is absent
+    std::string skipReason;
+};
+// epubcheck over the judged books, run on first use.
+const Verdict& shelfVerdict();
 
 }  // namespace tolv::epubtest
 

@@ -28,9 +28,14 @@ cmake --build "$work/consumer" >/dev/null
 echo "== installed tolv"
 printf '# Title\n\nSome *text*.\n' > "$work/doc.md"
 "$prefix/bin/tolv" "$work/doc.md" | grep -q '<em>text</em>'
-if ldd "$prefix/bin/tolv" | grep -Eq 'libicu|libxml2|libxslt'; then
+if ldd "$prefix/bin/tolv" | grep -Eq 'libicu|libxml2|libxslt|libzip|libtolv-services'; then
   echo "FAIL: tolv loads libraries a conversion does not use"; ldd "$prefix/bin/tolv"; exit 1
 fi
+# A book needs the services library, which the installed tolv finds in its private folder; the
+# archive starts with the stored "mimetype" entry (its name and text at offset 30).
+"$prefix/bin/tolv" -t epub -o "$work/doc.epub" "$work/doc.md"
+[ "$(head -c 58 "$work/doc.epub" | tail -c 28)" = "mimetypeapplication/epub+zip" ] ||
+  { echo "FAIL: the installed tolv made no book"; exit 1; }
 
 echo "== installed tolv-preview"
 "$prefix/bin/tolv-preview" "$source/examples/every-feature.md" -o "$work/page.html"

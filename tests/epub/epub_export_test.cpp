@@ -1,0 +1,179 @@
+// The export's parts on their own: the image gathering, failures, the private folder, the
+// identifier generator.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "epub_support.h"
+#include "platform/log.h"
+#include "platform/uuid.h"
+#include "richtext/epub.h"
+#include "richtext/epub_images.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tolv::epubtest;
+using tolv::platform::fromUTF8;
+using tolv::platform::toUTF8;
+using tolv::richtext::gatherBookImages;
+using tolv::richtext::makeEpub;
+
+const char* const kPage =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>T</title>\n</head>\n<body>\n%s\n</body>\n</html>\n";
+
+std::string page(const std::string& body) {
+    std::string text = kPage;
+    text.replace(text.find("%s"), 2, body);
+    return text;
+}
+
+// Sets TMPDIR for the life of the object (the export makes its private folder there).
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(const std::string& folder) {
+        if (const char* old = getenv("TMPDIR")) previous_ = old;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryDirectory() {
+        if (previous_) setenv("TMPDIR", previous_->c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST(EpubImages, TagsOfCopiedImagesPointAtTheCopyAndOthersStayAsWritten) {
+    ScratchFolder folder("tags");
+    folder.write("a/pic.png", fixtureImage("tiny.png"));
+    folder.write("b/pic.png", fixtureImage("tiny.png"));
+    const std::string html =
+        "<p><img src=\"a/pic.png\" alt=\"1\" /><img src=\"b/pic.png\" alt=\"2\" />"
+        "<img src=\"missing.png\" alt=\"3\" /><img src=\"a/pic.png\" alt=\"again\" /></p>";
+    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string(), false);
+    EXPECT_EQ(toUTF8(gathered.html),
+              "<p><img src=\"images/pic.png\" alt=\"1\" /><img src=\"images/picx.png\" alt=\"2\" />"
+              "<img src=\"missing.png\" alt=\"3\" /><img src=\"images/pic.png\" alt=\"again\" /></p>");
+    ASSERT_EQ(gathered.images.size(), 2u);
+    EXPECT_EQ(gathered.images[0].bytes, fixtureImage("tiny.png"));
+    ASSERT_EQ(gathered.notes.size(), 1u);
+    EXPECT_NE(gathered.notes[0].find("\"missing.png\" is not in the book: not found"), std::string::npos);
+}
+
+TEST(EpubImages, NamesInsideTheBookAreSafeAndFree) {
+    ScratchFolder folder("names");
+    struct Case {
+        std::string file;   // written in the folder
+        std::string source;  // as the tag names it
+        std::string entry;
+    };
+    const std::vector<Case> cases = {
+        {"..png", "..png", "images/png"},
+        {"we ird.png", "we%20ird.png", "images/we_ird.png"},
+        {"a&b.PNG", "a&amp;b.PNG", "images/a_b.PNG"},
+        {"caf\xC3\xA9.gif", "caf\xC3\xA9.gif", "images/caf__.gif"},
+        {"images/pic.png", "images/pic.png", "images/pic.png"},
+        {"other/pic.png", "other/pic.png", "images/picx.png"},
+    };
+    std::string html;
+    for (const Case& c : cases) {
+        folder.write(c.file, fixtureImage("tiny.png"));
+        html += "<img src=\"" + c.source + "\" />";
+    }
+    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string(), false);
+    EXPECT_TRUE(gathered.notes.empty()) << ::testing::PrintToString(gathered.notes);
+    ASSERT_EQ(gathered.images.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(gathered.images[i].entryName, cases[i].entry) << cases[i].file;
+}
+
+TEST(EpubImages, AnyLocalImageIsCopiedOnlyWhenAllowed) {
+    ScratchFolder folder("outside");
+    folder.write("outside.png", fixtureImage("tiny.png"));
+    fs::create_directories(folder.path() / "doc");
+    const std::string html = "<img src=\"../outside.png\" />";
+    const std::string doc = (folder.path() / "doc").string();
+    EXPECT_TRUE(gatherBookImages(fromUTF8(html), doc, false).images.empty());
+    const auto allowed = gatherBookImages(fromUTF8(html), doc, true);
+    ASSERT_EQ(allowed.images.size(), 1u);
+    EXPECT_EQ(allowed.images[0].entryName, "images/outside.png");
+}
+
+TEST(EpubImages, MediaTypesByTheLastExtension) {
+    EXPECT_EQ(tolv::richtext::imageMediaType("a.b.JPEG"), "image/jpeg");
+    EXPECT_EQ(tolv::richtext::imageMediaType("a.jpg"), "image/jpeg");
+    EXPECT_EQ(tolv::richtext::imageMediaType("a.png.svg"), "image/svg+xml");
+    EXPECT_EQ(tolv::richtext::imageMediaType("a.gif"), "image/gif");
+    EXPECT_EQ(tolv::richtext::imageMediaType("a.png.txt"), std::nullopt);
+    EXPECT_EQ(tolv::richtext::imageMediaType("png"), std::nullopt);
+}
+
+TEST(EpubImages, BaseURLNamesTheDocumentFolder) {
+    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("file:///docs/my%20book/book.md"), "/docs/my book");
+    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("file:///docs/"), "/docs");
+    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("/docs/book/"), "/docs/book");
+    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL(""), ".");
+}
+
+// A folder name that a shell would split and run: the export uses no shell, so the image is
+// found and nothing is run.
+TEST(EpubExport, PathsWithShellCharactersAreJustPaths) {
+    ScratchFolder folder("shell");
+    const std::string name = "a folder; touch pwned & echo $(id) 'q'";
+    folder.write(name + "/pic.png", fixtureImage("tiny.png"));
+    const auto result = makeEpub(fromUTF8(page("<p><img src=\"pic.png\" alt=\"p\"/></p>")),
+                                 fromUTF8((folder.path() / name).string()));
+    ASSERT_TRUE(result.book) << result.error;
+    EXPECT_TRUE(result.notes.empty());
+    const auto entries = readArchive(*result.book);
+    ASSERT_TRUE(entries);
+    EXPECT_TRUE(entryBytes(*entries, "images/pic.png"));
+    EXPECT_FALSE(fs::exists(folder.path() / name / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST(EpubExport, EachExportUsesAPrivateFolderAndRemovesIt) {
+    ScratchFolder temporary("private");
+    TemporaryDirectory scope(temporary.path().string());
+    // A leftover of an interrupted export under the old fixed name must not reach the book.
+    const std::string leftover = temporary.write("vinter-epub/images/leftover.png", fixtureImage("tiny.png"));
+    const auto made = makeEpub(fromUTF8(page("<h1 id=\"a\">A</h1>")), u".");
+    ASSERT_TRUE(made.book) << made.error;
+    const auto entries = readArchive(*made.book);
+    ASSERT_TRUE(entries);
+    for (const Entry& entry : *entries) EXPECT_EQ(entry.name.find("leftover"), std::string::npos);
+    const auto failed = makeEpub(u"this is not XML <", u".");
+    EXPECT_FALSE(failed.book);
+    // Only the leftover is there: each export's folder went with it.
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(temporary.path())) left.push_back(item.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"vinter-epub"});
+}
+
+TEST(EpubExport, FailuresGiveNoBookAndSayWhy) {
+    {
+        tolv::platform::ScopedLogCapture log;
+        EXPECT_FALSE(tolv::richtext::ePubWithBaseURL(u"<p>unclosed", u"."));
+        EXPECT_TRUE(log.contains("The HTML of this document is not valid for exporting to ePub"));
+    }
+    {
+        TemporaryDirectory scope("/nonexistent-folder-for-tolv-tests");
+        const auto result = makeEpub(fromUTF8(page("<p>x</p>")), u".");
+        EXPECT_FALSE(result.book);
+        EXPECT_EQ(result.error, "cannot make a private folder for the book");
+    }
+}
+
+TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer) {
+    const auto first = tolv::platform::UUID::randomVersion4();
+    const auto second = tolv::platform::UUID::randomVersion4();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(first->toString(), form)) << first->toString();
+}
+
+}  // namespace
