@@ -21,9 +21,9 @@ int printText(const std::string& text) {
 }
 
 int printJson(const nlohmann::json& value) {
-    // Text of the document that is not valid UTF-8 never reaches here: it was decoded, and
-    // lone surrogates became U+FFFD on the way back.
-    return printText(value.dump(2) + "\n");
+    // The document's text is always UTF-8 here (decoded, lone surrogates made U+FFFD), but a
+    // file name need not be: such bytes are replaced rather than thrown over.
+    return printText(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 nlohmann::json jsonString(platform::StringView text) { return platform::toUTF8(text); }

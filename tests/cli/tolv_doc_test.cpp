@@ -181,3 +181,15 @@ TEST_F(TolvDoc, ExitStatuses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TolvDoc, JsonNamesAFileWhoseNameIsNotUtf8)
+{
+    const std::string path = file("caf\xE9.md", "{++a++}");
+    const auto run = run_program(TOLV_DOC, {"accept", "--all", "--json", "-o", path + ".out", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+}
+
+} // namespace
