@@ -43,7 +43,7 @@ std::optional<TableRun> runFrom(StringView text, const Line& first, size_t limit
     size_t end = first.end;
     while (end < limit) {
         const Line line = lineFrom(text, end);
-        if (line.end > limit && line.terminated()) break;
+        if (line.end > limit) break;
         if (!continuesRun(text, line)) break;
         end = line.end;
         if (!line.terminated()) break;

@@ -152,6 +152,12 @@ TEST(TableRange, CaptionAboveAndBelow) {
     ASSERT_TRUE(tables);
     ASSERT_EQ(tables->size(), 1u);
     EXPECT_EQ((*tables)[0], makeRange(22, 31));
+    // A range that ends inside the last row: the table stays inside the range.
+    const StringView cut = u"| a |\n|---|\n| 1 |\n| 2 |";
+    const auto inside = tableRangesInRange(cut, makeRange(0, 20));
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(inside->size(), 1u);
+    EXPECT_EQ((*inside)[0], makeRange(0, 18));
 }
 
 struct NoTableCase {
