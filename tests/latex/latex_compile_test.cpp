@@ -2,6 +2,7 @@
 // complete document) compiles, and the PDF holds the text of every block.
 #include "latex_fixture.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,26 @@ TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
     for (const char *url : {"http://example.com/a%20b?x=1&y=2#frag!bang", "http://example.com/p%41#x",
                             "http://example.com/n%25#f", "http://example.com/c%25#t&u"})
         EXPECT_NE(pdf.urls.find(url), std::string::npos) << url;
+}
+
+// The command line: a file that names no preamble, converted with --full, is a document
+// pdflatex compiles as it stands.
+TEST(Command, FullOutputCompilesAsItStands)
+{
+    SKIP_WITHOUT_TEX();
+    tolv::platform::TemporaryFolder folder("tolv-latex-cli");
+    ASSERT_TRUE(folder.valid());
+    const std::string input = folder.path() + "/plain.md";
+    std::ofstream(input) << "# A heading\n\nA paragraph with a [link](http://example.com/x) and a "
+                            "note[^n].\n\n[^n]: The note.\n";
+    for (const char *format : {"latex", "memoir", "beamer"}) {
+        SCOPED_TRACE(format);
+        auto run = tolv::platform::runProcess({TOLV_CONVERTER, "--full", "-t", format, input});
+        ASSERT_TRUE(run && run->succeeded()) << (run ? run->standardError : "tolv did not start");
+        const Compiled pdf = compile(run->standardOutput, 1);
+        ASSERT_TRUE(pdf.ok) << first_error(pdf.log);
+        expect_text(pdf, {"A paragraph with a link", "The note."});
+    }
 }
 
 } // namespace
