@@ -26,6 +26,8 @@
 
 namespace {
 
+#ifndef TOLV_UNDER_ASAN
+
 // Bytes of address space the process has mapped now.
 size_t mapped_bytes()
 {
@@ -69,6 +71,8 @@ const std::string &large_document()
     }();
     return text;
 }
+
+#endif
 
 TEST(OutOfMemory, EveryEntryPointFailsCleanly)
 {
