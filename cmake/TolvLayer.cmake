@@ -13,6 +13,11 @@ function(tolv_layer name)
   target_link_libraries(tolv_${name} PUBLIC tolv_options ${ARG_LIBRARIES})
 endfunction()
 
+# The environment of every test that converts: a parse deadline a thousand times the usual,
+# so that no result depends on how fast the build runs (the suite also runs under the
+# sanitizers). Tests of the deadline give their parses a budget that has passed.
+set(TOLV_TEST_ENVIRONMENT "TOLV_PARSE_TIME_FACTOR=1000")
+
 # tolv_test_suite(AREA [LIBRARIES libs...])
 # One test executable per folder under tests/, from all its .cpp files, registered with ctest.
 function(tolv_test_suite area)
@@ -29,5 +34,5 @@ function(tolv_test_suite area)
     TOLV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TOLV_BINARY_DIR="${PROJECT_BINARY_DIR}"
     TOLV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(tolv_tests_${area} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${TOLV_TEST_ENVIRONMENT}")
 endfunction()

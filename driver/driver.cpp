@@ -118,11 +118,25 @@ ParsedDocument::~ParsedDocument()
     free_node_tree(labels);
 }
 
+double parse_time_factor()
+{
+    // Read once: the setting is for a whole process (a test suite run under a sanitizer, which
+    // makes every conversion several times slower, or a test that wants the deadline passed).
+    static const double factor = [] {
+        const char *setting = std::getenv(kParseTimeFactorVariable);
+        if (!setting || !*setting) return 1.0;
+        char *end = nullptr;
+        const double value = std::strtod(setting, &end);
+        return *end == '\0' && value >= 0 && value <= kLargestParseTimeFactor ? value : 1.0;
+    }();
+    return factor;
+}
+
 Budget budget_for(const char *text)
 {
     const long long bytes = text ? static_cast<long long>(std::strlen(text)) : 0;
-    return Budget{static_cast<clock_t>(tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS +
-                                       bytes * kTicksPerMegabyte / (1 << 20))};
+    const double ticks = double(TOLV_PARSE_TIME_TICKS + bytes * kTicksPerMegabyte / (1 << 20));
+    return Budget{static_cast<clock_t>(tolv::thread_processor_clock() + ticks * parse_time_factor())};
 }
 
 ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget)
@@ -142,7 +156,7 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
     parse_engine &engine = records.engine;
     ParsedDocument parsed;
     parser_data *data = records.data = mk_parser_data(text, extensions);
-    if (budget) data->deadline = budget->deadline;
+    data->deadline = budget ? budget->deadline : budget_for(nullptr).deadline;
     engine.data = data;
 
     // A run ends where no block matches the rest of the text; the next run goes on from there.

@@ -37,6 +37,15 @@ struct Budget {
 Budget budget_for(const char *text);
 constexpr long kTicksPerMegabyte = 2 * CLOCKS_PER_SEC;
 
+// Every budget is multiplied by the number in this environment variable, when it holds one from
+// 0 to kLargestParseTimeFactor: the test suite sets it high, so that no test depends on how fast
+// the build is (a sanitizer build runs several times slower), and a test of the deadline itself
+// may set 0 (every conversion then passes its deadline at the first reading of the clock).
+// The bound keeps the deadline inside the clock's range.
+constexpr const char *kParseTimeFactorVariable = "TOLV_PARSE_TIME_FACTOR";
+constexpr double kLargestParseTimeFactor = 1e6;
+double parse_time_factor();
+
 // The lists that all runs of one start rule over a text produced, joined in order.
 struct ParsedDocument {
     node *tree = nullptr;   // owned

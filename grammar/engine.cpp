@@ -168,7 +168,9 @@ namespace {
 
 thread_local bool caching_enabled = true;
 thread_local unsigned long depth_cuts = 0;
-thread_local unsigned long long rule_calls = 0;
+thread_local unsigned long long rule_calls = 0;     // by parses that have ended
+thread_local uint32_t calls_at_parse_start = 0;     // yy->calls when the current parse began
+thread_local unsigned long long call_limit = 0;     // tolv_engine_set_call_limit; 0: none
 
 // Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
 // for every byte (40 bytes a slot); once full, a new entry takes the place of an old one near
@@ -426,6 +428,9 @@ void consult_deadline(parse_engine *yy)
     parser_data *data = yy->data;
     if (!data) return;
     if (!data->timed_out && tolv::thread_processor_clock() > data->deadline) data->timed_out = true;
+    if (!data->timed_out && call_limit &&
+        rule_calls + uint32_t(yy->calls - calls_at_parse_start) >= call_limit)
+        data->timed_out = true;
     if (data->timed_out) yy->depth_limit = 0;
 }
 
@@ -492,6 +497,8 @@ int tolv_depth_cut(parse_engine *yy)
 unsigned long tolv_engine_depth_cuts(void) { return depth_cuts; }
 
 unsigned long long tolv_engine_rule_calls(void) { return rule_calls; }
+
+void tolv_engine_set_call_limit(unsigned long long calls) { call_limit = calls; }
 
 int tolv_cached_call(parse_engine *yy, int id, yyrule body)
 {
@@ -617,6 +624,7 @@ int yyparse_from(parse_engine *yy, yyrule start)
     if (!yy->failures && caching_enabled) yy->failures = new tolv_failure_cache;
     int matched = 0;
     const uint32_t calls_before = yy->calls;
+    calls_at_parse_start = calls_before;
     for (const int32_t bound : {TOLV_MAX_RULE_DEPTH, TOLV_SHALLOW_RULE_DEPTH}) {
         // A run starts from the front of buf with nothing queued; a run made again finds the
         // same bytes there, and the capture text as the first found it (only actions copy it).

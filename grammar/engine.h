@@ -119,6 +119,11 @@ unsigned long tolv_engine_depth_cuts(void);
  * can compare across input sizes without reading a clock. */
 unsigned long long tolv_engine_rule_calls(void);
 
+/* A deadline counted in work instead of time, for tests that must not depend on the speed of
+ * the build: once the engines of the calling thread have made `calls` rule calls in all (as
+ * tolv_engine_rule_calls counts them), a parse fails as one past its deadline does. 0: none. */
+void tolv_engine_set_call_limit(unsigned long long calls);
+
 /* Inside the loop tail `id` (a function a cached call runs), after an iteration: what the tail
  * is known to give from the current position. -1: nothing known, go on. 0: it fails, and the
  * capture bounds are already what running the rest would have left. 1: it matches, and its

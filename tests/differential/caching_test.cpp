@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,12 @@
 
 namespace {
 
-// The hostile inputs at a size the engine without its cache still converts within the parse
-// deadline: several of them cost time exponential in their size without it (150 bytes of
-// unclosed brackets already take seconds).
+// The hostile inputs at a size at which most convert without the cache within
+// kUncachedRuleCalls: several of them cost time exponential in their size without it.
 constexpr size_t kPathologicalSize = 64;
 
-// A conversion abandoned at the parse deadline (check_timeout in the grammar) depends on the
-// machine's speed, not on the cache: such pairs are counted and left out.
+// A conversion abandoned at the parse deadline: the suite's budget (TOLV_PARSE_TIME_FACTOR)
+// is far beyond what any of these takes, so that only the call limit abandons one.
 bool abandoned(const std::string &out) { return out == TOLV_PARSE_FAILURE_MESSAGE; }
 
 struct Conversion {
@@ -59,6 +57,24 @@ auto with_caching(bool on, F fn)
     return result;
 }
 
+// Work an uncached conversion may do before it is abandoned like one past its deadline: without
+// the cache some hostile inputs cost time exponential in their length (64 bytes of unclosed
+// brackets would take minutes). Counted in rule calls, not time, so that which conversions are
+// compared does not depend on the speed of the build.
+constexpr unsigned long long kUncachedRuleCalls = 100'000'000;
+
+// Runs `fn` without the cache, under kUncachedRuleCalls; `gave_up` tells whether it reached it.
+template <typename F>
+std::string uncached(F fn, bool &gave_up)
+{
+    const unsigned long long limit = tolv_engine_rule_calls() + kUncachedRuleCalls;
+    tolv_engine_set_call_limit(limit);
+    std::string result = with_caching(false, fn);
+    tolv_engine_set_call_limit(0);
+    gave_up = tolv_engine_rule_calls() >= limit;
+    return result;
+}
+
 TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
 {
     const auto docs = tolv::testing::test_documents(TOLV_SOURCE_DIR, kPathologicalSize);
@@ -78,10 +94,12 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
         for (const Conversion &c : conversions) {
             const std::string cached = with_caching(true, [&] { return convert(doc.text, c); });
             const unsigned long cuts = tolv_engine_depth_cuts();
-            const std::string plain = with_caching(false, [&] { return convert(doc.text, c); });
+            bool gave_up = false;
+            const std::string plain = uncached([&] { return convert(doc.text, c); }, gave_up);
             // Only below the depth bound is the cache exact; no document here comes near it.
             EXPECT_EQ(tolv_engine_depth_cuts(), cuts) << doc.name << " reaches the depth bound";
-            if (abandoned(plain) || abandoned(cached)) {
+            EXPECT_FALSE(abandoned(cached)) << doc.name;
+            if (gave_up || abandoned(plain) || abandoned(cached)) {
                 ++left_out;
                 any_abandoned = true;
                 continue;
@@ -89,21 +107,20 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
             ++compared;
             EXPECT_EQ(cached, plain) << doc.name << " (flags " << c.flags << ", format " << c.format << ")";
         }
-        // The parse tree has no failure message: a parse that ran past the deadline shows only
-        // in its time.
+        // The parse tree has no failure message: a parse past its limit gives no tree.
         for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_COMPATIBILITY)}) {
             if (any_abandoned) break;
             const std::string cached = with_caching(true, [&] { return tree(doc.text, flags); });
-            const std::clock_t start = std::clock();
-            const std::string plain = with_caching(false, [&] { return tree(doc.text, flags); });
-            if (std::clock() - start > 2 * CLOCKS_PER_SEC) {
+            bool gave_up = false;
+            const std::string plain = uncached([&] { return tree(doc.text, flags); }, gave_up);
+            if (gave_up) {
                 ++left_out;
                 continue;
             }
             EXPECT_EQ(cached, plain) << doc.name << " parse tree (flags " << flags << ")";
         }
     }
-    EXPECT_LT(left_out * 20, compared) << left_out << " conversions abandoned at the deadline";
+    EXPECT_LT(left_out * 20, compared) << left_out << " uncached conversions past their limit";
 }
 
 // Below the depth bound the cache changes nothing: runs of openers nested as deep as the bound

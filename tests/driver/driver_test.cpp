@@ -124,6 +124,12 @@ TEST(Driver, LargeOrdinaryDocumentIsNotAbandoned)
     const std::string html = convert(text, FLAG_SMART | FLAG_NOTES);
     EXPECT_NE(html, TOLV_PARSE_FAILURE_MESSAGE);
     EXPECT_NE(html.rfind("<li>item two</li>"), std::string::npos);
+    // Whether it finishes in time depends on the machine (the suite runs with a far larger
+    // budget, TOLV_PARSE_TIME_FACTOR); what the driver promises is a budget that grows with the
+    // length: a megabyte more text gives kTicksPerMegabyte more.
+    const clock_t fixed = tolv::driver::budget_for("").deadline;
+    const clock_t grown = tolv::driver::budget_for(text.c_str()).deadline;
+    EXPECT_GE(double(grown - fixed), tolv::driver::kTicksPerMegabyte * tolv::driver::parse_time_factor());
 }
 
 TEST(Driver, MetadataQueries)
