@@ -10,8 +10,9 @@
 namespace {
 
 // How much later each fast reading is than the one before: more than the fixed allowance of a
-// parse, so two readings inside one parse pass its deadline.
-constexpr time_t kSecondsPerFastReading = 10;
+// parse even as the suite multiplies it (TOLV_PARSE_TIME_FACTOR), so two readings inside one
+// parse pass its deadline.
+constexpr time_t kSecondsPerFastReading = 1000000;
 
 thread_local bool fast_on_this_thread = false;
 thread_local time_t fast_offset = 0;
