@@ -108,6 +108,8 @@ std::shared_ptr<TolvString> TolvString::initWithHTML(const String& html) {
 
 // ---- Class methods -----------------------------------------------------------------------------
 
+void TolvString::setParseInProgress(bool value) { parseInProgress.store(value); }
+
 bool TolvString::isStillParsing() { return parseInProgress.load(); }
 
 bool TolvString::canBeginParse() { return true; }

@@ -40,6 +40,7 @@
 
 #include "document/guarded_property.h"
 #include "document/heading_record.h"
+#include "document/metadata_pair.h"
 #include "platform/text.h"
 #include "tolv/tolv.h"
 
@@ -92,6 +93,26 @@ public:
     // sources resolved against `baseURL` (a file URL, or the document's folder); nothing on
     // failure, with the reason and the images left out in the log. In tolv_string_epub.cpp.
     std::optional<std::string> ePubWithBaseURL(const String& baseURL);
+
+    // ---- Metadata (metadata_services.cpp) ----
+    // The block runs from the start to the first blank line (a line of spaces and tabs, CRLF
+    // included), as the grammar reads it. Keys come from the library in label form; a lookup
+    // that fails (no block, no such key, an empty key, a parse the library abandoned) answers
+    // none, and no list holds an empty entry.
+    std::optional<std::vector<String>> metaKeys();
+    Text metaForKey(const String& key);
+    Text title();
+    std::optional<std::vector<String>> tags();
+    std::optional<std::vector<MetadataPair>> metaKeysAndValues();
+    static String metaDataFromKeysAndValues(const std::vector<MetadataPair>& pairs);
+    platform::Range rangeOfMetaData();
+    // Adds the pair at the top, or replaces the value of a key of the same label in place. A
+    // key the grammar would not read as one ("", ":::") is refused. Answers the edits made,
+    // or none when nothing was changed (a read-only document, a refused key).
+    std::optional<MetadataEdits> addMetadataForKey(const Text& value, const Text& key);
+    // Every key line "key:\tvalue", every continuation line one tab and its text. None on a
+    // read-only document or one without metadata.
+    std::optional<MetadataEdits> cleanMetaData();
 
     // ---- Properties ----
     MutableText string() const { return string_.get(); }
@@ -151,6 +172,9 @@ public:
 
 private:
     TolvString();
+
+    // The process-wide indicator of a running library call (isStillParsing).
+    static void setParseInProgress(bool value);
 
     struct SyncmapDeleter {
         void operator()(syncmap* map) const { free_syncmap(map); }
