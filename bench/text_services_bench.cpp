@@ -13,7 +13,7 @@
 
 #include "text/block_ranges.h"
 #include "text/critic_changes.h"
-#include "text/critic_ranges.h"
+#include "text/critic_marks.h"
 #include "text/html_positions.h"
 #include "text/labels.h"
 #include "text/list_ranges.h"
@@ -72,8 +72,9 @@ const Service kServices[] = {
      [](StringView t) { (void)paragraphRangesInRange(t, makeRange(0, textLength(t))); }},
     {"blockquoteRangesInRange",
      [](StringView t) { (void)blockquoteRangesInRange(t, makeRange(0, textLength(t))); }},
-    {"criticMarkupRangeForLocation",
-     [](StringView t) { (void)criticMarkupRangeForLocation(String(t), middle(t)); }},
+    // A keystroke changes the text, so each one pays a fresh scan of the Critic marks; the
+    // lookups after it in the same text are binary searches.
+    {"scanCriticMarks", [](StringView t) { (void)scanCriticMarks(t); }},
     {"stringAcceptingChanges", [](StringView t) { (void)stringAcceptingChanges(t); }},
     {"definedHeadersAndReferences", [](StringView t) { (void)definedHeadersAndReferences(t); }},
     {"rangeOfWordAtRange", [](StringView t) { (void)rangeOfWordAtRange(t, makeRange(0, 0)); }},
@@ -86,6 +87,8 @@ const Service kServices[] = {
 double secondsFor(const Service& service, StringView text) {
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
+        // Each round is a keystroke's first call: the thread's Critic scan is of another text.
+        (void)criticScan(StringView());
         const auto start = std::chrono::steady_clock::now();
         service.run(text);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -104,7 +107,6 @@ int main(int argc, char** argv) {
         const String small = shape.make(size);
         const String large = shape.make(size * 2);
         for (const Service& service : kServices) {
-            // The critic cache would make the second call of a text free: time a fresh scan.
             const double one = secondsFor(service, small);
             const double two = secondsFor(service, large);
             std::printf("%-22s %-30s %10.2f %10.2f %6.2f\n", shape.name, service.name, one * 1e3,
