@@ -148,11 +148,14 @@ void print_link(GString *out, node *link, Writer &w)
         print_latex_url(out, url);
         g_string_append_printf(out, "}{%s}", text.c_str());
         if (!shows_destination && !w.scratch->latex_in_header) {
-            g_string_append(out, "\\footnote{\\href{");
-            print_latex_url(out, url);
-            g_string_append(out, "}{");
-            print_latex_string(out, url);
-            g_string_append(out, "}}");
+            GString *note = g_string_new("\\href{");
+            print_latex_url(note, url);
+            g_string_append(note, "}{");
+            print_latex_string(note, url);
+            g_string_append(note, "}");
+            if (notes_stand_inline(w)) g_string_append(out, inline_note(note->str).c_str());
+            else g_string_append_printf(out, "\\footnote{%s}", note->str);
+            g_string_free(note, true);
         }
     }
     release_shared_attributes(link, how);

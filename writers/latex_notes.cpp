@@ -7,12 +7,17 @@
  */
 #include "writers/latex_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace tolv::latex {
 
 namespace {
+
+/* Notes printed inside notes, at most: LaTeX nests footnotes without limit, but each level is
+ * a few frames of this writer's stack, and no document needs more than a handful. */
+constexpr size_t max_note_nesting = 32;
 
 std::vector<node *> notes_in_number_order(node *used_notes)
 {
@@ -99,23 +104,45 @@ void print_glossary_entry(GString *out, node *glossary, Writer &w)
 
 } // namespace
 
+bool notes_stand_inline(const Writer &w)
+{
+    if (w.cell_depth > 0) return true;
+    for (const node *note : w.notes_in_progress)
+        if (note->key != GLOSSARY) return true;
+    return false;
+}
+
+std::string inline_note(const std::string &body)
+{
+    return " (" + without_blank_lines(body) + ")";
+}
+
 void print_note_reference(GString *out, node *reference, Writer &w)
 {
     scratch_pad *scratch = w.scratch;
     const int number = note_number_for_node(reference, scratch);
     node *note = number > 0 ? node_for_count(scratch->used_notes, number) : nullptr;
-    if (note == nullptr) {
-        // No definition and no fallback: shown as written.
+    // Notes print where they are referenced, so a note that refers to itself (or to a note
+    // that refers back) would print for ever, and a long chain of notes in notes would
+    // exhaust the stack: such a reference is shown as written.
+    const bool in_progress =
+        std::find(w.notes_in_progress.begin(), w.notes_in_progress.end(), note) != w.notes_in_progress.end();
+    if (note == nullptr || in_progress || w.notes_in_progress.size() >= max_note_nesting) {
+        // No definition and no fallback, or a note already being printed: shown as written.
         g_string_append(out, "[\\^{}");
         print_latex_string(out, reference->str);
         g_string_append(out, "]");
         return;
     }
+    const bool stands_inline = notes_stand_inline(w);
+    w.notes_in_progress.push_back(note);
     scratch->padded = 2;
     // Headings and captions are moving arguments, in which \footnote must be protected.
     if (w.moving_depth > 0) g_string_append(out, "\\protect");
     if (note->key == GLOSSARY) {
         print_glossary_entry(out, note, w);
+    } else if (stands_inline) {
+        g_string_append(out, inline_note(print_argument(note->children, w)).c_str());
     } else {
         g_string_append(out, "\\footnote{");
         const std::string body = print_argument(note->children, w);
@@ -124,6 +151,7 @@ void print_note_reference(GString *out, node *reference, Writer &w)
         g_string_append(out, "}");
     }
     scratch->padded = 0;
+    w.notes_in_progress.pop_back();
 }
 
 void print_glossary_term(GString *out, node *term, Writer &)

@@ -97,7 +97,7 @@ void print_table_caption(GString *out, node *caption, Writer &w)
     w.scratch->latex_in_header = w.moving_depth > 0;
     // \caption exists only in a float; in a note the caption is a line of text.
     if (w.argument_depth == 0) g_string_append_printf(out, "\\caption{%s}\n", text.c_str());
-    else g_string_append_printf(out, "%s\\\\\n", text.c_str());
+    else if (!text.empty()) g_string_append_printf(out, "%s\\\\\n", text.c_str());
     g_string_append_printf(out, "\\label{%s}\n", label != nullptr ? label : "");
     std::free(label);
 }
@@ -124,7 +124,9 @@ void print_cell(GString *out, node *cell, Writer &w)
         const size_t bars = first->str != nullptr ? std::strlen(first->str) : 0;
         g_string_append_printf(out, "\\multicolumn{%zu}{c}{", bars + 1);
     }
+    ++w.cell_depth;
     print_tree(out, first, w);
+    --w.cell_depth;
     if (spans) g_string_append(out, "}");
     if (cell->next != nullptr && cell->next->key == CELL) g_string_append(out, "&");
 }

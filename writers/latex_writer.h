@@ -18,6 +18,7 @@
 #include "tolv/tolv.h"
 
 #include <string>
+#include <vector>
 
 extern "C" {
 
@@ -66,6 +67,8 @@ struct Writer {
     int enumerate_depth = 0;        // enumerate environments open
     const node *table = nullptr;    // the table being printed
     bool tabulary_open = false;     // its tabulary environment has begun
+    int cell_depth = 0;             // >0 inside a table cell
+    std::vector<node *> notes_in_progress; // notes whose text is being printed, outermost first
     std::string glossary_keys = "\n"; // entries defined so far, each followed by a line end
 };
 
@@ -86,6 +89,10 @@ bool is_includable_path(const char *path);            // local and free of what 
 void print_key(GString *out, const char *key);        // citation and glossary keys
 void print_optional_argument(GString *out, const std::string &text); // "[{...}]", ']' braced
 std::string print_to_string(node *list, Writer &w);   // the LaTeX of a list, separately
+/* Where \footnote loses its text (inside another footnote, in a table cell), a note's text
+ * stands in the text instead, in parentheses. */
+bool notes_stand_inline(const Writer &w);
+std::string inline_note(const std::string &body);
 std::string raw_text(node *list);                     // the raw text of a list
 void print_math(GString *out, node *math);
 void print_verbatim(GString *out, node *code, Writer &w, bool indented);

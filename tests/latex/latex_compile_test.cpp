@@ -114,7 +114,10 @@ TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
         "Footnote " + specials + " with a link",
         "Cell # $ % &",
         "Cell \u223C _ \u02C6",
-        "Cell \\ { } cell link",
+        // A destination's note inside a footnote or a table cell, where \footnote would lose
+        // its text, stands in parentheses.
+        "Cell \\ { } cell link (http://example.com/c%25#t&u)",
+        "with a link (http://example.com/n%25#f).",
         "A glossary entry, a cross-reference to the heading (Part I), a footnote",
         "Term " + specials + " Glossary text " + specials + " here.",
         "Term with ] and [ and " + specials + " Its definition.",

@@ -88,6 +88,10 @@ const Document kDocuments[] = {
      "> > > > > > > Seven quotes deep.\n",
      LATEX_FORMAT, kFlags, {},
      {"[ ] a task", "[note] not a link", "A line [bracketed] text.", "five", "1. six", "Seven quotes deep."}, {}},
+    {"notes_in_notes", "Title: Notes\n\nText[^a] and a glossary term[^g].\n\n"
+                       "[^a]: Note a refers to b[^b] and itself[^a].\n\n[^b]: Note b refers to a[^a].\n\n"
+                       "[^g]: glossary: term\n    Meaning with itself[^g] and a[^a].\n",
+     LATEX_FORMAT, kFlags, {}, {"Note a refers to b", "Note b refers to a[", "and itself[", "Meaning with itself"}, {}},
     {"critic_rejected", "Title: Critic\n\nKeep {++added++}{--deleted--} this.\n", LATEX_FORMAT,
      kFlags | FLAG_CRITIC_REJECT, {}, {"Keep deleted this."}, {"added"}},
 };
