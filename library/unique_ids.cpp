@@ -8,13 +8,19 @@
 
 namespace {
 
-// A hash of our own keeps the set's template code inside the library: an instantiation over
-// standard types alone would be exported with default visibility.
-struct IdHash {
-    size_t operator()(const std::string &id) const { return std::hash<std::string_view>{}(id); }
+// The ids are kept in a type of our own, so that the set's template code (hashing, node
+// allocation) is instantiated for it inside the library: an instantiation over standard types
+// alone would be exported with default visibility.
+struct Id {
+    std::string text;
+    bool operator==(const Id &other) const { return text == other.text; }
 };
 
-using IdSet = std::unordered_set<std::string, IdHash>;
+struct IdHash {
+    size_t operator()(const Id &id) const { return std::hash<std::string_view>{}(id.text); }
+};
+
+using IdSet = std::unordered_set<Id, IdHash>;
 
 } // namespace
 
@@ -37,21 +43,22 @@ tolv_unique_ids &ids_of(scratch_pad *scratch)
 
 void reserve_natural_id(scratch_pad *scratch, const std::string &id)
 {
-    if (scratch != nullptr && !id.empty()) ids_of(scratch).reserved.insert(id);
+    if (scratch != nullptr && !id.empty()) ids_of(scratch).reserved.insert(Id{id});
 }
 
 std::string take_unique_id(scratch_pad *scratch, const std::string &id)
 {
     if (scratch == nullptr) return id;
     tolv_unique_ids &ids = ids_of(scratch);
-    if (ids.taken.insert(id).second) return id;
+    if (ids.taken.insert(Id{id}).second) return id;
     // Each try skips an id in use; there are at most as many of those as elements printed.
     for (unsigned long n = 1;; ++n) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "-%lu", n);
-        std::string candidate = id + suffix;
+        Id candidate{id};
+        candidate.text.append(suffix);
         if (ids.reserved.count(candidate) != 0) continue;
-        if (ids.taken.insert(candidate).second) return candidate;
+        if (ids.taken.insert(candidate).second) return candidate.text;
     }
 }
 
