@@ -92,6 +92,9 @@ const Document kDocuments[] = {
                        "[^a]: Note a refers to b[^b] and itself[^a].\n\n[^b]: Note b refers to a[^a].\n\n"
                        "[^g]: glossary: term\n    Meaning with itself[^g] and a[^a].\n",
      LATEX_FORMAT, kFlags, {}, {"Note a refers to b", "Note b refers to a[", "and itself[", "Meaning with itself"}, {}},
+    {"floats_in_a_note", "Title: Floats\n\nText[^t].\n\n[^t]: A note with a table.\n\n    [Note table]\n"
+                         "    | a | b |\n    |---|---|\n    | 1 | 2 |\n\n    ![Image in note](pic.png)\n\n    After.\n",
+     LATEX_FORMAT, kFlags, {{"pic.png", tiny_png()}}, {"A note with a table.", "Note table", "Image in note", "After."}, {}},
     {"critic_rejected", "Title: Critic\n\nKeep {++added++}{--deleted--} this.\n", LATEX_FORMAT,
      kFlags | FLAG_CRITIC_REJECT, {}, {"Keep deleted this."}, {"added"}},
 };
