@@ -95,10 +95,11 @@ node *metadata_entries(node *tree)
     return nullptr;
 }
 
-[[noreturn]] void unknown_node(const node *n)
+// A kind the outline grammar never builds: the tree came from a faulty rule or a host's hand.
+// It is reported and skipped, as the other writers do, so that the host goes on.
+void report_unknown_node(const node *n)
 {
     std::fprintf(stderr, "print_opml_node encountered unknown element key = %d\n", n->key);
-    std::exit(1);
 }
 
 } // namespace
@@ -199,7 +200,7 @@ void print_opml_node(GString *out, node *n)
         print_metadata_entry(out, n);
         break;
     default:
-        unknown_node(n);
+        report_unknown_node(n);
     }
 }
 

@@ -219,17 +219,19 @@ TEST(OpmlWriter, DeeplyNestedHeadingText)
 
 namespace {
 
-// The outline grammar builds no other kinds; any other one is a programming error.
-TEST(OpmlWriterDeathTest, UnknownKindEndsTheProcess)
+// The outline grammar builds no other kinds: any other one is reported and skipped, and the
+// host goes on.
+TEST(OpmlWriter, UnknownKindIsReportedAndSkipped)
 {
-    EXPECT_EXIT(
-        {
-            // Held in statics so that a leak check at exit sees them as reachable.
-            static GString *out = g_string_new("");
-            static node *link = mk_node(LINK);
-            print_opml_node(out, link);
-        },
-        ::testing::ExitedWithCode(1), "print_opml_node encountered unknown element key = 23\n");
+    GString *out = g_string_new("");
+    node *link = mk_node(LINK);
+    ::testing::internal::CaptureStderr();
+    print_opml_node(out, link);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "print_opml_node encountered unknown element key = 23\n");
+    EXPECT_STREQ(out->str, "");
+    free_node(link);
+    g_string_free(out, true);
 }
 
 } // namespace
