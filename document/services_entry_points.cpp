@@ -35,8 +35,13 @@ extern "C" int tolv_services_export_epub(const char* text, int flags, const char
     try {
         auto document = tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
         document->setExtensions(flags);
-        const auto result = tolv::richtext::makeEpub(
-            document->completeHTML(), tolv::platform::fromUTF8(base_folder ? base_folder : "."));
+        const auto page = document->completeHTML();
+        if (!document->htmlString()) {
+            *messages = copyText(tolv::TolvString::kUnconvertedDocument);
+            return 1;
+        }
+        const auto result =
+            tolv::richtext::makeEpub(page, tolv::platform::fromUTF8(base_folder ? base_folder : "."));
         if (!result.book) {
             *messages = copyText(joinedLines(result.notes) + result.error);
             return 1;

@@ -91,8 +91,11 @@ public:
     // ---- Export ----
     // The document as an EPUB 3 book (completeHTML packed by richtext/epub.h), relative image
     // sources resolved against `baseURL` (a file URL, or the document's folder); nothing on
-    // failure, with the reason and the images left out in the log. In tolv_string_epub.cpp.
+    // failure (also when the document cannot be converted: kUnconvertedDocument), with the
+    // reason and the images left out in the log. In tolv_string_epub.cpp.
     std::optional<std::string> ePubWithBaseURL(const String& baseURL);
+    static constexpr const char* kUnconvertedDocument =
+        "the document cannot be converted (its parse was abandoned or memory ran out)";
 
     // ---- Metadata (metadata_services.cpp) ----
     // The block runs from the start to the first blank line (a line of spaces and tabs, CRLF

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <regex>
 
+#include "document/tolv_string.h"
 #include "epub_support.h"
+#include "tests/support/fast_processor_clock.h"
+#include "tolv/services.h"
 #include "platform/log.h"
 #include "platform/uuid.h"
 #include "richtext/epub.h"
@@ -165,6 +168,27 @@ TEST(EpubExport, FailuresGiveNoBookAndSayWhy) {
         EXPECT_FALSE(result.book);
         EXPECT_EQ(result.error, "cannot make a private folder for the book");
     }
+}
+
+// A conversion that fails (here: its parse passes the deadline) makes no book; an empty book
+// would pass for the document.
+TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook) {
+    tolv::testing::FastProcessorClock fast;
+    char* book = nullptr;
+    size_t length = 0;
+    char* messages = nullptr;
+    EXPECT_NE(tolv_services_export_epub(tolv::testing::text_that_reads_the_clock_often(), 0, ".", &book,
+                                        &length, &messages),
+              0);
+    EXPECT_EQ(book, nullptr);
+    ASSERT_NE(messages, nullptr);
+    EXPECT_STREQ(messages, tolv::TolvString::kUnconvertedDocument);
+    std::free(messages);
+
+    tolv::platform::ScopedLogCapture log;
+    auto document = tolv::TolvString::initWithString(fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
+    EXPECT_FALSE(document->ePubWithBaseURL(u"."));
+    EXPECT_TRUE(log.contains(tolv::TolvString::kUnconvertedDocument));
 }
 
 TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer) {
