@@ -142,6 +142,17 @@ TEST(EpubBooks, ADocumentWithoutHeadingsHasOneEntryForTheWholeText) {
     EXPECT_EQ(allMatches(entry("plain", "nav.xhtml"), R"~(<a href="([^"]*)")~"), std::vector<std::string>{"main.xhtml"});
 }
 
+// A book holds no local files but its own: links to them keep their text and lose their
+// target; links to the web and mail stay.
+TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText) {
+    const std::string xhtml = entry("plain", "main.xhtml");
+    EXPECT_NE(xhtml.find("<a>another file</a>"), std::string::npos) << xhtml;
+    EXPECT_NE(xhtml.find("<a>up</a>"), std::string::npos);
+    EXPECT_NE(xhtml.find("<a>a file URL</a>"), std::string::npos);
+    EXPECT_NE(xhtml.find("href=\"mailto:a@example.com\""), std::string::npos);
+    EXPECT_NE(xhtml.find("href=\"https://example.com/a?b=c\""), std::string::npos);
+}
+
 TEST(EpubBooks, KeywordsBecomeOneSubjectEach) {
     EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:subject>([^<]*)</dc:subject>)~"),
               (std::vector<std::string>{"x", "y", "z"}));

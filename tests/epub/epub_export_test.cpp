@@ -12,9 +12,11 @@
 #include "tests/support/fast_processor_clock.h"
 #include "tolv/services.h"
 #include "platform/log.h"
+#include "platform/user_defaults.h"
 #include "platform/uuid.h"
 #include "richtext/epub.h"
 #include "richtext/epub_images.h"
+#include "richtext/epub_style_sheets.h"
 
 namespace {
 
@@ -189,6 +191,20 @@ TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook) {
     auto document = tolv::TolvString::initWithString(fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
     EXPECT_FALSE(document->ePubWithBaseURL(u"."));
     EXPECT_TRUE(log.contains(tolv::TolvString::kUnconvertedDocument));
+}
+
+TEST(EpubExport, TheBooksStyleSheetIsTheUsersOrTheBuiltInOne) {
+    auto css = [] {
+        const auto made = makeEpub(fromUTF8(page("<p>x</p>")), u".");
+        const auto entries = made.book ? readArchive(*made.book) : std::nullopt;
+        return entries ? entryBytes(*entries, "stylesheet.css").value_or("") : std::string();
+    };
+    auto& defaults = tolv::platform::UserDefaults::standardUserDefaults();
+    defaults.setString("styleSheet.css", "p { color: red; }");
+    EXPECT_EQ(css(), "p { color: red; }");
+    defaults.removeObjectForKey("styleSheet.css");
+    EXPECT_EQ(css(), std::string(tolv::richtext::builtInBookCSS()));
+    EXPECT_NE(css().find("h1 { page-break-after: always; }"), std::string::npos);
 }
 
 TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer) {

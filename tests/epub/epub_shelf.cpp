@@ -82,7 +82,10 @@ std::string makeImagesDocument(const fs::path& root) {
            "Text with an inline ![icon](my.holiday.photo.gif) image and an inline ![gone](gone.png) one.\n";
 }
 
-const char* const kPlain = "Just a paragraph of text, with no title and no heading.\n\nAnother one.\n";
+const char* const kPlain =
+    "Just a paragraph of text, with no title and no heading.\n\n"
+    "Links: [another file](other.md), [up](../up.html#x), [a file URL](file:///etc/hosts), "
+    "[mail](mailto:a@example.com) and [the web](https://example.com/a?b=c).\n";
 
 const char* const kHostile =
     "Title: <Tom & \"Jerry\"> 'quoted' ]]> -- & more\n"
