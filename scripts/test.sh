@@ -16,6 +16,10 @@ run_suite() {
 echo "== g++ build and tests"
 run_suite build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 echo "== sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+# AddressSanitizer makes every stack frame several times larger (redzones around each local),
+# so the nesting tests, which go to the engine's depth bound on the main thread's stack, get a
+# stack that many times the usual 8 MiB.
+ulimit -s 65536 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-sanitize -DTOLV_SANITIZE=ON -DTOLV_BUILD_BENCH=OFF \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
