@@ -64,6 +64,9 @@ TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
         ++judged;
     }
     EXPECT_EQ(judged, 7u);
+    const auto control = results.find(shelf().brokenPath);
+    ASSERT_NE(control, results.end()) << "no verdict on the control book";
+    EXPECT_GT(control->second.fatals + control->second.errors, 0);
 }
 
 TEST(EpubBooks, UnzipListsMimetypeFirstAndStored) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <zip.h>
+
 #include "document/tolv_string.h"
 #include "run_program.h"
 
@@ -27,6 +29,27 @@ platform::String htmlOf(const std::string& text, int flags = FLAG_SMART | FLAG_N
     auto document = TolvString::initWithString(platform::fromUTF8(text));
     document->setExtensions(flags);
     return document->completeHTML();
+}
+
+// The book's entries again, without main.xhtml (libzip keeps the order and the methods).
+std::string withoutContentDocument(const ShelvedBook& book, const fs::path& path) {
+    const auto entries = readArchive(book.bytes);
+    if (!entries) return {};
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) return {};
+    for (const Entry& entry : *entries) {
+        if (entry.name == "main.xhtml") continue;
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, 0) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return {};
+        }
+        if (entry.stored) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    return zip_close(archive) == 0 ? path.string() : std::string();
 }
 
 ShelvedBook shelve(const std::string& name, const richtext::EpubResult& result) {
@@ -126,6 +149,8 @@ Shelf makeShelf() {
     result.books["unlabelled"] = shelve(
         "unlabelled", richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));
 
+    result.brokenPath = withoutContentDocument(result.books["plain"], s.path() / "broken.epub");
+
     // Eight exports at once, each from its own conversion.
     const std::string everyFeature = readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
     std::vector<richtext::EpubResult> made(kThreads);
@@ -160,6 +185,7 @@ const Verdict& shelfVerdict() {
         for (const auto& [name, book] : shelf().books) {
             if (!book.bytes.empty() && isJudged(name)) judged.push_back(book.path);
         }
+        if (!shelf().brokenPath.empty()) judged.push_back(shelf().brokenPath);
         made.check = runEpubCheck(judged, made.skipReason);
         return made;
     }();

@@ -35,6 +35,9 @@ struct ShelvedBook {
 struct Shelf {
     std::map<std::string, ShelvedBook> books;  // by the names above ("thread1" ... "thread8")
     std::string imagesRoot;                     // the folder around the images document's folder
+    // A control judged with the books: the plain book without its content document, which
+    // epubcheck must refuse (a judge that passes everything proves nothing).
+    std::string brokenPath;
 };
 
 // The books judged by epubcheck: all but the thread books beyond the first two.
