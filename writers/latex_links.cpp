@@ -85,7 +85,8 @@ Size read_size(const char *written)
             size.fraction = number / 100;
         } else if (*end == '\0') {
             size.kind = Size::length;
-            size.text = std::string(value) + "pt";
+            size.text = value;
+            size.text.append("pt");
         } else {
             for (const char *unit : units)
                 if (std::strcmp(end, unit) == 0) {
@@ -143,7 +144,7 @@ void print_link(GString *out, node *link, Writer &w)
     } else {
         const std::string raw = raw_text(link->children);
         const bool shows_destination =
-            raw == url || (std::strlen(url) >= 7 && raw == url + 7);
+            raw.compare(url) == 0 || (std::strlen(url) >= 7 && raw.compare(url + 7) == 0);
         g_string_append(out, "\\href{");
         print_latex_url(out, url);
         g_string_append_printf(out, "}{%s}", text.c_str());

@@ -92,8 +92,10 @@ std::string key_text(const char *key)
 void print_glossary_entry(GString *out, node *glossary, Writer &w)
 {
     const std::string key = key_text(trimmed_term(glossary_term_of(glossary)).c_str());
-    if (w.glossary_keys.find("\n" + key + "\n") == std::string::npos) {
-        w.glossary_keys += key + "\n";
+    std::string entry = "\n";
+    entry.append(key).append("\n");
+    if (w.glossary_keys.find(entry) == std::string::npos) {
+        w.glossary_keys.append(key).append("\n");
         // Defined once, where first used; a second definition of a key stops the compile.
         g_string_append_printf(out, "\\newglossaryentry{%s}{", key.c_str());
         g_string_append(out, without_blank_lines(print_argument(glossary->children, w)).c_str());
@@ -114,7 +116,9 @@ bool notes_stand_inline(const Writer &w)
 
 std::string inline_note(const std::string &body)
 {
-    return " (" + without_blank_lines(body) + ")";
+    std::string text = " (";
+    text.append(without_blank_lines(body)).append(")");
+    return text;
 }
 
 void print_note_reference(GString *out, node *reference, Writer &w)

@@ -236,7 +236,8 @@ void print_verbatim(GString *out, node *code, Writer &w, bool indented)
     // character: such code goes into a verbatim environment, which takes UTF-8.
     const char *language = word.empty() || !is_ascii(text) ? nullptr : listings_language(word);
     const char *environment = language != nullptr ? "lstlisting" : "verbatim";
-    const std::string end = std::string("\\end{") + environment + "}";
+    std::string end = "\\end{";
+    end.append(environment).append("}");
     if (w.argument_depth > 0 || contains(text, end.c_str())) {
         // Verbatim text cannot stand in a macro argument, and code that holds the end of its
         // own environment would end it early.
