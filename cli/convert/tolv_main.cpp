@@ -17,7 +17,7 @@
 
 #include "cli/support/atomic_output.h"
 #include "cli/convert/converter_options.h"
-#include "cli/convert/input_files.h"
+#include "cli/support/input_files.h"
 #include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 

@@ -1,4 +1,4 @@
-#include "cli/convert/input_files.h"
+#include "cli/support/input_files.h"
 
 #include <cerrno>
 #include <cstring>
