@@ -117,6 +117,11 @@ public:
     // read-only document or one without metadata.
     std::optional<MetadataEdits> cleanMetaData();
 
+    // ---- Editing (text/editing.h computes the edits) ----
+    // Makes an editing operation's edits on the text. A read-only document is left as it is:
+    // the answer is false and the log says so.
+    bool applyTextEdits(const text::TextEdits& edits);
+
     // ---- Properties ----
     MutableText string() const { return string_.get(); }
     void setString(MutableText value) { string_.set(std::move(value)); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "text/editing.h"
 #include "text/metadata_block.h"
 
 namespace tolv::testing {
@@ -132,6 +133,23 @@ TEST_F(DocumentTest, ReadOnlyDocumentsKeepTheirMetadata) {
     EXPECT_FALSE(doc->addMetadataForKey(u"Jo", u"Author"));
     EXPECT_FALSE(doc->cleanMetaData());
     EXPECT_EQ(u8(*shared), "Title:   T\n\nBody\n");
+}
+
+}  // namespace
+}  // namespace tolv::testing
+
+namespace tolv::testing {
+namespace {
+
+TEST_F(DocumentTest, EditingOperationsHonourReadOnlyDocuments) {
+    auto shared = std::make_shared<platform::String>(u16("1. a\n1. b\n"));
+    auto readonly = TolvString::initWithStringPointer(shared);
+    const text::TextEdits edits = text::cleanLists(*shared);
+    EXPECT_FALSE(readonly->applyTextEdits(edits));
+    EXPECT_EQ(u8(*shared), "1. a\n1. b\n");
+    auto editable = TolvString::initWithMutableStringPointer(shared);
+    EXPECT_TRUE(editable->applyTextEdits(edits));
+    EXPECT_EQ(u8(*shared), "1. a\n2. b\n");
 }
 
 }  // namespace
