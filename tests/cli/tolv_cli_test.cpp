@@ -11,37 +11,14 @@
 #include <string>
 
 #include "run_program.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tolv::testing::run_program;
 
-class TolvCommand : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("tolv-cli-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string file(const std::string &name, const std::string &text)
-    {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-
-    static std::string read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path folder;
-};
+using TolvCommand = tolv::testing::ScratchFolder;
 
 TEST_F(TolvCommand, ConvertsStandardInputToHtml)
 {

@@ -9,38 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tolv::testing::run_program;
 
-class TolvDoc : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() /
-                 ("tolv-doc-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string file(const std::string &name, const std::string &text)
-    {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-
-    static std::string read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path folder;
-};
+using TolvDoc = tolv::testing::ScratchFolder;
 
 TEST_F(TolvDoc, ListsChangesWithTheirTextsAndTheUnclosedOnes)
 {
