@@ -14,7 +14,7 @@ constexpr OptionName kOptions[] = {
     {"--json", OptionJson, false},     {"--utf8", OptionUtf8, false},
     {"-o", OptionOutput, true},        {"--output", OptionOutput, true},
     {"--in-place", OptionInPlace, false}, {"--at", OptionAt, true},
-    {"--all", OptionAll, false},
+    {"--all", OptionAll, false},      {"--range", OptionRange, true},
 };
 
 }  // namespace
@@ -66,6 +66,7 @@ std::optional<Invocation> parseInvocation(const std::string& subcommand,
         invocation.given |= known->option;
         if (known->option == OptionOutput) invocation.output = value;
         if (known->option == OptionAt) invocation.at = value;
+        if (known->option == OptionRange) invocation.range = value;
     }
     return invocation;
 }

@@ -17,6 +17,7 @@ enum Option : uint32_t {
     OptionInPlace = 1u << 3,  // --in-place
     OptionAt = 1u << 4,       // --at OFFSET
     OptionAll = 1u << 5,      // --all
+    OptionRange = 1u << 6,    // --range START:LENGTH
 };
 
 struct Invocation {
@@ -26,6 +27,7 @@ struct Invocation {
     bool help = false;
     std::optional<std::string> output;
     std::optional<std::string> at;
+    std::optional<std::string> range;
 
     bool has(Option option) const { return (given & option) != 0; }
 };

@@ -1,6 +1,10 @@
 #include "cli/doc/doc_subcommands.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "text/editing_transformations.h"
 
 namespace tolv::cli::doc {
 
@@ -8,28 +12,53 @@ namespace {
 
 constexpr uint32_t kOffsets = OptionJson | OptionUtf8;
 constexpr uint32_t kEdits = kOffsets | OptionOutput | OptionInPlace | OptionAt | OptionAll;
+// Subcommands that rewrite the document and, with --json, list their edits.
+constexpr uint32_t kRewrites = kOffsets | OptionOutput | OptionInPlace;
 
 constexpr Subcommand kSubcommands[] = {
     {"changes", "FILE", "list every Critic change: kind, range, old and new text, comment",
-     kOffsets, 1, runChanges},
+     kOffsets, 1, 0, runChanges},
     {"accept", "FILE (--at OFFSET | --all) [-o OUT | --in-place]",
-     "accept the change at OFFSET, or all changes", kEdits, 1, runAccept},
+     "accept the change at OFFSET, or all changes", kEdits, 1, 0, runAccept},
     {"reject", "FILE (--at OFFSET | --all) [-o OUT | --in-place]",
-     "reject the change at OFFSET, or all changes", kEdits, 1, runReject},
+     "reject the change at OFFSET, or all changes", kEdits, 1, 0, runReject},
     {"range", "KIND FILE OFFSET",
      "the range around OFFSET; KIND is block, paragraph, list, item, marker, table, caption, "
      "quote or critic",
-     kOffsets, 3, runRange},
+     kOffsets, 3, 0, runRange},
     {"labels", "FILE", "the heading and reference labels the document defines", kOffsets, 1,
-     runLabels},
+     0, runLabels},
+    {"meta", "FILE [KEY]", "the metadata keys (in label form), or the value of KEY", OptionJson, 1,
+     1, runMeta},
+    {"meta-set", "FILE KEY VALUE [-o OUT | --in-place]",
+     "set KEY to VALUE: the pair of that key replaced, or a new pair at the top", kRewrites, 3, 0,
+     runMetaSet},
+    {"meta-clean", "FILE [-o OUT | --in-place]",
+     "tidy the metadata block: \"key:<tab>value\", continuation lines one tab in", kRewrites, 1, 0,
+     runMetaClean},
 };
 
 }  // namespace
 
-std::span<const Subcommand> subcommands() { return kSubcommands; }
+// The rows above, then one row per editing transformation of the text layer's own table.
+std::span<const Subcommand> subcommands() {
+    static const std::vector<Subcommand> all = [] {
+        std::vector<Subcommand> rows(std::begin(kSubcommands), std::end(kSubcommands));
+        for (const text::EditingTransformation& transformation : text::editingTransformations()) {
+            const bool ranged = transformation.ranged != nullptr;
+            rows.push_back({transformation.name,
+                            ranged ? "FILE [--range START:LENGTH] [-o OUT | --in-place]"
+                                   : "FILE [-o OUT | --in-place]",
+                            transformation.summary, ranged ? kRewrites | OptionRange : kRewrites, 1,
+                            0, runTransformation});
+        }
+        return rows;
+    }();
+    return all;
+}
 
 const Subcommand* findSubcommand(const std::string& name) {
-    for (const Subcommand& subcommand : kSubcommands) {
+    for (const Subcommand& subcommand : subcommands()) {
         if (name == subcommand.name) return &subcommand;
     }
     return nullptr;

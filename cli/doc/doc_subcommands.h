@@ -21,6 +21,7 @@ struct Subcommand {
     const char* summary;
     uint32_t options;      // the Option bits it takes
     size_t arguments;      // how many positional arguments it needs
+    size_t optional;       // how many more it may take
     int (*run)(const Invocation&);
 };
 
@@ -32,6 +33,11 @@ int runAccept(const Invocation&);
 int runReject(const Invocation&);
 int runRange(const Invocation&);
 int runLabels(const Invocation&);
+int runMeta(const Invocation&);
+int runMetaSet(const Invocation&);
+int runMetaClean(const Invocation&);
+// One subcommand per editing transformation, named as in text/editing_transformations.h.
+int runTransformation(const Invocation&);
 
 }  // namespace tolv::cli::doc
 

@@ -34,6 +34,7 @@ std::string helpText() {
         "  --utf8         offsets in UTF-8 bytes of the text (default: UTF-16 code units)\n"
         "  --at OFFSET    the change at OFFSET (accept, reject)\n"
         "  --all          every change (accept, reject)\n"
+        "  --range START:LENGTH  only the range (transformations with a range form)\n"
         "  -o, --output OUT  write the result to OUT instead of standard output\n"
         "  --in-place     replace FILE with the result (atomically)\n"
         "  -h, --help     this text (after a subcommand: its usage)\n"
@@ -69,9 +70,11 @@ int main(int argc, char** argv) {
     if (invocation->help) {
         return printText(usageOf(*subcommand) + "\n" + subcommand->summary + "\n");
     }
-    if (invocation->arguments.size() != subcommand->arguments) {
+    if (invocation->arguments.size() < subcommand->arguments ||
+        invocation->arguments.size() > subcommand->arguments + subcommand->optional) {
         fail(kExitUsage, std::string("'") + subcommand->name + "' needs " +
-                             std::to_string(subcommand->arguments) + " argument(s)");
+                             std::to_string(subcommand->arguments) +
+                             (subcommand->optional ? " or more" : "") + " argument(s)");
         std::fputs(usageOf(*subcommand).c_str(), stderr);
         return kExitUsage;
     }

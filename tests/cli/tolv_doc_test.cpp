@@ -169,3 +169,51 @@ TEST_F(TolvDoc, JsonNamesAFileWhoseNameIsNotUtf8)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TolvDoc, MetadataKeysValuesAndEditsInPlace)
+{
+    const std::string path = file("meta.md", "Title:   A Book\nTags: x\n\nBody\n");
+    auto keys = run_program(TOLV_DOC, {"meta", path}, "");
+    ASSERT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(keys.out, "title\ntags\n");
+    EXPECT_EQ(run_program(TOLV_DOC, {"meta", path, "TITLE"}, "").out, "A Book\n");
+    EXPECT_EQ(run_program(TOLV_DOC, {"meta", path, "missing"}, "").status, 1);
+
+    auto set = run_program(TOLV_DOC, {"meta-set", "--in-place", path, "title", "New"}, "");
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(read(path), "title:\tNew\nTags: x\n\nBody\n");
+    EXPECT_EQ(run_program(TOLV_DOC, {"meta-set", path, ":::", "v"}, "").status, 2);
+    EXPECT_EQ(read(path), "title:\tNew\nTags: x\n\nBody\n");
+
+    const std::string out = (folder / "clean.md").string();
+    ASSERT_EQ(run_program(TOLV_DOC, {"meta-clean", path, "-o", out}, "").status, 0);
+    EXPECT_EQ(read(out), "title:\tNew\nTags:\tx\n\nBody\n");
+}
+
+// Each transformation is a subcommand; --json lists edits that give the printed text, in the
+// offsets the user chose.
+TEST_F(TolvDoc, TransformationsPrintTheirTextAndEdits)
+{
+    const std::string text = "\xC3\xA9\n\n1. a\n1. b\n\nText\n\n1. c\n1. d\n";
+    auto whole = run_program(TOLV_DOC, {"lists", "-"}, text);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, "\xC3\xA9\n\n1. a\n2. b\n\nText\n\n1. c\n2. d\n");
+
+    // In UTF-8 bytes the second list starts at offset 21.
+    auto ranged = run_program(TOLV_DOC, {"lists", "--utf8", "--json", "--range", "21:0", "-"}, text);
+    ASSERT_EQ(ranged.status, 0) << ranged.err;
+    const auto json = nlohmann::json::parse(ranged.out);
+    EXPECT_EQ(json["text"], "\xC3\xA9\n\n1. a\n1. b\n\nText\n\n1. c\n2. d\n");
+    ASSERT_EQ(json["edits"].size(), 1u);
+    EXPECT_EQ(json["edits"][0]["location"], 26);
+    EXPECT_EQ(json["edits"][0]["replacement"], "2");
+
+    EXPECT_EQ(run_program(TOLV_DOC, {"unwrap", "-"}, "a\nb\n\n- c\n- d\n").out, "a b\n\n- c\n- d\n");
+    EXPECT_EQ(run_program(TOLV_DOC, {"lists", "--range", "x", "-"}, text).status, 2);
+    EXPECT_EQ(run_program(TOLV_DOC, {"lists", "--range", "1:99", "-"}, text).status, 1);
+    EXPECT_EQ(run_program(TOLV_DOC, {"shift-left", "--range", "0:1", "-"}, text).status, 2);
+}
+
+} // namespace
