@@ -216,9 +216,21 @@ TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText) {
 }
 
 TEST(EpubBooks, CommandReportsTheImagesItLeftOut) {
-    EXPECT_NE(book("everyFeature").commandErrors.find("tolv: image \"lighthouse.jpg\" is not in the book: not found"),
-              std::string::npos)
+    const ScratchFolder folder("epub-left-out");
+    const std::string document = folder.write("pictured.md", "Title: Pictured\n\n![A picture](lighthouse.jpg)\n");
+    const std::string out = (folder.path() / "pictured.epub").string();
+    const auto run = tolv::testing::run_program(TOLV_CONVERTER, {"-t", "epub", "-o", out, document});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("tolv: image \"lighthouse.jpg\" is not in the book: not found"), std::string::npos)
+        << run.err;
+}
+
+// The example ships its picture: the command leaves nothing out and the book holds it.
+TEST(EpubBooks, CommandPutsTheExamplesPictureInTheBook) {
+    EXPECT_EQ(book("everyFeature").commandErrors.find("is not in the book"), std::string::npos)
         << book("everyFeature").commandErrors;
+    EXPECT_NE(entry("everyFeature", "content.opf").find("href=\"images/lighthouse.svg\" media-type=\"image/svg+xml\""),
+              std::string::npos);
 }
 
 TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn) {
