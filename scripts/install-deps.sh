@@ -9,7 +9,8 @@ packages=(
   libicu-dev libxml2-dev libxslt1-dev libzip-dev libglib2.0-dev nlohmann-json3-dev
   libreoffice-writer-nogui jing libxml2-utils poppler-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
-  epubcheck unzip
+  epubcheck unzip chromium
+  libjs-mathjax fonts-mathjax libcpp-httplib-dev
   "$@"
 )
 

@@ -27,24 +27,34 @@ size_t headContentStart(const std::string& page) {
 
 }  // namespace
 
-std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce) {
-    std::string scripts = allowMathJaxLoader
-                              ? "script-src 'nonce-" + std::string(nonce) + "' 'strict-dynamic'"
-                              : std::string("script-src 'none'");
+std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
+                                  const std::optional<ServedPolicy>& served) {
+    const bool serverScript = served && served->serverScript;
+    std::string scripts = "script-src 'none'";
+    if ((allowMathJaxLoader || serverScript) && !nonce.empty()) {
+        scripts = "script-src 'nonce-" + std::string(nonce) + "'";
+        if (allowMathJaxLoader) {
+            scripts += served ? (served->scriptFolder.empty() ? std::string() : " " + served->scriptFolder)
+                              : std::string(" 'strict-dynamic'");
+        }
+    }
+    const std::string self = served ? " " + served->origin : std::string();
     return "default-src 'none'; " + scripts +
-           "; style-src 'unsafe-inline' file: data: https: http:"
-           "; img-src file: data: https: http:"
-           "; font-src file: data: https: http:"
-           "; media-src file: data: https: http:"
+           "; style-src 'unsafe-inline' file: data: https: http:" + self +
+           "; img-src file: data: https: http:" + self +
+           "; font-src file: data: https: http:" + self +
+           "; media-src file: data: https: http:" + self +
+           (served ? "; connect-src" + self : std::string()) +
            "; object-src 'none'; frame-src 'none'; form-action 'none'"
-           // The plug-in's base element is a file URL and comes first; a base element of the
-           // document pointing at a server could still redirect every relative address.
-           "; base-uri file:";
+           // The preview's base element comes first; a base element of the document pointing
+           // at another server could still redirect every relative address.
+           "; base-uri " + (served ? served->origin : std::string("file:"));
 }
 
 std::string withContentSecurityPolicy(std::string page,
                                       const std::optional<std::string>& mathJaxAddress,
-                                      std::string_view nonce) {
+                                      std::string_view nonce,
+                                      const std::optional<ServedPolicy>& served) {
     bool loaderAllowed = false;
     if (mathJaxAddress && !nonce.empty()) {
         const std::string element = mathJaxElementStart(*mathJaxAddress);
@@ -55,7 +65,7 @@ std::string withContentSecurityPolicy(std::string page,
         }
     }
     const std::string meta = "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-                             escapeHTMLAttribute(contentSecurityPolicy(loaderAllowed, nonce)) +
+                             escapeHTMLAttribute(contentSecurityPolicy(loaderAllowed, nonce, served)) +
                              "\"/>\n";
     size_t at = headContentStart(page);
     if (at == std::string::npos) {

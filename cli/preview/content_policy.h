@@ -1,14 +1,18 @@
 // content_policy.h — previews are shown without running the document's scripts.
 //
-// withContentSecurityPolicy(page, mathJaxAddress, nonce) puts a Content-Security-Policy meta
-// element at the very start of the page's head (before anything that could load a script):
+// withContentSecurityPolicy(page, mathJaxAddress, nonce[, served]) puts a Content-Security-Policy
+// meta element at the very start of the page's head (before anything that could load a script):
 //   - scripts: none at all; or, when mathJaxAddress is given and the page holds the MathJax
 //     loader element for exactly that address, only that element (it gets the nonce) and the
-//     scripts it loads itself ('strict-dynamic'); the document's own script elements, inline
-//     handlers and javascript: links stay blocked;
+//     scripts it loads itself; the document's own script elements, inline handlers and
+//     javascript: links stay blocked. A page read from a file lets the loader load scripts
+//     from anywhere ('strict-dynamic': browsers match no folder of a file URL); a served page
+//     names the one folder of its server that the loader may load from;
 //   - no plug-in objects, frames or form submissions; images, styles and fonts from files, data
-//     URLs and the web as the page names them;
-//   - base elements only with file URLs (the plug-in's own, first in the head, is one).
+//     URLs and the web as the page names them (a served page: from its own server as well);
+//   - base elements only with file URLs, or, on a served page, only its own server.
+// A served page may also carry a script of the server's own (the live reload) under the same
+// nonce, and may connect to its own server.
 // A page without a head gets one in front of everything.
 #ifndef TOLV_CLI_PREVIEW_CONTENT_POLICY_H
 #define TOLV_CLI_PREVIEW_CONTENT_POLICY_H
@@ -19,11 +23,20 @@
 
 namespace tolv::preview {
 
-std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce);
+// What differs for a page a preview server hands out.
+struct ServedPolicy {
+    std::string origin;             // "http://127.0.0.1:PORT"
+    std::string scriptFolder;       // folder URL the MathJax loader loads from, "" for none
+    bool serverScript = false;      // the page holds a nonce'd script of the server's own
+};
+
+std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
+                                  const std::optional<ServedPolicy>& served = std::nullopt);
 
 std::string withContentSecurityPolicy(std::string page,
                                       const std::optional<std::string>& mathJaxAddress,
-                                      std::string_view nonce);
+                                      std::string_view nonce,
+                                      const std::optional<ServedPolicy>& served = std::nullopt);
 
 // A fresh random nonce (hexadecimal) for one page.
 std::string makeNonce();

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "cli/support/atomic_output.h"
-#include "cli/preview/content_policy.h"
+#include "cli/preview/finished_page.h"
 #include "cli/preview/generator_bundle.h"
-#include "document/mathjax.h"
-#include "platform/user_defaults.h"
 
 namespace {
 
@@ -28,8 +26,10 @@ const char* const kUsage =
     "Writes the HTML page the Tolv preview plug-in makes for FILE (a Tolv text or an OPML\n"
     "outline), loading the plug-in bundle through its generator interface as the preview\n"
     "service does. Like the preview service, the page runs none of the document's scripts: it\n"
-    "carries a Content-Security-Policy that allows only the MathJax loader (when the user\n"
-    "default addMathJax is on).\n"
+    "carries a Content-Security-Policy that allows only the MathJax loader. When the page\n"
+    "holds math, that is the MathJax installed on this machine (Debian's libjs-mathjax), so\n"
+    "formulas are typeset without the network; with the user default addMathJax on, it is\n"
+    "the loader that setting names (mathJaxURL).\n"
     "\n"
     "options:\n"
     "  -o, --output PAGE   write the page to PAGE instead of standard output (no partial file\n"
@@ -37,6 +37,7 @@ const char* const kUsage =
     "  --bundle PATH       load the bundle at PATH (the Tolv.qlgenerator folder); by default\n"
     "                      the bundle built beside this program, then the installed one\n"
     "  --allow-scripts     leave out the Content-Security-Policy\n"
+    "  --no-math           load no MathJax: math stays as TeX text\n"
     "  -h, --help          show this text\n"
     "\n"
     "An unreadable FILE previews as an empty document. Exit status: 0 on success, 1 when the\n"
@@ -47,6 +48,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<std::string> bundle;
     bool allowScripts = false;
+    bool noMath = false;
 };
 
 int usageError(const std::string& message) {
@@ -89,6 +91,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.bundle = argument.substr(9);
         } else if (!optionsEnded && argument == "--allow-scripts") {
             options.allowScripts = true;
+        } else if (!optionsEnded && argument == "--no-math") {
+            options.noMath = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             status = usageError("unknown option " + argument);
             return std::nullopt;
@@ -175,15 +179,10 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
-    std::string page = std::move(result->data);
-    if (!options->allowScripts) {
-        std::optional<std::string> mathJax;
-        if (tolv::platform::UserDefaults::standardUserDefaults().boolForKey("addMathJax")) {
-            mathJax = tolv::mathJaxLoaderAddress();
-        }
-        page = tolv::preview::withContentSecurityPolicy(std::move(page), mathJax,
-                                                        tolv::preview::makeNonce());
-    }
+    tolv::preview::PageSettings settings;
+    settings.allowScripts = options->allowScripts;
+    settings.math = !options->noMath;
+    std::string page = tolv::preview::finishedPage(std::move(result->data), settings);
 
     if (options->output) {
         if (!tolv::cli::write_output_file(*options->output, page, error)) {

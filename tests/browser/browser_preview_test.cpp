@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/preview/content_policy.h"
+#include "document/mathjax.h"
 #include "loopback_server.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
@@ -69,7 +70,25 @@ std::string styleSheetColour(const std::string& variable) {
 }
 
 const char* const kWrapperScript = R"JS(
-window.addEventListener('load', function () {
+// The writer's math spans (MathJax's output holds spans of class "math" of its own).
+function mathSpans(d) {
+  return Array.prototype.filter.call(d.querySelectorAll('span.math'), function (span) {
+    return !span.parentElement.closest('.MathJax, .MathJax_Display');
+  }).length;
+}
+// A page that loads MathJax typesets after its load event: wait (a bounded number of short
+// steps, well inside the browser's time budget) until every math span holds typeset output.
+function whenTypeset(then) {
+  var frame = document.getElementById('preview'), tries = 0;
+  (function check() {
+    var d = frame.contentDocument, w = frame.contentWindow;
+    var spans = mathSpans(d);
+    var done = d.querySelectorAll('span.math span.MathJax, span.math div.MathJax_Display').length;
+    if (!w.MathJax || done >= spans || ++tries > 40) then(); else setTimeout(check, 100);
+  })();
+}
+window.addEventListener('load', function () { whenTypeset(report); });
+function report() {
   var out = [];
   function put(key, value) { out.push(key + '=' + String(value).replace(/\n/g, ' ')); }
   try {
@@ -102,11 +121,26 @@ window.addEventListener('load', function () {
     put('bodyMaxWidth', style(d.body, 'max-width'));
     var image = d.querySelector('img');
     put('imageSource', image ? image.src : '');
+    put('imageWidth', image ? image.naturalWidth : 0);
+    put('mathSpans', mathSpans(d));
+    put('mathInline', d.querySelectorAll('span.math > span.MathJax').length);
+    put('mathDisplay', d.querySelectorAll('span.math > div.MathJax_Display > span.MathJax').length);
+    var markers = [];
+    d.querySelectorAll('div.footnotes li').forEach(function (entry) {
+      markers.push(w.getComputedStyle(entry, '::marker').getPropertyValue('content'));
+    });
+    put('noteMarkers', markers.join('|'));
+    var ids = [];
+    d.querySelectorAll('div.footnotes li').forEach(function (entry) { ids.push(entry.id); });
+    put('noteIds', ids.join('|'));
+    var refs = [];
+    d.querySelectorAll('a.footnote, a.citation').forEach(function (a) { refs.push(a.textContent); });
+    put('noteReferences', refs.join('|'));
   } catch (error) {
     put('error', error);
   }
   document.getElementById('report').textContent = out.join('\n');
-});
+}
 )JS";
 
 class BrowserPreview : public ::testing::Test {
@@ -207,6 +241,45 @@ TEST_F(BrowserPreview, FeatureDocumentRendersStyled) {
         EXPECT_EQ(report["rightCellAlign"], "right");
     }
     EXPECT_EQ(report["scriptRan"], "no");
+    // The example's picture is there and loads.
+    EXPECT_GT(std::atoi(report["imageWidth"].c_str()), 0) << report["imageSource"];
+    // Every entry of the note list, citations included, carries the list's number in the
+    // bracketed form of the references; the entries stand in number order, so that number
+    // is the one the text's reference shows.
+    std::stringstream markers(report["noteMarkers"]), ids(report["noteIds"]);
+    std::string marker, id;
+    int entries = 0;
+    while (std::getline(markers, marker, '|') && std::getline(ids, id, '|')) {
+        ++entries;
+        EXPECT_EQ(id, "fn:" + std::to_string(entries));
+        EXPECT_NE(marker.find("counter(list-item)"), std::string::npos) << id << ": " << marker;
+        EXPECT_NE(marker.find("\"[\""), std::string::npos) << id << ": " << marker;
+    }
+    EXPECT_GE(entries, 3);
+    EXPECT_NE(report["noteReferences"].find("[1]"), std::string::npos) << report["noteReferences"];
+}
+
+// Formulas are typeset by the MathJax installed here, under the policy that still keeps the
+// document's own script from running; --no-math leaves them as TeX text.
+TEST_F(BrowserPreview, MathIsTypesetOfflineAndDocumentScriptsStillDoNotRun) {
+    if (!fs::exists(std::string(kLocalMathJaxLoaderPath))) {
+        GTEST_SKIP() << "MathJax is not installed (Debian package libjs-mathjax)";
+    }
+    const fs::path document = folder.path() + "/math.md";
+    std::ofstream(document) << readFile(featureDocument())
+                            << "\n<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
+    auto report = render(document);
+    EXPECT_EQ(report["scriptRan"], "no");
+    // The example has two inline formulas and two displayed ones, in both notations.
+    EXPECT_EQ(report["mathSpans"], "4");
+    EXPECT_EQ(report["mathInline"], "2");
+    EXPECT_EQ(report["mathDisplay"], "2");
+
+    auto plain = render(document, {"--no-math"});
+    EXPECT_EQ(plain["mathSpans"], "4");
+    EXPECT_EQ(plain["mathInline"], "0");
+    EXPECT_EQ(plain["mathDisplay"], "0");
+    EXPECT_EQ(plain["scriptRan"], "no");
 }
 
 TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {

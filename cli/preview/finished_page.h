@@ -1,0 +1,36 @@
+// finished_page.h — what the preview host does to the plug-in's page before anyone sees it:
+// the local MathJax loader when the page holds math, and the content policy.
+//
+// finishedPage(page, settings):
+//   - allowScripts: the page as the plug-in made it (no policy, no loader added);
+//   - otherwise, when the user default "addMathJax" is on, the loader the document layer put
+//     in the head (document/mathjax.h) is the one allowed; else, when `math` is on and the
+//     page holds math, the loader at `localLoader` is added and allowed (nothing when
+//     MathJax is not installed: the math stays TeX text);
+//   - served: the page goes out from a preview server (see content_policy.h); `serverScript`
+//     is then an inline script of the server's own put at the end of the body under the
+//     page's nonce.
+#ifndef TOLV_CLI_PREVIEW_FINISHED_PAGE_H
+#define TOLV_CLI_PREVIEW_FINISHED_PAGE_H
+
+#include <optional>
+#include <string>
+
+#include "cli/preview/content_policy.h"
+
+namespace tolv::preview {
+
+struct PageSettings {
+    bool allowScripts = false;
+    bool math = true;
+    // The local loader's address; nullopt: the installed one as a file URL.
+    std::optional<std::string> localLoader;
+    std::optional<ServedPolicy> served;
+    std::string serverScript;
+};
+
+std::string finishedPage(std::string page, const PageSettings& settings);
+
+}  // namespace tolv::preview
+
+#endif
