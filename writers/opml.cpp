@@ -13,6 +13,7 @@
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "writers/writers.h"
+#include "writers/xml_text.h"
 #include "tolv/tolv.h"
 
 namespace {
@@ -27,48 +28,6 @@ int section_level(const node *n)
     if (n == nullptr || n->key != HEADINGSECTION || !is_heading(n->children))
         return 0;
     return n->children->key - H1 + 1;
-}
-
-bool is_xml_character(uint32_t code)
-{
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
-
-// Length of the well-formed UTF-8 sequence that starts `text` (1 to 4), with its code point,
-// or 0 when the bytes there are no such sequence (stray continuation byte, overlong form,
-// surrogate, beyond U+10FFFF, cut short).
-int utf8_sequence(const unsigned char *text, uint32_t &code)
-{
-    const unsigned char lead = text[0];
-    int length;
-    uint32_t minimum;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) // also stops at the terminating NUL
-            return 0;
-        code = (code << 6) | (text[i] & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void append_bytes(GString *out, const unsigned char *text, int length)
-{
-    for (int i = 0; i < length; ++i)
-        g_string_append_c(out, char(text[i]));
 }
 
 // The parts of a METADATAKEY entry: "<outline text=KEY _note=VALUE/>".
@@ -143,12 +102,12 @@ void print_opml_string(GString *out, const char *text)
             break;
         }
         uint32_t code = 0;
-        const int length = utf8_sequence(at, code);
+        const int length = tolv::xml::utf8_sequence(at, code);
         if (length == 0) {
             g_string_append(out, kReplacementCharacter);
             ++at;
-        } else if (is_xml_character(code)) {
-            append_bytes(out, at, length);
+        } else if (tolv::xml::is_xml_character(code)) {
+            tolv::append_bytes(out, reinterpret_cast<const char *>(at), size_t(length));
             at += length;
         } else {
             if (code >= 0x80) // U+FFFE and U+FFFF; the ASCII controls (0x02 among them) just go
