@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -280,6 +281,38 @@ TEST_F(BrowserPreview, MathIsTypesetOfflineAndDocumentScriptsStillDoNotRun) {
     EXPECT_EQ(plain["mathInline"], "0");
     EXPECT_EQ(plain["mathDisplay"], "0");
     EXPECT_EQ(plain["scriptRan"], "no");
+}
+
+// Pictures of the example's preview in the light and the dark colour scheme, left in the build
+// folder (screenshots/) for a reviewer to look at.
+TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes) {
+    const fs::path shots = fs::path(TOLV_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+    std::vector<std::string> tool = {kTool, featureDocument().string(), "-o", pagePath()};
+    auto previewed = platform::runProcess(tool);
+    ASSERT_TRUE(previewed && previewed->succeeded());
+    std::map<std::string, std::string> pictures;
+    for (const std::string scheme : {"light", "dark"}) {
+        const fs::path picture = shots / ("every-feature-" + scheme + ".png");
+        fs::remove(picture);
+        platform::TemporaryFolder profile("chromium-profile");
+        std::vector<std::string> browser = {
+            *chromium, "--headless", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+            "--window-size=1000,4000", "--virtual-time-budget=10000",
+            "--screenshot=" + picture.string(), "file://" + pagePath()};
+        if (scheme == "dark") browser.push_back("--force-dark-mode");
+        if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
+        platform::ProcessOptions options;
+        options.timeout = std::chrono::milliseconds(120000);
+        auto shot = platform::runProcess(browser, {}, options);
+        EXPECT_TRUE(shot && shot->succeeded()) << (shot ? shot->standardError : "chromium did not start");
+        pictures[scheme] = readFile(picture);
+        EXPECT_EQ(pictures[scheme].substr(0, 4), "\x89PNG") << picture;
+        std::cout << "screenshot: " << picture.string() << "\n";
+    }
+    EXPECT_NE(pictures["light"], pictures["dark"]) << "the dark scheme looks like the light one";
 }
 
 TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {
