@@ -86,7 +86,7 @@ std::string converter_usage()
            "Output:\n"
            "  -t, --to FORMAT      output format: " + available_formats() + " (default html)\n"
            "  -o, --output FILE    write to FILE instead of standard output (one input only)\n"
-           "      --full           a complete document (HTML head and body)\n"
+           "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
            "\n"
            "Syntax:\n"
