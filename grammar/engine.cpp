@@ -500,7 +500,12 @@ unsigned long long tolv_engine_rule_calls(void) { return rule_calls; }
 
 void tolv_engine_set_call_limit(unsigned long long calls) { call_limit = calls; }
 
-int tolv_cached_call(parse_engine *yy, int id, yyrule body)
+} // extern "C"
+
+namespace {
+
+// A cached call; `at_first_sight`: a success is remembered the first time it is seen.
+inline int cached_call(parse_engine *yy, int id, yyrule body, bool at_first_sight)
 {
     // Backtracking that would run for ever goes through cached calls, so they are where the
     // deadline is consulted; past it, the parse unwinds as every rule fails.
@@ -558,7 +563,7 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
         }
         cache->inherited.resize(inherited_start);
     } else {
-        if (yy->calls - calls_before >= kCallsWorthKeeping && seen_before(yy, key))
+        if (yy->calls - calls_before >= kCallsWorthKeeping && (at_first_sight || seen_before(yy, key)))
             remember_success(yy, key, position, queue_start, inherited_start);
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
         // is itself a stand-in (of a cached call around this one) stay noted for that call.
@@ -580,6 +585,17 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body)
     yy->text_begin = was(yy->text_begin);
     yy->text_end = was(yy->text_end);
     return matched;
+}
+
+} // namespace
+
+extern "C" {
+
+int tolv_cached_call(parse_engine *yy, int id, yyrule body) { return cached_call(yy, id, body, false); }
+
+int tolv_cached_call_remembered(parse_engine *yy, int id, yyrule body)
+{
+    return cached_call(yy, id, body, true);
 }
 
 } // extern "C"

@@ -105,6 +105,11 @@ int tolv_engine_set_closer_scan(int enabled);
 /* A cached rule: `body` run through the failure cache under the rule's number `id`. */
 int tolv_cached_call(parse_engine *yy, int id, yyrule body);
 
+/* tolv_cached_call for a rule whose successes are tried again at once: a success is kept the
+ * first time, not the second (Inlines, which Para parses and Plain parses again where Para
+ * fails on the missing blank line: most paragraphs of tight lists). */
+int tolv_cached_call_remembered(parse_engine *yy, int id, yyrule body);
+
 /* A rule call at or past the depth limit: fails, and when the depth bound (not the deadline)
  * is the cause, starts the unwinding of the innermost cached call. Returns 0. */
 int tolv_depth_cut(parse_engine *yy);

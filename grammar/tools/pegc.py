@@ -783,6 +783,12 @@ UNCACHED = {'Spacechar', 'Sp', 'Spnl', 'Newline', 'BlankLine', 'Nonspacechar', '
             'NonblankIndentedLine', 'Spnl'}
 
 
+# Cached rules whose successes are kept the first time they are seen, not the second: Inlines
+# is parsed by Para, which then fails on a missing blank line in most tight list items and
+# paragraphs before a block, and parsed again at once by Plain.
+REMEMBERED_AT_ONCE = {'Inlines'}
+
+
 def calls_a_cacheable_rule(e, rules):
     found = []
     walk(e, lambda y: found.append(y) if isinstance(y, Call) and
@@ -1074,7 +1080,8 @@ class Generator:
                 table = self.class_name([b in bits for b in range(256)])
                 out.append(f"  if (yy->pos < yy->limit && !yyinclass({table}, yy->buf[yy->pos]))")
                 out.append(f"    return yy_{rule.name}_uncached(yy);")
-            out.append(f"  return tolv_cached_call(yy, {cache_id}, yy_{rule.name}_uncached);")
+            call = 'tolv_cached_call_remembered' if rule.name in REMEMBERED_AT_ONCE else 'tolv_cached_call'
+            out.append(f"  return {call}(yy, {cache_id}, yy_{rule.name}_uncached);")
             out.append("}")
             out.append(f"static int yy_{rule.name}_uncached(parse_engine *yy)")
         else:
