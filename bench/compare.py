@@ -7,8 +7,10 @@ that a change in the machine's load touches all of them alike), and prints for e
 the median wall time, the throughput, the peak resident memory and the ratio of its time to
 tolv's. A second table does the same for the corpus repeated ten times.
 
-Each conversion is its own process writing to /dev/null; its peak memory is the child's
-maximum resident set size as the kernel reports it (wait4).
+Each conversion is its own process writing to /dev/null, started by /usr/bin/time, which
+reports the converter's own processor time and peak resident set. (The rusage of a child that
+Python forks itself counts the Python parent's pages the child had before its exec: md4c's
+18.6 MiB read as 58.6 MB.) Times are processor time (user + system), and wall time beside.
 
     python3 bench/compare.py --tolv build-bench/bin/tolv --md4c build-bench/bench/tolv_bench_md4c
 
@@ -21,6 +23,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -53,44 +56,51 @@ def build_corpus(out_dir, repeat):
     return path, len(files), len(one) * repeat
 
 
+TIME = "/usr/bin/time"
+
+
 def run_once(command, corpus):
-    with open(os.devnull, "wb") as sink:
+    """(processor seconds, wall seconds, peak resident bytes) of one conversion."""
+    with open(os.devnull, "wb") as sink, tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
-        child = subprocess.Popen(command + [corpus], stdout=sink, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(child.pid, 0)
+        child = subprocess.run([TIME, "-o", report.name, "-f", "%U %S %M"] + command + [corpus],
+                               stdout=sink, stderr=subprocess.PIPE)
         elapsed = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        error = child.stderr.read().decode(errors="replace")
-        child.stderr.close()
-    if child.returncode != 0:
-        raise RuntimeError(f"{' '.join(command)} failed ({child.returncode}): {error.strip()}")
-    return elapsed, usage.ru_maxrss * 1024
+        fields = report.read().split()
+    if child.returncode != 0 or len(fields) < 3:
+        error = child.stderr.decode(errors="replace").strip()
+        raise RuntimeError(f"{' '.join(command)} failed ({child.returncode}): {error}")
+    user, system, peak_kb = float(fields[-3]), float(fields[-2]), int(fields[-1])
+    return user + system, elapsed, peak_kb * 1024
 
 
 def measure(converters, corpus, runs):
-    times = {name: [] for name, _ in converters}
+    cpu = {name: [] for name, _ in converters}
+    wall = {name: [] for name, _ in converters}
     memory = {name: [] for name, _ in converters}
     for round_number in range(runs):
         # Alternate the order from round to round as well.
         order = converters if round_number % 2 == 0 else list(reversed(converters))
         for name, command in order:
-            elapsed, peak = run_once(command, corpus)
-            times[name].append(elapsed)
+            used, elapsed, peak = run_once(command, corpus)
+            cpu[name].append(used)
+            wall[name].append(elapsed)
             memory[name].append(peak)
-    return ({n: statistics.median(t) for n, t in times.items()},
+    return ({n: statistics.median(t) for n, t in cpu.items()},
+            {n: statistics.median(t) for n, t in wall.items()},
             {n: max(m) for n, m in memory.items()})
 
 
-def table(title, converters, size, times, memory):
+def table(title, converters, size, cpu, wall, memory):
     lines = [title, "",
-             f"| converter | median time (s) | throughput (MB/s) | peak memory (MB) | "
-             f"memory / input | time / tolv time |",
-             "|---|---:|---:|---:|---:|---:|"]
-    base = times["tolv"]
+             "| converter | median processor time (s) | median wall time (s) | throughput (MB/s) | "
+             "peak memory (MiB) | memory / input | time / cmark time |",
+             "|---|---:|---:|---:|---:|---:|---:|"]
+    base = cpu["cmark"]
     for name, _ in converters:
-        t = times[name]
-        lines.append(f"| {name} | {t:.3f} | {size / t / 1e6:.1f} | {memory[name] / 1e6:.1f} | "
-                     f"{memory[name] / size:.2f} | {t / base:.3f} |")
+        t = cpu[name]
+        lines.append(f"| {name} | {t:.3f} | {wall[name]:.3f} | {size / t / 1e6:.1f} | "
+                     f"{memory[name] / 2**20:.1f} | {memory[name] / size:.2f} | {t / base:.2f} |")
     return "\n".join(lines)
 
 
@@ -106,13 +116,20 @@ def main():
     ap.add_argument("--tolv", default=os.path.join(SOURCE, "build-bench", "bin", "tolv"))
     ap.add_argument("--md4c", default=os.path.join(SOURCE, "build-bench", "bench", "tolv_bench_md4c"))
     ap.add_argument("--runs", type=int, default=5, help="runs of each converter on the corpus")
-    ap.add_argument("--runs-x10", type=int, default=3, help="runs on the corpus repeated ten times")
+    ap.add_argument("--runs-x10", type=int, default=3, help="runs on the corpus repeated ten times (0: none)")
     ap.add_argument("--work", default=os.path.join(SOURCE, "build-bench", "corpus"),
                     help="folder for the corpus files")
+    ap.add_argument("--before", help="command of an earlier tolv build to run beside")
     args = ap.parse_args()
 
     converters = [("tolv", [args.tolv]), ("cmark", ["cmark"]), ("md4c", [args.md4c]),
                   ("discount", ["markdown"])]
+    if args.before:
+        # Another build of tolv in the same run, for the figures of a step: a command line
+        # (e.g. "env LD_LIBRARY_PATH=DIR DIR/tolv").
+        converters.insert(1, ("tolv before", args.before.split()))
+    if not os.access(TIME, os.X_OK):
+        sys.exit(f"compare.py: {TIME} not found (Debian package time)")
     for name, command in converters:
         if not (shutil.which(command[0]) or os.access(command[0], os.X_OK)):
             sys.exit(f"compare.py: {name} ({command[0]}) not found; bench/run.sh installs the peers")
@@ -131,16 +148,20 @@ def main():
           f"{os.uname().release}")
 
     for repeat, runs in ((1, args.runs), (10, args.runs_x10)):
+        if runs <= 0:
+            continue
         corpus, count, size = build_corpus(args.work, repeat)
         html, abandoned = verify_tolv_output(args.tolv, corpus)
-        times, memory = measure(converters, corpus, runs)
+        cpu, wall, memory = measure(converters, corpus, runs)
         wrote = ("ABANDONED: tolv printed the failure message, its figures are not a conversion"
                  if abandoned else f"tolv wrote {html / 1e6:.2f} MB of HTML")
         title = (f"corpus x{repeat}: {count} documents, {size / 1e6:.2f} MB ({wrote}); "
                  f"median of {runs} runs")
         print()
-        print(table(title, converters, size, times, memory))
-        print(f"\ntolv / cmark time ratio: {times['tolv'] / times['cmark']:.2f}")
+        print(table(title, converters, size, cpu, wall, memory))
+        print(f"\ntolv / cmark processor time: {cpu['tolv'] / cpu['cmark']:.2f}; "
+              f"tolv / md4c: {cpu['tolv'] / cpu['md4c']:.2f}; "
+              f"tolv peak memory / input: {memory['tolv'] / size:.2f}")
         sys.stdout.flush()
 
 

@@ -13,6 +13,7 @@ what=${1:-all}
 missing=""
 command -v cmark >/dev/null || missing="$missing cmark"
 command -v markdown >/dev/null || missing="$missing discount"
+[ -x /usr/bin/time ] || missing="$missing time"
 pkg-config --exists md4c-html 2>/dev/null || missing="$missing libmd4c-dev libmd4c-html0-dev"
 if [ -n "$missing" ]; then
     if [ "$(id -u)" = 0 ]; then apt-get install -y $missing; else sudo apt-get install -y $missing; fi
