@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -173,6 +174,10 @@ int run(int argc, char **argv)
 // with a message, never an abort.
 int main(int argc, char **argv)
 {
+    // No fast bins: every conversion frees many small nodes between requests of 1 KiB (the first
+    // size of every growable string), and each such request with fast-bin chunks about makes
+    // the allocator consolidate them all: 7 % of the time on real documents.
+    mallopt(M_MXFAST, 0);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
