@@ -146,7 +146,7 @@ std::string natural_heading_id(node *heading, scratch_pad *scratch, node **conte
 
 void reserve_heading_ids(node *tree, scratch_pad *scratch) {
     // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
-    // but a heading's own inline content is looked into, with a stack of its own.
+    // but inline content (a heading's, a paragraph's) is looked into, with a stack of its own.
     std::vector<node *> pending;
     if (tree != nullptr) pending.push_back(tree);
     while (!pending.empty()) {
@@ -155,7 +155,7 @@ void reserve_heading_ids(node *tree, scratch_pad *scratch) {
         if (n->next != nullptr) pending.push_back(n->next);
         if (n->key >= H1 && n->key <= H6)
             tolv::reserve_natural_id(scratch, natural_heading_id(n, scratch, nullptr));
-        else if (n->children != nullptr)
+        else if (n->children != nullptr && n->key != PARA && n->key != PLAIN)
             pending.push_back(n->children);
     }
 }
