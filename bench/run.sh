@@ -1,6 +1,7 @@
 #!/bin/sh
 # bench/run.sh [compare|pathological|all] [options for the script]
 # Installs the peer converters when they are missing, builds tolv optimised in build-bench/
+# (with profile-guided and link-time optimisation, bench/pgo_build.sh)
 # and runs the side-by-side comparison (compare.py), the pathological suite (pathological.py)
 # or both.
 set -eu
@@ -19,7 +20,13 @@ if [ -n "$missing" ]; then
     if [ "$(id -u)" = 0 ]; then apt-get install -y $missing; else sudo apt-get install -y $missing; fi
 fi
 
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
+# The release build: profile-guided and link-time optimised (TOLV_BENCH_PGO=0 for a plain one).
+if [ "${TOLV_BENCH_PGO:-1}" = 1 ]; then
+    sh "$here/pgo_build.sh" "$build"
+else
+    cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF \
+        -DTOLV_PGO= >/dev/null
+fi
 cmake --build "$build" -j6 --target tolv_converter tolv_bench_md4c tolv_pathological_input
 
 case "$what" in
