@@ -37,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/guarded_property.h"
 #include "document/heading_record.h"
@@ -51,6 +52,7 @@ public:
     using String = platform::String;
     using MutableText = std::shared_ptr<String>;
     using Text = std::optional<String>;
+    using StringView = platform::StringView;
 
     // The critic modes of highlightCriticMarkup.
     enum CriticMode : int32_t {
@@ -121,6 +123,35 @@ public:
     // Makes an editing operation's edits on the text. A read-only document is left as it is:
     // the answer is false and the log says so.
     bool applyTextEdits(const text::TextEdits& edits);
+
+    // ---- Table of contents (toc_services.cpp; headings as document/outline.h reads them) ----
+    // The outline of the current text, stored in tocArray.
+    void updateToCArray();
+    // A copy of the outline, pruned to the records whose own section the expression matches
+    // entirely (and their ancestors); the whole outline for an empty expression.
+    HeadingList prunedToCArrayForQuery(const String& expression);
+    // A copy of the outline, pruned to the sections that contain every word (split at single
+    // spaces) as literal text, regardless of case. A search cut by the expression time limit
+    // counts as no match.
+    HeadingList tocArrayMatchingRegexp(const String& words);
+    static void pruneToCArrayWithQuery(HeadingList& list, StringView text, const String& expression);
+    // Removes the records whose own section does not hold the location (nor a descendant's).
+    static void pruneToCArrayForLocation(HeadingList& list, int64_t location, int64_t textLength);
+    // Position 0 is the outline's root; positions 1... index the lists downwards. Null for a
+    // path shorter than two positions or one that leaves the outline.
+    std::shared_ptr<HeadingRecord> tocHeadingForIndexPath(const std::vector<size_t>& path);
+    // The heading whose own section holds the location; a heading's first character belongs
+    // to it, and the end of the text to the last section.
+    std::shared_ptr<HeadingRecord> tocHeadingForLocation(int64_t location);
+    // Moves the sections (with their sub-sections) onto, before or after a heading (exactly
+    // one given), shifting the levels of their heading lines only. False, with the text
+    // unchanged, on a read-only document, when a record is not one of the current outline,
+    // when the destination lies inside a moved section, or when a heading would pass level 6.
+    bool moveToCSections(const HeadingList& sections, const std::shared_ptr<HeadingRecord>& onto,
+                         const std::shared_ptr<HeadingRecord>& before,
+                         const std::shared_ptr<HeadingRecord>& after);
+    // Deletes the sections with their sub-sections; false as for a move.
+    bool deleteToCSections(const HeadingList& sections);
 
     // ---- Properties ----
     MutableText string() const { return string_.get(); }

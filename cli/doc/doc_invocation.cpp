@@ -15,6 +15,7 @@ constexpr OptionName kOptions[] = {
     {"-o", OptionOutput, true},        {"--output", OptionOutput, true},
     {"--in-place", OptionInPlace, false}, {"--at", OptionAt, true},
     {"--all", OptionAll, false},      {"--range", OptionRange, true},
+    {"--filter", OptionFilter, true},
 };
 
 }  // namespace
@@ -67,6 +68,7 @@ std::optional<Invocation> parseInvocation(const std::string& subcommand,
         if (known->option == OptionOutput) invocation.output = value;
         if (known->option == OptionAt) invocation.at = value;
         if (known->option == OptionRange) invocation.range = value;
+        if (known->option == OptionFilter) invocation.filter = value;
     }
     return invocation;
 }

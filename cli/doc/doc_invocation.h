@@ -18,6 +18,7 @@ enum Option : uint32_t {
     OptionAt = 1u << 4,       // --at OFFSET
     OptionAll = 1u << 5,      // --all
     OptionRange = 1u << 6,    // --range START:LENGTH
+    OptionFilter = 1u << 7,   // --filter WORDS
 };
 
 struct Invocation {
@@ -28,6 +29,7 @@ struct Invocation {
     std::optional<std::string> output;
     std::optional<std::string> at;
     std::optional<std::string> range;
+    std::optional<std::string> filter;
 
     bool has(Option option) const { return (given & option) != 0; }
 };

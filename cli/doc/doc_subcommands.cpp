@@ -14,6 +14,7 @@ constexpr uint32_t kOffsets = OptionJson | OptionUtf8;
 constexpr uint32_t kEdits = kOffsets | OptionOutput | OptionInPlace | OptionAt | OptionAll;
 // Subcommands that rewrite the document and, with --json, list their edits.
 constexpr uint32_t kRewrites = kOffsets | OptionOutput | OptionInPlace;
+constexpr uint32_t kSectionEdits = OptionJson | OptionOutput | OptionInPlace;
 
 constexpr Subcommand kSubcommands[] = {
     {"changes", "FILE", "list every Critic change: kind, range, old and new text, comment",
@@ -36,6 +37,20 @@ constexpr Subcommand kSubcommands[] = {
     {"meta-clean", "FILE [-o OUT | --in-place]",
      "tidy the metadata block: \"key:<tab>value\", continuation lines one tab in", kRewrites, 1, 0,
      runMetaClean},
+    {"toc", "FILE [--filter WORDS]",
+     "the outline of headings, indented by level; --filter keeps the sections holding every "
+     "word (literally, in any case)",
+     kOffsets | OptionFilter, 1, 0, runToc},
+    {"heading-at", "FILE OFFSET", "the heading whose section holds OFFSET", kOffsets, 2, 0,
+     runHeadingAt},
+    {"move-section", "FILE FROM TO [-o OUT | --in-place]",
+     "move the section at index path FROM (\"0.1.2\": the root, then the position at each "
+     "level) before the heading at TO; \"after:PATH\" or \"onto:PATH\" places it after that "
+     "heading's own text or as its sub-section",
+     kSectionEdits, 3, 0, runMoveSection},
+    {"delete-section", "FILE INDEX [-o OUT | --in-place]",
+     "delete the section at index path INDEX with its sub-sections", kSectionEdits, 2, 0,
+     runDeleteSection},
 };
 
 }  // namespace

@@ -38,6 +38,10 @@ int runMetaSet(const Invocation&);
 int runMetaClean(const Invocation&);
 // One subcommand per editing transformation, named as in text/editing_transformations.h.
 int runTransformation(const Invocation&);
+int runToc(const Invocation&);
+int runHeadingAt(const Invocation&);
+int runMoveSection(const Invocation&);
+int runDeleteSection(const Invocation&);
 
 }  // namespace tolv::cli::doc
 
