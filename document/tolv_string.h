@@ -153,6 +153,21 @@ public:
     // Deletes the sections with their sub-sections; false as for a move.
     bool deleteToCSections(const HeadingList& sections);
 
+    // ---- Statistics and paragraphs (statistics_services.cpp) ----
+    // Words (runs between white space), lines holding something other than white space, and
+    // characters counted as code points (an emoji is one). A call while another count runs on
+    // the document returns at once.
+    void updateStatistics();
+    // Joins the lines of every plain paragraph after the metadata: lists, code, tables,
+    // headings, quotes, HTML and link definitions stay as they are (text/editing.h). False on a
+    // read-only document.
+    bool cleanParagraphs();
+    // Joins the lines of the paragraphs and block quotes inside the range; false for a range
+    // past the text or a read-only document.
+    bool unwrapParagraphsInRange(platform::Range range);
+    // The same over the body: after the metadata when there is some.
+    bool unwrapParagraphs();
+
     // ---- Properties ----
     MutableText string() const { return string_.get(); }
     void setString(MutableText value) { string_.set(std::move(value)); }
@@ -179,8 +194,8 @@ public:
     void setReadonly(bool value) { readonly_ = value; }
     int32_t highlightCriticMarkup() const { return highlightCriticMarkup_; }
     void setHighlightCriticMarkup(int32_t value) { highlightCriticMarkup_ = value; }
-    bool statsAreComplete() const { return statsAreComplete_; }
-    void setStatsAreComplete(bool value) { statsAreComplete_ = value; }
+    bool statsAreComplete() const { return statsAreComplete_.load(); }
+    void setStatsAreComplete(bool value) { statsAreComplete_.store(value); }
 
     std::optional<int64_t> wordCount() const { return wordCount_.get(); }
     void setWordCount(std::optional<int64_t> value) { wordCount_.set(value); }
@@ -230,7 +245,8 @@ private:
     int32_t extensions_ = kDefaultExtensions;
     bool readonly_ = true;
     int32_t highlightCriticMarkup_ = CriticNone;
-    bool statsAreComplete_ = true;
+    // The statistics guard: a count starts only by swapping it from true to false.
+    std::atomic<bool> statsAreComplete_{true};
     GuardedProperty<std::optional<int64_t>> wordCount_;
     GuardedProperty<std::optional<int64_t>> lineCount_;
     GuardedProperty<std::optional<int64_t>> characterCount_;

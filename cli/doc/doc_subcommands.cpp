@@ -51,6 +51,9 @@ constexpr Subcommand kSubcommands[] = {
     {"delete-section", "FILE INDEX [-o OUT | --in-place]",
      "delete the section at index path INDEX with its sub-sections", kSectionEdits, 2, 0,
      runDeleteSection},
+    {"stats", "FILE",
+     "words, lines holding more than white space, and characters counted as code points",
+     OptionJson, 1, 0, runStats},
 };
 
 }  // namespace

@@ -42,6 +42,7 @@ int runToc(const Invocation&);
 int runHeadingAt(const Invocation&);
 int runMoveSection(const Invocation&);
 int runDeleteSection(const Invocation&);
+int runStats(const Invocation&);
 
 }  // namespace tolv::cli::doc
 

@@ -85,4 +85,13 @@ TEST(TolvDocOutline, InPlaceSectionEdit)
     fs::remove(path);
 }
 
+TEST(TolvDocOutline, StatsCountCodePoints)
+{
+    auto run = run_program(TOLV_DOC, {"stats", "-"}, "one two\n\n  three \xF0\x9F\x98\x80\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "words: 4\nlines: 2\ncharacters: 19 (code points)\n");
+    run = run_program(TOLV_DOC, {"stats", "--json", "-"}, "a b\n");
+    EXPECT_EQ(nlohmann::json::parse(run.out)["words"], 2);
+}
+
 }  // namespace
