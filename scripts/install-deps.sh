@@ -11,6 +11,7 @@ packages=(
   texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
   epubcheck unzip chromium
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   "$@"
 )
 

@@ -16,6 +16,7 @@ constexpr OptionName kOptions[] = {
     {"--in-place", OptionInPlace, false}, {"--at", OptionAt, true},
     {"--all", OptionAll, false},      {"--range", OptionRange, true},
     {"--filter", OptionFilter, true},
+    {"--sheet", OptionSheet, true},    {"--html", OptionHtml, false},
 };
 
 }  // namespace
@@ -69,6 +70,7 @@ std::optional<Invocation> parseInvocation(const std::string& subcommand,
         if (known->option == OptionAt) invocation.at = value;
         if (known->option == OptionRange) invocation.range = value;
         if (known->option == OptionFilter) invocation.filter = value;
+        if (known->option == OptionSheet) invocation.sheet = value;
     }
     return invocation;
 }

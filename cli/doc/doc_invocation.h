@@ -19,6 +19,8 @@ enum Option : uint32_t {
     OptionAll = 1u << 5,      // --all
     OptionRange = 1u << 6,    // --range START:LENGTH
     OptionFilter = 1u << 7,   // --filter WORDS
+    OptionSheet = 1u << 8,    // --sheet FILE
+    OptionHtml = 1u << 9,     // --html
 };
 
 struct Invocation {
@@ -30,6 +32,7 @@ struct Invocation {
     std::optional<std::string> at;
     std::optional<std::string> range;
     std::optional<std::string> filter;
+    std::optional<std::string> sheet;
 
     bool has(Option option) const { return (given & option) != 0; }
 };

@@ -54,6 +54,9 @@ constexpr Subcommand kSubcommands[] = {
     {"stats", "FILE",
      "words, lines holding more than white space, and characters counted as code points",
      OptionJson, 1, 0, runStats},
+    {"style", "FILE --sheet SHEET.json (--json | --html)",
+     "the editor's styling of the whole text: its attribute runs, or an HTML page of them",
+     kOffsets | OptionSheet | OptionHtml, 1, 0, runStyle},
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ int runHeadingAt(const Invocation&);
 int runMoveSection(const Invocation&);
 int runDeleteSection(const Invocation&);
 int runStats(const Invocation&);
+int runStyle(const Invocation&);
 
 }  // namespace tolv::cli::doc
 

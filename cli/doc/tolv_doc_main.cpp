@@ -37,6 +37,8 @@ std::string helpText() {
         "  --range START:LENGTH  only the range (transformations with a range form)\n"
         "  -o, --output OUT  write the result to OUT instead of standard output\n"
         "  --in-place     replace FILE with the result (atomically)\n"
+        "  --sheet SHEET  the style sheet, a JSON file (style)\n"
+        "  --html         print the styled text as an HTML page (style)\n"
         "  -h, --help     this text (after a subcommand: its usage)\n"
         "  --version      the version\n"
         "\n"
