@@ -85,11 +85,16 @@ TextEdits cleanListAtRange(StringView text, Range range) {
 
 TextEdits cleanLists(StringView text) {
     // Every list of the text, each renumbered once, from its first line on.
+    // A list begins only at a marker line that opens the text or follows a blank or heading
+    // line, so the list finder is asked once per block, never once per item line.
     String result(text);
+    bool mayBegin = true;
     for (size_t start = 0; start < result.size();) {
         const Line line = lineFrom(result, start);
         const StringView content = lineContent(result, line);
-        if (listMarkerOffset(content, 3, false) != StringView::npos) {
+        const bool opens = mayBegin;
+        mayBegin = isBlankContent(content) || (!content.empty() && content[0] == u'#');
+        if (opens && listMarkerOffset(content, 3, false) != StringView::npos) {
             const Range list = listRangeForLocation(result, static_cast<int64_t>(line.start));
             if (list.location != NotFound && rangeFits(list, textLength(result)) &&
                 list.location == static_cast<int64_t>(line.start)) {
@@ -103,6 +108,7 @@ TextEdits cleanLists(StringView text) {
                 start = static_cast<size_t>(rangeMax(list) + delta);
                 if (start < result.size() && result[start] == u'\n') ++start;
                 if (start <= line.start) start = line.end;
+                mayBegin = true;
                 continue;
             }
         }

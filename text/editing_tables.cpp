@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "text/editing.h"
 #include "text/editing_lines.h"
+#include "text/fenced_code.h"
 #include "text/table_ranges.h"
 
 namespace tolv::text {
@@ -163,10 +164,13 @@ int64_t displayWidth(StringView text) {
     return width;
 }
 
-TextEdits cleanTableAtRange(StringView text, Range range) {
+namespace {
+
+// The tidy of the table at the range; the fenced blocks are read once by the caller.
+TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<Range>& fences) {
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
-    const Range table = tableRangeForRange(text, snapped);
+    const Range table = tableRangeForRangeWithFences(text, snapped, fences);
     if (table.location == NotFound || !rangeFits(table, textLength(text))) return {};
     const std::vector<Line> lines = linesTouched(text, table);
     std::vector<std::optional<Row>> rows;
@@ -205,13 +209,20 @@ TextEdits cleanTableAtRange(StringView text, Range range) {
     return edits;
 }
 
+}  // namespace
+
+TextEdits cleanTableAtRange(StringView text, Range range) {
+    return cleanTableWithFences(text, range, fencedCodeRanges(text));
+}
+
 TextEdits cleanTables(StringView text) {
     const auto tables = tableRangesInRange(text, platform::wholeRange(text));
     if (!tables) return {};
+    const std::vector<Range> fences = fencedCodeRanges(text);
     TextEdits edits;
     int64_t done = 0;
     for (const Range& table : *tables) {
-        for (TextEdit& edit : cleanTableAtRange(text, platform::makeRange(table.location, 0))) {
+        for (TextEdit& edit : cleanTableWithFences(text, platform::makeRange(table.location, 0), fences)) {
             if (edit.range.location < done) continue;
             done = rangeMax(edit.range);
             edits.push_back(std::move(edit));
