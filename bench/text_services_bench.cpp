@@ -14,6 +14,7 @@
 #include "text/block_ranges.h"
 #include "text/critic_changes.h"
 #include "text/critic_marks.h"
+#include "text/editing_transformations.h"
 #include "text/html_positions.h"
 #include "text/labels.h"
 #include "text/list_ranges.h"
@@ -55,6 +56,9 @@ const Shape kShapes[] = {
     {"quote blocks", [](size_t size) { return repeatedTo(u"> q\n\n", size); }},
     {"tags", [](size_t size) { return repeatedTo(u"<b>", size) + u"x"; }},
     {"spaces", [](size_t size) { return String(size, u' ') + u"word"; }},
+    // The editing transformations' old cliffs: items after a paragraph, many small tables.
+    {"items after a paragraph", [](size_t size) { return u"p\n" + repeatedTo(u"- a\n", size); }},
+    {"small tables", [](size_t size) { return repeatedTo(u"| a | b |\n|---|---|\n| c | d |\n\n", size); }},
 };
 
 struct Service {
@@ -107,6 +111,15 @@ int main(int argc, char** argv) {
         const String small = shape.make(size);
         const String large = shape.make(size * 2);
         for (const Service& service : kServices) {
+            const double one = secondsFor(service, small);
+            const double two = secondsFor(service, large);
+            std::printf("%-22s %-30s %10.2f %10.2f %6.2f\n", shape.name, service.name, one * 1e3,
+                        two * 1e3, one > 0 ? two / one : 0.0);
+        }
+        // Every editing transformation of the whole text, from the transformations' table.
+        for (const auto& transformation : tolv::text::editingTransformations()) {
+            const Service service{transformation.name,
+                                  [&](StringView t) { (void)transformation.whole(t); }};
             const double one = secondsFor(service, small);
             const double two = secondsFor(service, large);
             std::printf("%-22s %-30s %10.2f %10.2f %6.2f\n", shape.name, service.name, one * 1e3,
