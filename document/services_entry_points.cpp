@@ -62,3 +62,33 @@ extern "C" int tolv_services_export_epub(const char* text, int flags, const char
         return 1;
     }
 }
+
+extern "C" int tolv_services_export_rtf(const char* text, int flags, const char* base_folder,
+                                        char** output, size_t* output_length, char** messages) {
+    (void)base_folder;  // the RTF refers to no file: images are written as their text
+    if (!output || !output_length || !messages) return 1;
+    *output = nullptr;
+    *output_length = 0;
+    *messages = nullptr;
+    try {
+        auto document = tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
+        document->setExtensions(flags);
+        const auto rtf = document->rtfData();
+        if (!rtf) {
+            *messages = copyText("the document cannot be converted to RTF");
+            return 1;
+        }
+        *output = copyText(*rtf);
+        if (!*output) {
+            *messages = copyText("out of memory for the RTF text");
+            return 1;
+        }
+        *output_length = rtf->size();
+        return 0;
+    } catch (const std::exception& exception) {
+        std::free(*output);
+        *output = nullptr;
+        *messages = copyText(std::string("cannot make the RTF text: ") + exception.what());
+        return 1;
+    }
+}

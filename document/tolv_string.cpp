@@ -172,7 +172,7 @@ void TolvString::updateConvertedStringForType(int type) {
     if (!result) return;
 
     setConvertedString(libraryFormat, std::move(result));
-    // RTF_FORMAT: the rich-text form is made from completeHTML by the rich-text layer.
+    if (type == RTF_FORMAT) setRtfString(rtfForHTML());
 }
 
 TolvString::Text TolvString::convertedStringForType(int type) const {

@@ -18,8 +18,14 @@
 // the flags of the Critic mode and caches the result per format; convertedStringForType reads
 // the cache; completeHTML and snippetHTML convert to HTML and wrap or unwrap the page.
 //
-// Critic modes (highlightCriticMarkup): 0 none, 1 highlight in HTML (accept + reject flags),
-// 2 reject, 3 accept.
+// Critic modes (highlightCriticMarkup): 0 none, 1 highlight (accept + reject flags), 2 reject,
+// 3 accept. Under highlighting, HTML shows the changes highlighted and so does RTF, which is
+// made from that HTML page; the library's other formats show the text with the changes
+// rejected.
+//
+// RTF: rtfForHTML() reads completeHTML() with the rich-text layer's HTML importer into
+// attributed text; updateConvertedStringForType(RTF_FORMAT) stores it as rtfString(), and
+// rtfData() writes it as RTF (tolv_string_rtf.cpp).
 //
 // The user default "addMathJax" puts a metadata line loading MathJax in front of the text
 // (see mathjax.h for where the loader is taken from, and the "mathJaxURL" default).
@@ -43,6 +49,7 @@
 #include "document/heading_record.h"
 #include "document/metadata_pair.h"
 #include "platform/text.h"
+#include "richtext/attributed_string.h"
 #include "tolv/tolv.h"
 
 namespace tolv {
@@ -89,6 +96,14 @@ public:
     String snippetHTML();
     static Text tolvVersion();
     bool hasMetadata();
+
+    // ---- Rich text (tolv_string_rtf.cpp) ----
+    // Attributed text from completeHTML, or none when the page cannot be read.
+    std::optional<richtext::AttributedString> rtfForHTML();
+    // The document as RTF (rtfForHTML written by richtext/rtf_writer.h); none on failure.
+    std::optional<std::string> rtfData();
+    std::optional<richtext::AttributedString> rtfString() const { return rtfString_.get(); }
+    void setRtfString(std::optional<richtext::AttributedString> value) { rtfString_.set(std::move(value)); }
 
     // ---- Export ----
     // The document as an EPUB 3 book (completeHTML packed by richtext/epub.h), relative image
@@ -239,6 +254,7 @@ private:
     // never changes after that, so only each slot needs its lock.
     std::map<int, GuardedProperty<Text>> converted_;
     void setConvertedString(int format, Text value);
+    GuardedProperty<std::optional<richtext::AttributedString>> rtfString_;
     GuardedProperty<Text> tocString_;
     GuardedProperty<std::shared_ptr<HeadingList>> tocArray_;
     GuardedProperty<Text> filePath_;

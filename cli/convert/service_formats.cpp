@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 const ServiceFormat kServiceFormats[] = {
     {"epub", "an EPUB 3 book (needs -o FILE or a redirected output)", "tolv_services_export_epub", true},
+    {"rtf", "Rich Text Format, from the HTML page", "tolv_services_export_rtf", false},
 };
 
 struct FreeMemory {

@@ -28,6 +28,10 @@ typedef int (*tolv_services_export_function)(const char *text, int flags, const 
 int tolv_services_export_epub(const char *text, int flags, const char *base_folder, char **output,
                               size_t *output_length, char **messages);
 
+/* The document as RTF: the HTML page read into attributed text and written out. */
+int tolv_services_export_rtf(const char *text, int flags, const char *base_folder, char **output,
+                             size_t *output_length, char **messages);
+
 #ifdef __cplusplus
 }
 #endif
