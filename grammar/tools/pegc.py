@@ -39,6 +39,7 @@ checking that they change no output.
 import argparse
 import os
 import re
+from typing import NamedTuple
 import sys
 
 
@@ -117,12 +118,14 @@ class Call(Expr):
 
 
 class Rule:
-    def __init__(self, name, expr, actions, origin):
+    def __init__(self, name, expr, actions, origin, caching=None):
         self.name = name
         self.expr = expr
         self.actions = actions  # number -> code
         self.origin = origin
         self.labels = []
+        # None (the compiler decides), 'never' or 'at-once': what the rule's %cache line says
+        self.caching = caching
 
 
 # ------------------------------------------------------------------------------------------
@@ -311,7 +314,7 @@ class Reader:
             if self.i >= len(self.text):
                 break
             c = self.text[self.i]
-            if c in '/)>' or self.at_rule_start() or self.at_action_body() or self.peek('%{'):
+            if c in '/)>' or self.at_rule_start() or self.at_action_body() or self.peek('%{') or self.peek('%cache'):
                 break
             items.append(self.prefix())
         return items[0] if len(items) == 1 else Seq(items)
@@ -394,6 +397,7 @@ class Reader:
 def read_grammar(path, rules, prologue):
     with open(path, encoding='utf-8') as f:
         r = Reader(f.read(), path)
+    caching = None  # the %cache line that stands before the next rule, if any
     while not r.at_end():
         if r.peek('%{'):
             end = r.text.find('%}', r.i)
@@ -401,6 +405,15 @@ def read_grammar(path, rules, prologue):
                 r.error("unterminated %{")
             prologue.append(r.text[r.i + 2:end])
             r.i = end + 2
+            continue
+        if r.peek('%cache'):
+            m = re.match(r'%cache[ \t]+(never|at-once)[ \t]*(?=\n|$)', r.text[r.i:])
+            if not m:
+                r.error("%cache takes 'never' or 'at-once'")
+            if caching is not None:
+                r.error("two %cache lines before one rule")
+            caching = m.group(1)
+            r.i += m.end()
             continue
         if not r.at_rule_start():
             r.error("rule expected")
@@ -424,7 +437,10 @@ def read_grammar(path, rules, prologue):
         if name in rules:
             raise GrammarError(f"{origin}: rule {name} defined again (first at "
                                f"{rules[name].origin})")
-        rules[name] = Rule(name, expr, actions, origin)
+        rules[name] = Rule(name, expr, actions, origin, caching)
+        caching = None
+    if caching is not None:
+        raise GrammarError(f"{path}: %cache line after the last rule")
 
 
 # ------------------------------------------------------------------------------------------
@@ -472,6 +488,15 @@ def analyse(rules):
 
 # ------------------------------------------------------------------------------------------
 # First-byte guards
+
+
+class Verdict(NamedTuple):
+    """What classify(e) says of an expression (see below)."""
+    kind: str        # 'guard' or 'skip'
+    bits: frozenset  # the bytes at which e may do more than the verdict says
+    refresh: str     # whether a flag test refreshes the capture text: 'no', 'yes' or 'maybe'
+    sure: bool       # for a skip: outside bits, e always succeeds (it never fails)
+
 #
 # A guard of an expression is a byte set G such that, whenever a byte b is present at the
 # current position (pos < limit) and b is not in G, the expression fails before it has any
@@ -481,11 +506,13 @@ def analyse(rules):
 # expression may be skipped by a table lookup on the byte, with the same result as running it.
 #
 # classify(e) gives one of
-#   ('guard', bits, refresh, sure)  e fails without lasting effect when the byte is not in bits;
-#   ('skip', bits, refresh, sure)   e consumes nothing and has no lasting effect when the byte
-#                                   is not in bits: it succeeds without consuming (always, when
-#                                   `sure`) or fails;
-#   None                            no such promise (a capture or a predicate with effects).
+#   Verdict('guard', bits, refresh, sure)  e fails without lasting effect when the byte is
+#                                          not in bits;
+#   Verdict('skip', bits, refresh, sure)   e consumes nothing and has no lasting effect when
+#                                          the byte is not in bits: it succeeds without
+#                                          consuming (always, when `sure`) or fails;
+#   None                                   no such promise (a capture or a predicate with
+#                                          effects).
 # `refresh` says whether, in that case, a flag test refreshes the capture text: 'no', 'yes' or
 # 'maybe'. A refresh repeated while no bound moved changes nothing, so 'yes' absorbs what follows
 # it; a skip is generated only where the refresh is known ('no' or 'yes').
@@ -585,7 +612,7 @@ class GuardAnalysis:
 
     def call(self, name):
         if name not in self.rules:
-            return ('guard', frozenset(), 'no', False)  # a rule defined nowhere never matches
+            return Verdict('guard', frozenset(), 'no', False)  # a rule defined nowhere never matches
         if name not in self.rule_class:
             self.rule_class[name] = None  # recursion: no promise
             self.rule_class[name] = self.classify(self.rules[name].expr)
@@ -605,21 +632,21 @@ class GuardAnalysis:
     def classify(self, e):
         none = frozenset()
         if isinstance(e, Char):
-            return ('guard', frozenset([e.byte]), 'no', False)
+            return Verdict('guard', frozenset([e.byte]), 'no', False)
         if isinstance(e, Str):
             if not e.data:
-                return ('skip', none, 'no', True)
-            return ('guard', frozenset([e.data[0]]), 'no', False)
+                return Verdict('skip', none, 'no', True)
+            return Verdict('guard', frozenset([e.data[0]]), 'no', False)
         if isinstance(e, Class):
-            return ('guard', frozenset(b for b in range(256) if e.bits[b]), 'no', False)
+            return Verdict('guard', frozenset(b for b in range(256) if e.bits[b]), 'no', False)
         if isinstance(e, Dot):
-            return ('guard', ALL_BYTES, 'no', False)
+            return Verdict('guard', ALL_BYTES, 'no', False)
         if isinstance(e, Action):
-            return ('skip', none, 'no', True)
+            return Verdict('skip', none, 'no', True)
         if isinstance(e, Pred):
             if closer_test(e.code):
-                return ('skip', none, 'no', False)
-            return ('skip', none, 'yes', False) if pure_flag_test(e.code) else None
+                return Verdict('skip', none, 'no', False)
+            return Verdict('skip', none, 'yes', False) if pure_flag_test(e.code) else None
         if isinstance(e, Capture):
             return None
         if isinstance(e, Call):
@@ -628,32 +655,32 @@ class GuardAnalysis:
             if isinstance(e.expr, Dot):
                 # a byte is present: &. succeeds and !. fails, both without consuming
                 if e.kind == '&':
-                    return ('skip', none, 'no', True)
-                return ('guard', none, 'no', False)
+                    return Verdict('skip', none, 'no', True)
+                return Verdict('guard', none, 'no', False)
             c = self.classify(e.expr)
-            if e.kind == '&' and c is not None and c[0] == 'guard':
+            if e.kind == '&' and c is not None and c.kind == 'guard':
                 return c
             if c is None:
-                return ('skip', none, 'maybe', False) if self.pure(e.expr) else None
-            return ('skip', c[1], c[2], False)
+                return Verdict('skip', none, 'maybe', False) if self.pure(e.expr) else None
+            return Verdict('skip', c.bits, c.refresh, False)
         if isinstance(e, Rep):
             c = self.classify(e.expr)
             if c is None:
                 return None
             if e.kind == '+':
                 return c
-            return ('skip', c[1], c[2], True)
+            return Verdict('skip', c.bits, c.refresh, True)
         if isinstance(e, Seq):
             bits, refresh, sure = none, 'no', True
             for x in e.items:
                 c = self.classify(x)
                 if c is None:
                     return None
-                bits, refresh = bits | c[1], self.then(refresh, c[2], sure)
-                if c[0] == 'guard':
-                    return ('guard', bits, refresh, False)
-                sure = sure and c[3]
-            return ('skip', bits, refresh, sure)
+                bits, refresh = bits | c.bits, self.then(refresh, c.refresh, sure)
+                if c.kind == 'guard':
+                    return Verdict('guard', bits, refresh, False)
+                sure = sure and c.sure
+            return Verdict('skip', bits, refresh, sure)
         if isinstance(e, Alt):
             bits, refresh, runs, sure = none, 'no', True, False
             all_guard = True
@@ -661,20 +688,20 @@ class GuardAnalysis:
                 c = self.classify(a)
                 if c is None:
                     return None
-                bits, refresh = bits | c[1], self.then(refresh, c[2], runs)
-                if c[0] != 'guard':
+                bits, refresh = bits | c.bits, self.then(refresh, c.refresh, runs)
+                if c.kind != 'guard':
                     all_guard = False
                     runs = False  # a later alternative runs only if this one fails
-                    sure = sure or c[3]
-            return ('guard', bits, refresh, False) if all_guard else ('skip', bits, refresh, sure)
+                    sure = sure or c.sure
+            return Verdict('guard', bits, refresh, False) if all_guard else Verdict('skip', bits, refresh, sure)
         return None
 
     def guard(self, e):
         """(bits, refresh) for a test worth making before e, or None."""
         c = self.classify(e)
-        if c is None or c[0] != 'guard' or c[1] == ALL_BYTES or c[2] == 'maybe':
+        if c is None or c.kind != 'guard' or c.bits == ALL_BYTES or c.refresh == 'maybe':
             return None
-        return c[1], c[2] == 'yes'
+        return c.bits, c.refresh == 'yes'
 
 
 class FirstBytes:
@@ -773,26 +800,18 @@ def predicate_code(code):
 # Rules whose failed attempts are remembered (tolv_cached_call): those that repeat something
 # bigger than a byte test, since only they can fail after reading far, and enclosing
 # alternatives try them again at the same position. Small lexical rules stay out of the cache:
-# they are tried at almost every byte and cost less than a lookup.
-UNCACHED = {'Spacechar', 'Sp', 'Spnl', 'Newline', 'BlankLine', 'Nonspacechar', 'Eof',
-            'Indent', 'NonindentSpace', 'RawLine', 'Line', 'StartList', 'LocMarker',
-            'Alphanumeric', 'NormalChar', 'SpecialChar', 'Whitespace', 'Space', 'Str',
-            'StrChunk', 'AposChunk', 'HexEntity', 'DecEntity', 'CharEntity', 'Entity',
-            'Digit', 'Letter', 'Symbol', 'EscapedChar', 'Endline', 'NormalEndline',
-            'TerminalEndline', 'LineBreak', 'OptionallyIndentedLine', 'IndentedLine',
-            'NonblankIndentedLine', 'Spnl'}
-
-
-# Cached rules whose successes are kept the first time they are seen, not the second: Inlines
-# is parsed by Para, which then fails on a missing blank line in most tight list items and
-# paragraphs before a block, and parsed again at once by Plain.
-REMEMBERED_AT_ONCE = {'Inlines'}
+# they are tried at almost every byte and cost less than a lookup; each says so in its grammar
+# file with a line "%cache never" before it. A line "%cache at-once" keeps a cached rule's
+# successes the first time they are seen, not the second (Inlines: Para parses it and then
+# fails on a missing blank line in most tight list items, and Plain parses it again at once).
+def never_cached(name, rules):
+    return name in rules and rules[name].caching == 'never'
 
 
 def calls_a_cacheable_rule(e, rules):
     found = []
     walk(e, lambda y: found.append(y) if isinstance(y, Call) and
-         y.name in rules and y.name not in UNCACHED else None)
+         y.name in rules and not never_cached(y.name, rules) else None)
     return bool(found)
 
 
@@ -806,7 +825,7 @@ def cached_rules(rules):
         walk(e, visit)
         return bool(found)
     return sorted(name for name, rule in rules.items()
-                  if name not in UNCACHED and repeats_a_call(rule.expr))
+                  if not never_cached(name, rules) and repeats_a_call(rule.expr))
 
 
 # Cached loop tails. In a rule whose definition is a sequence (inside captures, perhaps) with a
@@ -1080,7 +1099,8 @@ class Generator:
                 table = self.class_name([b in bits for b in range(256)])
                 out.append(f"  if (yy->pos < yy->limit && !yyinclass({table}, yy->buf[yy->pos]))")
                 out.append(f"    return yy_{rule.name}_uncached(yy);")
-            call = 'tolv_cached_call_remembered' if rule.name in REMEMBERED_AT_ONCE else 'tolv_cached_call'
+            call = ('tolv_cached_call_remembered' if rule.caching == 'at-once'
+                    else 'tolv_cached_call')
             out.append(f"  return {call}(yy, {cache_id}, yy_{rule.name}_uncached);")
             out.append("}")
             out.append(f"static int yy_{rule.name}_uncached(parse_engine *yy)")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The grammar compiler refuses the shortcuts it cannot prove change nothing: a closer test
 followed by anything with a capture or a predicate other than a flag test, and a predicate
-that reads the capture text. Each case compiles a small grammar and checks the verdict.
+that reads the capture text; and it reads a rule's %cache line or says what is wrong with it.
+Each case compiles a small grammar and checks the verdict.
 
     python3 tests/engine/pegc_checks.py grammar/tools/pegc.py
 """
@@ -25,6 +26,12 @@ CASES = [
     ("closer test before another predicate",
      f"A = {CLOSER} &{{ check_timeout(yy->data) }} 'x'\n", "closer test must be followed"),
     ("predicate reading the capture text", "A = < 'x' > &{ yyleng > 0 }\n", "may not read yytext"),
+    # A rule's caching is said in its grammar file, on the line before it.
+    ("cache lines before rules", "%cache never\nA = 'x'*\n%cache at-once\nB = ( A 'y' )*\n", None),
+    ("cache line with another word", "%cache sometimes\nA = 'x'\n", "%cache takes"),
+    ("two cache lines before one rule", "%cache never\n%cache at-once\nA = 'x'\n",
+     "two %cache lines"),
+    ("cache line after the last rule", "A = 'x'\n%cache never\n", "after the last rule"),
 ]
 
 
