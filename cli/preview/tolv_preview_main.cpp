@@ -2,6 +2,7 @@
 // through its generator interface, asks it for the preview of FILE and writes the page.
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "cli/support/atomic_output.h"
 #include "cli/preview/finished_page.h"
+#include "cli/preview/preview_server.h"
 #include "cli/preview/generator_bundle.h"
 
 namespace {
@@ -38,6 +40,10 @@ const char* const kUsage =
     "                      the bundle built beside this program, then the installed one\n"
     "  --allow-scripts     leave out the Content-Security-Policy\n"
     "  --no-math           load no MathJax: math stays as TeX text\n"
+    "  --serve             serve the preview on 127.0.0.1 instead of writing it, and keep it\n"
+    "                      current: the open page follows every save of FILE; files of FILE's\n"
+    "                      folder (its images) are served, nothing outside it; Ctrl-C stops\n"
+    "  --port N            the port to serve on (default: one the system picks)\n"
     "  -h, --help          show this text\n"
     "\n"
     "An unreadable FILE previews as an empty document. Exit status: 0 on success, 1 when the\n"
@@ -49,7 +55,12 @@ struct Options {
     std::optional<std::string> bundle;
     bool allowScripts = false;
     bool noMath = false;
+    bool serve = false;
+    int port = 0;
 };
+
+// Ports a user may name; 0 lets the system pick.
+constexpr int kHighestPort = 65535;
 
 int usageError(const std::string& message) {
     std::cerr << "tolv-preview: " << message << "\n"
@@ -91,6 +102,18 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.bundle = argument.substr(9);
         } else if (!optionsEnded && argument == "--allow-scripts") {
             options.allowScripts = true;
+        } else if (!optionsEnded && argument == "--serve") {
+            options.serve = true;
+        } else if (!optionsEnded && argument == "--port") {
+            auto value = takeValue(argument);
+            if (!value) return std::nullopt;
+            int port = -1;
+            auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), port);
+            if (error != std::errc() || end != value->data() + value->size() || port < 0 || port > kHighestPort) {
+                status = usageError("the port must be a number from 0 to 65535");
+                return std::nullopt;
+            }
+            options.port = port;
         } else if (!optionsEnded && argument == "--no-math") {
             options.noMath = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
@@ -106,6 +129,10 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     }
     if (!haveFile) {
         status = usageError("no FILE given");
+        return std::nullopt;
+    }
+    if (options.serve && options.output) {
+        status = usageError("--serve and --output exclude each other");
         return std::nullopt;
     }
     if (options.output && options.output->empty()) {
@@ -171,6 +198,19 @@ int main(int argc, char** argv) {
     if (!bundle) {
         std::cerr << "tolv-preview: " << error << "\n";
         return kExitFailure;
+    }
+
+    if (options->serve) {
+        tolv::preview::ServeOptions serve;
+        serve.file = options->file;
+        serve.port = options->port;
+        serve.page.allowScripts = options->allowScripts;
+        serve.page.math = !options->noMath;
+        return tolv::preview::servePreview(serve, [&](const std::string& path) -> std::optional<std::string> {
+            auto made = bundle->preview(path);
+            if (!made) return std::nullopt;
+            return std::move(made->data);
+        });
     }
 
     auto result = bundle->preview(options->file);

@@ -1,0 +1,320 @@
+// preview_server.cpp — see preview_server.h. The HTTP work is cpp-httplib's (Debian
+// libcpp-httplib-dev); this file decides what is served and to whom.
+#include "cli/preview/preview_server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "cli/preview/file_watch.h"
+#include "cli/preview/preview_math.h"
+#include "cli/preview/served_path.h"
+#include "document/file_url.h"
+
+namespace tolv::preview {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLoopbackAddress = "127.0.0.1";
+constexpr std::string_view kEventsPath = "/.tolv/events";
+constexpr std::string_view kMathJaxPrefix = "/.tolv/mathjax/";
+// How long an event stream waits for a save before it sends a comment line: short enough that
+// a closed connection or a stop is noticed soon, long enough to cost nothing.
+constexpr auto kEventWait = std::chrono::milliseconds(1000);
+// A client that sends nothing is let go after this, so idle connections cannot hold every
+// worker of the server.
+constexpr time_t kReadTimeoutSeconds = 2;
+// Bodies are never read: only GET and HEAD are answered.
+constexpr size_t kLargestRequestBody = 0;
+
+// The policy of everything but the page: nothing in it runs, and it embeds nothing but what
+// its own server serves.
+std::string filePolicy(const std::string& origin) {
+    return "default-src 'none'; script-src 'none'; style-src 'unsafe-inline' " + origin +
+           "; img-src data: " + origin + "; font-src " + origin + "; media-src " + origin +
+           "; object-src 'none'; frame-src 'none'; frame-ancestors " + origin +
+           "; form-action 'none'; base-uri 'none'; sandbox";
+}
+
+std::string mimeTypeFor(const std::string& path) {
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".png", "image/png"},   {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},   {".svg", "image/svg+xml"}, {".webp", "image/webp"},
+        {".css", "text/css"},    {".js", "text/javascript"}, {".woff", "font/woff"},
+        {".woff2", "font/woff2"}, {".otf", "font/otf"},     {".ttf", "font/ttf"},
+        {".html", "text/html"},  {".htm", "text/html"},     {".txt", "text/plain; charset=utf-8"},
+        {".md", "text/plain; charset=utf-8"}, {".pdf", "application/pdf"},
+        {".mp4", "video/mp4"},   {".mp3", "audio/mpeg"},    {".json", "application/json"},
+    };
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [known, type] : kTypes) {
+        if (extension == known) return type;
+    }
+    return "application/octet-stream";
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The page loads its live updates and keeps its place across them. VERSION is the number of
+// saves the page shows, so a save between making the page and opening the stream is not lost.
+std::string reloadScript(unsigned long long version) {
+    return "(function () {\n"
+           "  var key = 'tolv-scroll:' + location.pathname, kept = sessionStorage.getItem(key);\n"
+           "  if (kept !== null) { sessionStorage.removeItem(key); window.scrollTo(0, Number(kept)); }\n"
+           "  var events = new EventSource('" + std::string(kEventsPath) + "?since=" +
+           std::to_string(version) + "');\n"
+           "  events.onmessage = function () {\n"
+           "    events.close();\n"
+           "    sessionStorage.setItem(key, String(window.scrollY));\n"
+           "    location.reload();\n"
+           "  };\n"
+           "})();\n";
+}
+
+// The plug-in's base element names the file's folder as a file URL; a served page's relative
+// addresses resolve against its server instead.
+std::string withServedBase(std::string page, const std::string& origin) {
+    const std::string start = "<base href=\"file://";
+    size_t at = page.find(start);
+    if (at != std::string::npos) {
+        size_t end = page.find("/>", at);
+        if (end != std::string::npos) page.replace(at, end + 2 - at, "<base href=\"" + origin + "/\"/>");
+    }
+    return page;
+}
+
+class Server {
+public:
+    Server(const ServeOptions& options, std::function<std::optional<std::string>(const std::string&)> previewOf)
+        : options_(options), previewOf_(std::move(previewOf)) {}
+
+    int run();
+
+private:
+    void changed() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++version_;
+        }
+        saved_.notify_all();
+    }
+
+    std::string page(unsigned long long& version);
+    bool hostIsOurs(const httplib::Request& request) const;
+    void routes();
+    void stopOnSignals(sigset_t signals);
+
+    ServeOptions options_;
+    std::function<std::optional<std::string>(const std::string&)> previewOf_;
+    httplib::Server http_;
+    std::string folder_, origin_;
+    int port_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable saved_;
+    unsigned long long version_ = 0;
+    bool stopping_ = false;
+
+    std::mutex renderMutex_;  // one conversion at a time (libxml2's process-wide state)
+    unsigned long long renderedVersion_ = ~0ULL;
+    std::string rendered_;
+};
+
+std::string Server::page(unsigned long long& version) {
+    std::lock_guard<std::mutex> render(renderMutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        version = version_;
+    }
+    if (version == renderedVersion_) return rendered_;
+    std::string made = previewOf_(options_.file).value_or(std::string());
+    PageSettings settings = options_.page;
+    settings.served = ServedPolicy{origin_, origin_ + std::string(kMathJaxPrefix), true};
+    if (auto local = localMathJaxAddress()) {
+        settings.localLoader = origin_ + std::string(kMathJaxPrefix) + "MathJax.js?" +
+                               std::string(kMathJaxConfigurationQuery);
+    } else {
+        settings.math = false;
+    }
+    settings.serverScript = reloadScript(version);
+    rendered_ = finishedPage(withServedBase(std::move(made), origin_), settings);
+    renderedVersion_ = version;
+    return rendered_;
+}
+
+bool Server::hostIsOurs(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    const std::string port = ":" + std::to_string(port_);
+    return host == kLoopbackAddress + port || host == "localhost" + port;
+}
+
+void Server::routes() {
+    http_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Content-Security-Policy", filePolicy(origin_));
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_header("Cache-Control", "no-store");
+        if (request.method != "GET" && request.method != "HEAD") {
+            response.status = 405;
+            response.set_header("Allow", "GET, HEAD");
+            response.set_content("only GET and HEAD\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!hostIsOurs(request)) {
+            response.status = 421;
+            response.set_content("this server answers only " + origin_ + "\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    http_.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        unsigned long long version = 0;
+        std::string text = page(version);
+        // The page's own policy (with its nonce) stands in its head; the header says the same.
+        size_t at = text.find("Content-Security-Policy\" content=\"");
+        if (at != std::string::npos) {
+            at += 34;
+            size_t end = text.find('"', at);
+            std::string policy = text.substr(at, end - at);
+            for (size_t quote; (quote = policy.find("&#39;")) != std::string::npos;) policy.replace(quote, 5, "'");
+            response.headers.erase("Content-Security-Policy");
+            response.set_header("Content-Security-Policy", policy);
+        }
+        response.set_content(std::move(text), "text/html; charset=utf-8");
+    });
+
+    http_.Get(std::string(kEventsPath), [this](const httplib::Request& request, httplib::Response& response) {
+        unsigned long long since = 0;
+        const std::string given = request.get_param_value("since");
+        std::from_chars(given.data(), given.data() + given.size(), since);
+        response.set_chunked_content_provider("text/event-stream", [this, since](size_t, httplib::DataSink& sink) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            saved_.wait_for(lock, kEventWait, [&] { return stopping_ || version_ != since; });
+            if (stopping_) return false;
+            if (version_ != since) {
+                const std::string message = "data: " + std::to_string(version_) + "\n\n";
+                lock.unlock();
+                sink.write(message.data(), message.size());
+                sink.done();
+                return true;
+            }
+            lock.unlock();
+            static const std::string kKeepAlive = ": waiting\n\n";
+            return sink.write(kKeepAlive.data(), kKeepAlive.size());
+        });
+    });
+
+    http_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::optional<std::string> path;
+        if (request.path.compare(0, kMathJaxPrefix.size(), kMathJaxPrefix) == 0) {
+            const std::string root = fs::path(std::string(kLocalMathJaxLoaderPath)).parent_path().string();
+            path = resolveServedPath(root, std::string_view(request.path).substr(kMathJaxPrefix.size() - 1));
+        } else {
+            path = resolveServedPath(folder_, request.path);
+        }
+        std::optional<std::string> bytes = path ? readWholeFile(*path) : std::nullopt;
+        if (!bytes) {
+            response.status = 404;
+            response.set_content("not found\n", "text/plain");
+            return;
+        }
+        response.set_content(std::move(*bytes), mimeTypeFor(*path));
+    });
+}
+
+void Server::stopOnSignals(sigset_t signals) {
+    int received = 0;
+    sigwait(&signals, &received);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    saved_.notify_all();
+    http_.stop();
+}
+
+int Server::run() {
+    std::error_code error;
+    fs::path file = fs::absolute(options_.file, error);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(file.parent_path().c_str(), nullptr), &std::free);
+    if (!real) {
+        std::cerr << "tolv-preview: cannot find the folder of " << options_.file << "\n";
+        return 1;
+    }
+    folder_ = real.get();
+    options_.file = (fs::path(folder_) / file.filename()).string();
+
+    // The signals are taken by one thread of ours; every other thread (the server's workers,
+    // the watch) is made with them blocked.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    http_.set_read_timeout(kReadTimeoutSeconds, 0);
+    http_.set_payload_max_length(kLargestRequestBody);
+    if (options_.port == 0) {
+        port_ = http_.bind_to_any_port(kLoopbackAddress);
+    } else if (http_.bind_to_port(kLoopbackAddress, options_.port)) {
+        port_ = options_.port;
+    } else {
+        port_ = -1;
+    }
+    if (port_ <= 0) {
+        std::cerr << "tolv-preview: cannot listen on " << kLoopbackAddress << " port " << options_.port << "\n";
+        return 1;
+    }
+    origin_ = std::string("http://") + kLoopbackAddress + ":" + std::to_string(port_);
+    routes();
+
+    FileWatch watch(folder_, file.filename().string(), [this] { changed(); });
+    if (!watch.watching()) {
+        std::cerr << "tolv-preview: cannot watch " << folder_ << " for changes\n";
+        return 1;
+    }
+    std::thread signalThread([this, signals] { stopOnSignals(signals); });
+    std::cout << "Previewing " << options_.file << " at " << origin_ << "/ (Ctrl-C stops)" << std::endl;
+
+    const bool listened = http_.listen_after_bind();
+    bool stopped = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped = stopping_;
+    }
+    // listen ended without a signal (it failed): wake the signal thread so it can end.
+    if (!stopped) pthread_kill(signalThread.native_handle(), SIGTERM);
+    signalThread.join();
+    std::cout << "Stopped." << std::endl;
+    return listened || stopped ? 0 : 1;
+}
+
+}  // namespace
+
+int servePreview(const ServeOptions& options,
+                 const std::function<std::optional<std::string>(const std::string&)>& previewOf) {
+    Server server(options, previewOf);
+    return server.run();
+}
+
+}  // namespace tolv::preview
