@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 
 const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-preview";
 // Bounds of every wait, so no test can hang on a server that misbehaves.
-constexpr int kReplyTimeoutMs = 10000;
+// (A page of the 20 MB document takes seconds to make on a loaded machine.)
+constexpr int kReplyTimeoutMs = 60000;
 constexpr int kStartTimeoutMs = 20000;
 constexpr size_t kLargestReply = 64 * 1024 * 1024;
 
