@@ -37,6 +37,11 @@ std::vector<ScannedHeading> scanHeadings(platform::StringView text);
 // The heading's title: its text without the opening and closing runs of "#" and white space.
 platform::String headingTitle(platform::StringView text, const ScannedHeading& heading);
 
+// The heading's line(s) rewritten at `level` (1 to kDeepestLevel): "#" marks, and closing
+// marks, set to the level; an underline kept for levels 1 and 2 and turned into "#" marks
+// beyond.
+platform::String headingAtLevel(platform::StringView text, const ScannedHeading& heading, int32_t level);
+
 // The outline of the whole text (an empty list when it has no heading).
 HeadingList buildOutline(platform::StringView text);
 

@@ -90,39 +90,6 @@ const outline::ScannedHeading* scannedAt(const std::vector<outline::ScannedHeadi
     return nullptr;
 }
 
-// The heading line(s) at `heading` rewritten at `level`: "#" marks (and closing marks) set to
-// the level; an underline kept for levels 1 and 2 and turned into "#" marks beyond.
-String rewrittenHeading(StringView text, const outline::ScannedHeading& heading, int32_t level) {
-    const StringView match = text.substr(static_cast<size_t>(heading.location),
-                                         static_cast<size_t>(heading.matchLength));
-    if (heading.underlined) {
-        const size_t feed = match.find(u'\n');
-        StringView title = match.substr(0, feed);
-        if (!title.empty() && title.back() == u'\r') title.remove_suffix(1);
-        const size_t underlineLength = match.size() - feed - 1;
-        if (level <= 2) {
-            return String(match.substr(0, feed + 1)) + String(underlineLength, level == 1 ? u'=' : u'-');
-        }
-        const size_t first = title.find_first_not_of(u' ');
-        return String(static_cast<size_t>(level), u'#') + u" " + String(title.substr(first));
-    }
-    size_t at = 0;
-    while (at < match.size() && match[at] == u' ') ++at;
-    size_t hashes = 0;
-    while (at + hashes < match.size() && match[at + hashes] == u'#') ++hashes;
-    String rest(match.substr(at + hashes));
-    // Closing marks follow the opening ones.
-    size_t end = rest.find_last_not_of(u" \t");
-    if (end != String::npos && rest[end] == u'#') {
-        size_t closeStart = end;
-        while (closeStart > 0 && rest[closeStart - 1] == u'#') --closeStart;
-        if (closeStart > 0 && (rest[closeStart - 1] == u' ' || rest[closeStart - 1] == u'\t')) {
-            rest.replace(closeStart, end + 1 - closeStart, String(static_cast<size_t>(level), u'#'));
-        }
-    }
-    return String(match.substr(0, at)) + String(static_cast<size_t>(level), u'#') + rest;
-}
-
 // The section's text with each of its outline heading lines moved by `shift` levels; false
 // when a heading would pass the deepest level.
 bool shiftedSection(StringView text, const HeadingRecord& section,
@@ -138,7 +105,7 @@ bool shiftedSection(StringView text, const HeadingRecord& section,
         if (level < 1 || level > outline::kDeepestLevel) return false;
         const auto offset = static_cast<size_t>(heading->location - whole.location);
         out.replace(offset, static_cast<size_t>(heading->matchLength),
-                    rewrittenHeading(text, *heading, level));
+                    outline::headingAtLevel(text, *heading, level));
     }
     return true;
 }

@@ -37,6 +37,7 @@
 #define TOLV_DOCUMENT_TOLV_STRING_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -182,6 +183,40 @@ public:
     bool unwrapParagraphsInRange(platform::Range range);
     // The same over the body: after the metadata when there is some.
     bool unwrapParagraphs();
+
+    // ---- Merge and custom HTML (merge_services.cpp, custom_html.cpp) ----
+    // The text is an index: each line that is not blank and does not begin with "#" names a
+    // file in the folder of filePath; each four columns of its indentation demote the file's
+    // headings (all of them, the first line's too) by one level, to level 6 at most. A name
+    // must stay inside that folder unless `allowOutsideFolder`; only regular files up to
+    // kMergeFileSizeLimit are read. Names that cannot be read are listed in `missing` (and
+    // logged). None when filePath is not set.
+    struct MergeResult {
+        String text;
+        std::vector<std::string> missing;  // the names as written, with the reason
+    };
+    std::optional<MergeResult> tolvMergeString(bool allowOutsideFolder = false);
+    // A merged file larger than this is refused: an index names chapters, not data sets, and a
+    // cap keeps a mistaken name from filling the editor's memory.
+    static constexpr uintmax_t kMergeFileSizeLimit = 64u * 1024 * 1024;
+
+    // The output of the program named by the user default "customExportString", given the text
+    // as UTF-8 on its standard input. The setting is split into the program and its arguments
+    // at runs of spaces and tabs; a backslash makes the next character (a space, a tab or a
+    // backslash) part of the word. A leading "~/" is the home folder. No shell runs.
+    struct CustomHtmlResult {
+        bool succeeded = false;
+        String html;            // the program's output (UTF-8) when it succeeded
+        String message;         // what failed, when it did
+        int exitStatus = -1;
+        bool timedOut = false;
+        std::string standardError;
+    };
+    // A custom program still running after this long is killed: a preview that takes longer
+    // than half a minute is stuck, and the editor must not hang with it.
+    static constexpr std::chrono::milliseconds kCustomHtmlTimeout{30000};
+    CustomHtmlResult customHtmlForText(std::chrono::milliseconds timeout = kCustomHtmlTimeout);
+    static std::vector<std::string> splitCommandLine(const std::string& setting);
 
     // ---- Properties ----
     MutableText string() const { return string_.get(); }

@@ -17,6 +17,7 @@ constexpr OptionName kOptions[] = {
     {"--all", OptionAll, false},      {"--range", OptionRange, true},
     {"--filter", OptionFilter, true},
     {"--sheet", OptionSheet, true},    {"--html", OptionHtml, false},
+    {"--allow-outside", OptionAllowOutside, false},
 };
 
 }  // namespace

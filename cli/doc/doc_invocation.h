@@ -21,6 +21,7 @@ enum Option : uint32_t {
     OptionFilter = 1u << 7,   // --filter WORDS
     OptionSheet = 1u << 8,    // --sheet FILE
     OptionHtml = 1u << 9,     // --html
+    OptionAllowOutside = 1u << 10,  // --allow-outside
 };
 
 struct Invocation {

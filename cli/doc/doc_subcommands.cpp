@@ -57,6 +57,15 @@ constexpr Subcommand kSubcommands[] = {
     {"style", "FILE --sheet SHEET.json (--json | --html)",
      "the editor's styling of the whole text: its attribute runs, or an HTML page of them",
      kOffsets | OptionSheet | OptionHtml, 1, 0, runStyle},
+    {"merge", "INDEX-FILE [-o OUT] [--allow-outside]",
+     "the files the index names, one per line (\"#\" lines are comments), merged; four columns "
+     "of indent demote a file's headings one level; names must stay in the index's folder "
+     "unless --allow-outside; files that cannot be merged are listed on standard error",
+     OptionJson | OptionOutput | OptionAllowOutside, 1, 0, runMerge},
+    {"custom-html", "FILE",
+     "the output of the program the user default \"customExportString\" names (program and "
+     "arguments split at blanks, \"\\\\ \" for a blank inside a word; no shell), given the text",
+     OptionJson, 1, 0, runCustomHtml},
 };
 
 }  // namespace

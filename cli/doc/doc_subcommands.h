@@ -44,6 +44,8 @@ int runMoveSection(const Invocation&);
 int runDeleteSection(const Invocation&);
 int runStats(const Invocation&);
 int runStyle(const Invocation&);
+int runMerge(const Invocation&);
+int runCustomHtml(const Invocation&);
 
 }  // namespace tolv::cli::doc
 

@@ -35,6 +35,8 @@ std::string helpText() {
         "  --at OFFSET    the change at OFFSET (accept, reject)\n"
         "  --all          every change (accept, reject)\n"
         "  --range START:LENGTH  only the range (transformations with a range form)\n"
+        "  --filter WORDS the sections holding every word (toc)\n"
+        "  --allow-outside  merge files outside the index file's folder too (merge)\n"
         "  -o, --output OUT  write the result to OUT instead of standard output\n"
         "  --in-place     replace FILE with the result (atomically)\n"
         "  --sheet SHEET  the style sheet, a JSON file (style)\n"

@@ -94,4 +94,17 @@ TEST(TolvDocOutline, StatsCountCodePoints)
     EXPECT_EQ(nlohmann::json::parse(run.out)["words"], 2);
 }
 
+TEST(TolvDocOutline, MergeReportsWhatItSkips)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tolv-doc-merge-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "a.md", std::ios::binary) << "# A\n";
+    std::ofstream(folder / "index.txt", std::ios::binary) << "# comment\na.md\n\tmissing.md\n";
+    const auto run = run_program(TOLV_DOC, {"merge", (folder / "index.txt").string()}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "# A\n\n\n");
+    EXPECT_NE(run.err.find("missing.md: not found"), std::string::npos) << run.err;
+    fs::remove_all(folder);
+}
+
 }  // namespace
