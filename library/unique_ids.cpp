@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -27,6 +28,11 @@ using IdSet = std::unordered_set<Id, IdHash>;
 struct tolv_unique_ids {
     IdSet reserved;
     IdSet taken;
+    // By id: the suffix number to try first. Both sets only grow, so a number found in use
+    // stays in use, and the search for the next duplicate of an id starts after the last one
+    // given (thousands of headings with one text would otherwise cost time quadratic in their
+    // number).
+    std::unordered_map<Id, unsigned long, IdHash> next_suffix;
 };
 
 namespace tolv {
@@ -52,13 +58,17 @@ std::string take_unique_id(scratch_pad *scratch, const std::string &id)
     tolv_unique_ids &ids = ids_of(scratch);
     if (ids.taken.insert(Id{id}).second) return id;
     // Each try skips an id in use; there are at most as many of those as elements printed.
-    for (unsigned long n = 1;; ++n) {
+    unsigned long &next = ids.next_suffix[Id{id}];
+    for (unsigned long n = next ? next : 1;; ++n) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "-%lu", n);
         Id candidate{id};
         candidate.text.append(suffix);
         if (ids.reserved.count(candidate) != 0) continue;
-        if (ids.taken.insert(candidate).second) return candidate.text;
+        if (ids.taken.insert(candidate).second) {
+            next = n + 1;
+            return candidate.text;
+        }
     }
 }
 
