@@ -3,7 +3,8 @@
 
 For every input of the table in bench/pathological_inputs.h (written by the generator tool
 tolv_pathological_input), converts the 1 MB and the 4 MB text to HTML with the tolv converter
-in a process of its own (median of --runs runs, each under a time limit) and checks that
+in a process of its own (median of --runs runs of its processor time, each under a time limit
+of wall time) and checks that
   - the conversion ends with status 0 within the limit,
   - it was not abandoned (the failure message in place of the document), and
   - the 4 MB text costs at most 5 times the time of the 1 MB text.
@@ -25,13 +26,13 @@ FAILURE = b"Tolv was unable to parse this file."
 
 def convert(tolv, path, limit, flags):
     with open(os.devnull, "wb") as sink, tempfile.TemporaryFile() as out:
-        start = time.perf_counter()
         child = subprocess.Popen([tolv] + flags + [path], stdout=out, stderr=sink)
         try:
             _, status, usage = os.wait4(child.pid, 0) if limit is None else wait_limited(child, limit)
         except TimeoutError:
             return None, None, "time limit"
-        elapsed = time.perf_counter() - start
+        # Processor time of the child: on a shared machine its wall time swings with the load.
+        elapsed = usage.ru_utime + usage.ru_stime
         code = os.waitstatus_to_exitcode(status)
         out.seek(0)
         head = out.read(len(FAILURE))

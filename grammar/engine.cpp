@@ -504,8 +504,11 @@ void tolv_engine_set_call_limit(unsigned long long calls) { call_limit = calls; 
 
 namespace {
 
-// A cached call; `at_first_sight`: a success is remembered the first time it is seen.
-inline int cached_call(parse_engine *yy, int id, yyrule body, bool at_first_sight)
+// A cached call; `at_first_sight`: a success is remembered the first time it is seen. Inlined
+// into both entry points, so that a rule nesting level costs one frame (deep nesting must stay
+// within the stack, under the sanitizers too).
+__attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, yyrule body,
+                                                     bool at_first_sight)
 {
     // Backtracking that would run for ever goes through cached calls, so they are where the
     // deadline is consulted; past it, the parse unwinds as every rule fails.
