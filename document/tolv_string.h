@@ -218,6 +218,18 @@ public:
     CustomHtmlResult customHtmlForText(std::chrono::milliseconds timeout = kCustomHtmlTimeout);
     static std::vector<std::string> splitCommandLine(const std::string& setting);
 
+    // ---- Sync map (sync_map.cpp) ----
+    // Recomputes htmlmap and htmlString for the format. While a computation runs, a request
+    // schedules one retry of that format 0.2 seconds later on the platform scheduler; further
+    // requests while the retry is pending are dropped. The map, the HTML and the multibyte
+    // flag are published together under objectLock().
+    void updateSyncMapForFormat(int format);
+    void updateSyncMapForHTML() { updateSyncMapForFormat(HTML_FORMAT); }
+    void setTimedSyncMap(int format = HTML_FORMAT);
+    void delayedUpdateSyncMapForFormat(int format);
+    void delayedUpdateSyncMapForHTML() { delayedUpdateSyncMapForFormat(HTML_FORMAT); }
+    static constexpr std::chrono::milliseconds kSyncMapRetryDelay{200};
+
     // ---- Properties ----
     MutableText string() const { return string_.get(); }
     void setString(MutableText value) { string_.set(std::move(value)); }
