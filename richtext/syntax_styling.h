@@ -56,7 +56,6 @@ public:
 
 private:
     std::vector<int64_t> units_;  // units_[k]: the text offset of code point k
-    int64_t skipped_ = 0;         // a byte-order mark the parser drops
 };
 
 // True for the destinations a link may point to.
