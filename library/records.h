@@ -54,8 +54,8 @@ typedef struct scratch_pad {
     bool complete;     /* a complete page: FLAG_COMPLETE, or metadata that makes one */
     bool head_closed;  /* the complete page's head has been closed and its body opened */
     bool track_output; /* nodes record their output offsets (FLAG_TRACK_OUTPUT, sync maps) */
-    /* The ODF writer's own state: the note bodies being printed. A note referenced first inside
-     * one waits until the outermost has ended, since office applications refuse notes in notes. */
+    /* The ODF writer's own state: the places being printed where LibreOffice refuses a note (note
+     * bodies, frames). A note referenced first in one waits until the writer is out. */
     int32_t odf_note_depth;
 } scratch_pad;
 

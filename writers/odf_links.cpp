@@ -213,7 +213,12 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
         // Nothing to show: the alternate text stands in for the picture.
         print_odf_node_tree(out, image->children, scratch);
     } else {
+        // LibreOffice drops a note in a frame's text box (the caption): the notes wait for the
+        // frame's end.
+        ++scratch->odf_note_depth;
         print_frame(out, image, scratch);
+        --scratch->odf_note_depth;
+        print_waiting_notes(out, scratch);
     }
     std::free(label);
     if (block) g_string_append(out, "</text:p>\n");

@@ -6,9 +6,10 @@
  * (the endnote pages carry the heading "Bibliography"). Notes are numbered by first use, so a
  * number above every number written so far (`max_footnote_number`) marks a note not yet written.
  *
- * Office applications refuse a document with a note inside a note. A note first referenced in
- * a note's body is therefore referenced there with text:note-ref, and written right after the
- * outermost note, in the order of the numbers.
+ * LibreOffice refuses a document with a note inside a note or inside a table that stands in a
+ * frame, and drops a note in an image's caption. A note first referenced in such a place is
+ * referenced there with text:note-ref, and written right after the outermost note or frame, in
+ * the order of the numbers.
  */
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
@@ -92,15 +93,21 @@ void print_first_reference(GString *out, node *note, int number, scratch_pad *sc
     }
     scratch->max_footnote_number = number;
     print_note_element(out, note, number, scratch);
-    // The notes that waited; writing them may make more wait, with higher numbers.
+    print_waiting_notes(out, scratch);
+}
+
+} // namespace
+
+void print_waiting_notes(GString *out, scratch_pad *scratch)
+{
+    if (scratch->odf_note_depth > 0) return;
+    // Writing a note that waited may make more wait, with higher numbers.
     while (scratch->max_footnote_number < used_note_count(scratch)) {
         const int waiting = scratch->max_footnote_number + 1;
         scratch->max_footnote_number = waiting;
         if (node *next = node_for_count(scratch->used_notes, waiting)) print_note_element(out, next, waiting, scratch);
     }
 }
-
-} // namespace
 
 void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
 {

@@ -155,10 +155,15 @@ void print_table(GString *out, node *table, scratch_pad *scratch)
         " text:anchor-type=\"as-char\" svg:width=\"%.2fin\" style:rel-width=\"100%%\""
         " draw:z-index=\"0\"><draw:text-box>\n",
         paragraph_style(scratch->odf_block), kTextWidthInches);
+    // LibreOffice refuses a note in a table in a frame: the notes wait for the frame's end.
     scratch->odf_flag = false;
+    ++scratch->odf_note_depth;
     print_table_itself(out, table, scratch);
+    --scratch->odf_note_depth;
     scratch->odf_flag = true;
-    g_string_append(out, "</draw:text-box></draw:frame></text:p>\n");
+    g_string_append(out, "</draw:text-box></draw:frame>");
+    print_waiting_notes(out, scratch);
+    g_string_append(out, "</text:p>\n");
     scratch->padded = 1;
 }
 

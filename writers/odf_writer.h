@@ -55,6 +55,9 @@ void print_image(GString *out, node *image, scratch_pad *scratch);
 void print_note_reference(GString *out, node *reference, scratch_pad *scratch);
 void print_glossary_term(GString *out, node *term);
 void print_citation(GString *out, node *citation, scratch_pad *scratch);
+/* The notes first referenced where no note can stand (`odf_note_depth` above 0), once the
+ * writer is out of every such place; nothing otherwise. */
+void print_waiting_notes(GString *out, scratch_pad *scratch);
 
 /* Tables. */
 void print_table(GString *out, node *table, scratch_pad *scratch);

@@ -10,12 +10,14 @@ namespace odf_test {
 namespace {
 
 // Blocks where LibreOffice drops what the schema allows, or the schema refuses what LibreOffice
-// would show: tables in list items and notes, code and quotes in items, notes in notes.
+// would show: tables in list items and notes, code and quotes in items, notes in notes, in
+// framed tables and in an image's caption.
 const char *const kBlocksDocument =
-    "* Item Alder\n\n        code Birch\n\n    | Cedar | Daphne |\n    |---|---|\n    | Elm | Fir |\n\n"
+    "# Heading Quince[^q]\n\n![Caption Rowan[^r]](pic.png)\n\n"
+    "* Item Alder\n\n        code Birch\n\n    | Cedar[^s] | Daphne |\n    |---|---|\n    | Elm | Fir |\n\n"
     "    > Quoted Gorse\n\n* Tight Hazel\n    * Nested Iris\n\n"
     "Text[^n] Juniper.\n\n[^n]: Note Kale[^inner]\n\n    | Larch | Maple |\n    |---|---|\n    | Nettle | Oak |\n\n"
-    "[^inner]: Inner Pine.\n";
+    "[^inner]: Inner Pine.\n\n[^q]: Note Sorrel.\n\n[^r]: Note Tansy.\n\n[^s]: Note Umbel.\n";
 
 // The edge cases that matter, each a whole document.
 const std::map<std::string, std::string> &edge_documents() {
@@ -228,7 +230,8 @@ TEST_F(LibreOffice, BlocksInListsAndNotesKeepTheirText) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(missing_words(shown_words(document, true), text), "");
     for (const char *word : {"Alder", "Birch", "Cedar", "Daphne", "Elm", "Fir", "Gorse", "Hazel", "Iris", "Juniper",
-                             "Kale", "Larch", "Maple", "Nettle", "Oak", "Pine"})
+                             "Kale", "Larch", "Maple", "Nettle", "Oak", "Pine", "Quince", "Rowan", "Sorrel",
+                             "Tansy", "Umbel"})
         EXPECT_TRUE(contains(text, word)) << word;
 }
 

@@ -93,6 +93,15 @@ TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
     for (const char *text : {"Inner", "Deepest.", "Entry.", "Later."}) EXPECT_EQ(count_of(out, text), 1u) << text;
 }
 
+TEST(OdfNotes, ANoteReferencedInAFrameFollowsTheFrame) {
+    const std::string caption = body("![Caption[^n]](p.png)\n\n[^n]: Note.\n");
+    EXPECT_TRUE(contains(caption, "Caption<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref")) << caption;
+    EXPECT_TRUE(contains(caption, "</draw:text-box></draw:frame>\n<text:note text:id=\"ftn1\"")) << caption;
+    const std::string table = body("* item\n\n    | a[^n] | b |\n    |---|---|\n    | 1 | 2 |\n\n[^n]: Note.\n");
+    EXPECT_TRUE(contains(table, "</draw:text-box></draw:frame><text:note text:id=\"ftn1\"")) << table;
+    EXPECT_EQ(count_of(table, "<text:p text:style-name=\"Footnote\">Note.</text:p>"), 1u);
+}
+
 TEST(OdfNotes, ANoteHoldsEveryParagraphOfItsBody) {
     const std::string out = body("A[^n] and [#k].\n\n[^n]: First.\n\n    Second.\n\n[#k]: Entry one.\n\n    Entry two.\n");
     for (const char *text : {"First.", "Second.", "Entry one.", "Entry two."}) EXPECT_TRUE(contains(out, text)) << text;
