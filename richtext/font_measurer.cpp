@@ -80,6 +80,8 @@ FontMeasurer::~FontMeasurer() {
         if (face) FT_Done_Face(face);
     }
     if (faces_->library) FT_Done_FreeType(faces_->library);
+    // fontconfig keeps its configuration and caches until told to let them go.
+    FcFini();
 }
 
 double FontMeasurer::widthOfText(platform::StringView text, const Font& font) const {
