@@ -7,6 +7,7 @@
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,3 +98,29 @@ node *node_for_attribute(const char *name, node *list)
 }
 
 } // extern "C"
+
+extern "C" int metadata_setting_number(const char *text)
+{
+    if (text == nullptr) return 0;
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX / 2) value = INT_MAX / 2;
+    if (value < INT_MIN / 2) value = INT_MIN / 2;
+    return static_cast<int>(value);
+}
+
+extern "C" int quote_language_for_label(const char *label, int current)
+{
+    struct Name {
+        const char *label;
+        int language;
+    };
+    static const Name names[] = {
+        {"nl", DUTCH},   {"dutch", DUTCH},   {"fr", FRENCH},       {"french", FRENCH},
+        {"de", GERMAN},  {"german", GERMAN}, {"germanguillemets", GERMANGUILL},
+        {"sv", SWEDISH}, {"swedish", SWEDISH},
+    };
+    if (label == nullptr) return current;
+    for (const Name &name : names)
+        if (std::strcmp(label, name.label) == 0) return name.language;
+    return current;
+}

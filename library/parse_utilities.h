@@ -35,6 +35,12 @@ char *metadata_keys(node *list);
 node *metadata_for_key(const char *key, node *list);
 char *metavalue_for_key(const char *key, node *list);
 node *node_for_attribute(const char *name, node *list);
+/* The writers' reading of two setting keys. metadata_setting_number: the leading decimal number
+ * of a value, 0 when there is none, held within half the int range so that adding a heading's
+ * rank cannot overflow. quote_language_for_label: the quote language a "Quotes Language" label
+ * names (nl, dutch, de, german, germanguillemets, fr, french, sv, swedish), else `current`. */
+int metadata_setting_number(const char *text);
+int quote_language_for_label(const char *label, int current);
 void trim_trailing_whitespace(char *text);
 void trim_trailing_newlines(char *text);
 

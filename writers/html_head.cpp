@@ -6,7 +6,6 @@
 
 #include "library/unique_ids.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,25 +45,6 @@ void labelize_keys(node *meta) {
     }
 }
 
-/* The leading decimal number of a value, 0 when there is none; far-out values are held to the
- * int range so that adding a rank cannot overflow. */
-int leading_number(const char *text) {
-    if (text == nullptr) return 0;
-    long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX / 2) value = INT_MAX / 2;
-    if (value < INT_MIN / 2) value = INT_MIN / 2;
-    return static_cast<int>(value);
-}
-
-int quote_language_for(const char *label, int current) {
-    if (same(label, "nl") || same(label, "dutch")) return DUTCH;
-    if (same(label, "fr") || same(label, "french")) return FRENCH;
-    if (same(label, "de") || same(label, "german")) return GERMAN;
-    if (same(label, "germanguillemets")) return GERMANGUILL;
-    if (same(label, "sv") || same(label, "swedish")) return SWEDISH;
-    return current;
-}
-
 } // namespace
 
 void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
@@ -87,12 +67,12 @@ void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
     node *value = key->children;
     const char *value_text = value != nullptr ? value->str : nullptr;
     if (is_level_key(key->str)) {
-        scratch->baseheaderlevel = leading_number(value_text);
+        scratch->baseheaderlevel = metadata_setting_number(value_text);
         return;
     }
     if (same(key->str, "quoteslanguage")) {
         char *label = label_from_node_tree(value);
-        scratch->language = quote_language_for(label, scratch->language);
+        scratch->language = quote_language_for_label(label, scratch->language);
         std::free(label);
         return;
     }

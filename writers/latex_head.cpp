@@ -6,7 +6,6 @@
 #include "writers/latex_writer.h"
 #include "writers/latex_resources.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,27 +46,6 @@ bool names_latex_input(const node *meta)
     for (const node *key = meta->children; key != nullptr; key = key->next)
         if (key->key == METADATAKEY && same(key->str, "latexinput")) return true;
     return false;
-}
-
-/* The leading decimal number of a value, 0 when there is none; far-out values are held so
- * that adding a rank cannot overflow. */
-int leading_number(const char *text)
-{
-    if (text == nullptr) return 0;
-    long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX / 2) value = INT_MAX / 2;
-    if (value < INT_MIN / 2) value = INT_MIN / 2;
-    return static_cast<int>(value);
-}
-
-int quote_language_for(const char *label, int current)
-{
-    if (same(label, "nl") || same(label, "dutch")) return DUTCH;
-    if (same(label, "de") || same(label, "german")) return GERMAN;
-    if (same(label, "germanguillemets")) return GERMANGUILL;
-    if (same(label, "fr") || same(label, "french")) return FRENCH;
-    if (same(label, "sv") || same(label, "swedish")) return SWEDISH;
-    return current;
 }
 
 /* The value of a key with its trailing white space removed, in place; "" without one. */
@@ -128,12 +106,12 @@ void print_metadata_key(GString *out, node *key, Writer &w)
     std::free(key->str);
     key->str = label;
     if (same(label, "baseheaderlevel") || same(label, "latexheaderlevel")) {
-        scratch->baseheaderlevel = leading_number(trimmed_value(key));
+        scratch->baseheaderlevel = metadata_setting_number(trimmed_value(key));
         return;
     }
     if (same(label, "quoteslanguage")) {
         char *language = label_from_string(trimmed_value(key));
-        scratch->language = quote_language_for(language, scratch->language);
+        scratch->language = quote_language_for_label(language, scratch->language);
         std::free(language);
         return;
     }

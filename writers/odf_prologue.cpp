@@ -11,7 +11,6 @@
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -294,27 +293,6 @@ node *metadata_block(node *tree)
     return nullptr;
 }
 
-// The leading decimal number of a value, 0 when there is none; far-out values are held well
-// inside the int range so that adding a heading's rank cannot overflow.
-int leading_number(const char *text)
-{
-    if (text == nullptr) return 0;
-    long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX / 2) value = INT_MAX / 2;
-    if (value < INT_MIN / 2) value = INT_MIN / 2;
-    return static_cast<int>(value);
-}
-
-int quote_language_for(const char *label, int current)
-{
-    if (same(label, "nl") || same(label, "dutch")) return DUTCH;
-    if (same(label, "de") || same(label, "german")) return GERMAN;
-    if (same(label, "germanguillemets")) return GERMANGUILL;
-    if (same(label, "fr") || same(label, "french")) return FRENCH;
-    if (same(label, "sv") || same(label, "swedish")) return SWEDISH;
-    return current;
-}
-
 bool is_ignored_key(const char *label)
 {
     static const char *const kOtherWritersKeys[] = {
@@ -364,10 +342,10 @@ void print_metadata_entry(GString *out, node *key, scratch_pad *scratch)
     } else if (same(label, "keywords")) {
         print_value_element(out, "<meta:keyword>", value, "</meta:keyword>\n");
     } else if (same(label, "baseheaderlevel") || same(label, "odfheaderlevel")) {
-        scratch->baseheaderlevel = leading_number(value != nullptr ? value->str : nullptr);
+        scratch->baseheaderlevel = metadata_setting_number(value != nullptr ? value->str : nullptr);
     } else if (same(label, "quoteslanguage")) {
         char *language = label_from_node_tree(value);
-        scratch->language = quote_language_for(language, scratch->language);
+        scratch->language = quote_language_for_label(language, scratch->language);
         std::free(language);
     } else if (!is_ignored_key(label)) {
         g_string_append(out, "<meta:user-defined meta:name=\"");
