@@ -155,8 +155,11 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
     } records;
     parse_engine &engine = records.engine;
     ParsedDocument parsed;
-    parser_data *data = records.data = mk_parser_data(text, extensions);
-    data->deadline = budget ? budget->deadline : budget_for(nullptr).deadline;
+    Budget own = budget ? Budget{} : budget_for(nullptr);
+    Budget &counted = budget ? *budget : own;
+    parser_data *data = records.data = mk_parser_data_until(text, extensions, counted.deadline);
+    data->timeout_checks = counted.timeout_checks;
+    engine.until_deadline_check = counted.until_deadline_check;
     engine.data = data;
 
     // A run ends where no block matches the rest of the text; the next run goes on from there.
@@ -182,6 +185,8 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
         while (last->next) last = last->next;
         if (stuck) break;
     }
+    counted.timeout_checks = data->timeout_checks;
+    counted.until_deadline_check = engine.until_deadline_check;
     parsed.labels = data->labels;
     data->labels = nullptr;
     parsed.timed_out = data->timed_out;

@@ -29,6 +29,13 @@ constexpr int kMaxNestedDocuments = 128;
 struct Budget {
     clock_t deadline;
     bool timed_out = false;
+    // Where the two deadline counters stand (check_timeout's count of checks, the engine's
+    // cached calls left before its next reading), carried from each parse of the conversion to
+    // the next: a conversion makes a nested parse for every list item and quote, and counters
+    // started afresh in each would read the clock in each (two system calls per parse), or
+    // never where every parse is small. 0: the engine's own starting count.
+    uint32_t timeout_checks = 0;
+    int32_t until_deadline_check = 0;
 };
 
 // A budget starting now: the fixed allowance of a parse, plus time in proportion to the text's

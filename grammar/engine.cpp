@@ -639,7 +639,9 @@ int yyparse_from(parse_engine *yy, yyrule start)
 {
     if (!yy->buf_capacity) setup(yy);
     reset_closers(yy);
-    yy->until_deadline_check = kCallsBetweenDeadlineChecks;
+    // A fresh engine starts the count; one the driver set goes on where the conversion's
+    // previous parse left it.
+    if (yy->until_deadline_check <= 0) yy->until_deadline_check = kCallsBetweenDeadlineChecks;
     if (!yy->failures && caching_enabled) yy->failures = new tolv_failure_cache;
     int matched = 0;
     const uint32_t calls_before = yy->calls;

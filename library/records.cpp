@@ -18,6 +18,11 @@ extern "C" {
 
 parser_data *mk_parser_data(const char *text, int extensions)
 {
+    return mk_parser_data_until(text, extensions, tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS);
+}
+
+parser_data *mk_parser_data_until(const char *text, int extensions, clock_t deadline)
+{
     auto *data = static_cast<parser_data *>(tolv::checked_calloc(1, sizeof(parser_data)));
     data->charbuf = text;
     data->input = text;
@@ -25,7 +30,7 @@ parser_data *mk_parser_data(const char *text, int extensions)
     data->extensions = extensions;
     data->labels = nullptr;
     data->timed_out = false;
-    data->deadline = tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS;
+    data->deadline = deadline;
     return data;
 }
 

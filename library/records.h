@@ -63,6 +63,9 @@ typedef struct scratch_pad {
 enum tolv_quote_language { ENGLISH = 0, DUTCH = 1, FRENCH = 2, GERMAN = 3, GERMANGUILL = 4, SWEDISH = 5 };
 
 parser_data *mk_parser_data(const char *text, int extensions);
+/* mk_parser_data with a deadline already known (a conversion's budget), without reading the
+ * clock: nested parses are many and small, and each reading is a system call. */
+parser_data *mk_parser_data_until(const char *text, int extensions, clock_t deadline);
 void free_parser_data(parser_data *data);
 scratch_pad *mk_scratch_pad(int extensions);
 void free_scratch_pad(scratch_pad *pad);

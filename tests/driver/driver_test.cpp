@@ -300,6 +300,18 @@ TEST(DriverStatus, AConversionThatGivesUpIsToldFromADocument)
     EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT);
 }
 
+TEST(DriverStatus, NestedParsesShareTheConversionsClockReadings)
+{
+    // Every list item and quote is parsed again on its own (4,000 parses here); the deadline's
+    // counters go on from one of those parses to the next, so a document of many small blocks
+    // reads the clock about as often as one long block would, not once or twice for each.
+    std::string items;
+    for (int k = 0; k < 2000; ++k) items += "- item [a] and [b]\n> quoted [c]\n\n";
+    const unsigned long before = tolv::testing::processor_clock_readings();
+    EXPECT_TRUE(convert(items.c_str(), 0, HTML_FORMAT).find("<li><p>item [a] and [b]</p>") != std::string::npos);
+    EXPECT_LT(tolv::testing::processor_clock_readings() - before, 2000ul);
+}
+
 TEST(DriverStatus, FormatsThatCannotConvertSaySo)
 {
     for (int format : {int(RTF_FORMAT), 8, -1, 1000}) {

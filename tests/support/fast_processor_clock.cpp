@@ -16,6 +16,7 @@ constexpr time_t kSecondsPerFastReading = 1000000;
 
 thread_local bool fast_on_this_thread = false;
 thread_local time_t fast_offset = 0;
+thread_local unsigned long readings = 0;
 
 bool fast_by_environment()
 {
@@ -40,6 +41,7 @@ ClockGettime real_clock_gettime()
 extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t id, timespec *now)
 {
     const int result = real_clock_gettime()(id, now);
+    if (id == CLOCK_THREAD_CPUTIME_ID) ++readings;
     if (result == 0 && id == CLOCK_THREAD_CPUTIME_ID && (fast_on_this_thread || fast_by_environment())) {
         fast_offset += kSecondsPerFastReading;
         now->tv_sec += fast_offset;
@@ -51,6 +53,8 @@ namespace tolv::testing {
 
 FastProcessorClock::FastProcessorClock() { fast_on_this_thread = true; }
 FastProcessorClock::~FastProcessorClock() { fast_on_this_thread = false; }
+
+unsigned long processor_clock_readings() { return readings; }
 
 const char *text_that_reads_the_clock_often()
 {

@@ -21,6 +21,10 @@ public:
     FastProcessorClock &operator=(const FastProcessorClock &) = delete;
 };
 
+// Readings of the thread's processor clock made on the calling thread so far (fast or not), so
+// that a test can tell how often a conversion reads it: each reading is a system call.
+unsigned long processor_clock_readings();
+
 // A text whose parse reads the clock many times (every unclosed bracket consults the
 // deadline), so that a fast clock makes it pass the deadline.
 const char *text_that_reads_the_clock_often();
