@@ -102,10 +102,20 @@ char *g_string_free(GString *buffer, bool free_text)
     if (buffer == nullptr)
         return nullptr;
     char *text = buffer->str;
+    const size_t used = buffer->len + 1;
+    const bool oversized = buffer->capacity > used;
     std::free(buffer);
     if (free_text) {
         std::free(text);
         return nullptr;
+    }
+    // The text outlives its buffer as a node's string or a conversion's result: most are a few
+    // bytes in a buffer of 1024, and a document's output sits in the next power of two above
+    // it. Kept at its own size, it holds no more than it needs (when shrinking fails, the text
+    // stays where it is, which is just as valid).
+    if (oversized) {
+        if (char *fitted = static_cast<char *>(std::realloc(text, used)))
+            text = fitted;
     }
     return text;
 }

@@ -20,7 +20,8 @@ typedef struct GString {
 } GString;
 
 GString *g_string_new(const char *text);            /* text copied; null is empty */
-char *g_string_free(GString *buffer, bool free_text); /* !free_text: caller owns the text */
+char *g_string_free(GString *buffer, bool free_text); /* !free_text: caller owns the text,
+                                                       * reallocated to its own length */
 void g_string_append(GString *buffer, const char *text);
 void g_string_append_c(GString *buffer, char byte);
 void g_string_append_printf(GString *buffer, const char *format, ...)

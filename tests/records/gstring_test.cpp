@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -23,6 +24,29 @@ TEST(GString, NewTextCapacityIsSmallestDoublingOf1024AboveLength)
         EXPECT_EQ(buffer->len, c.length);
         EXPECT_EQ(std::string(buffer->str), text);
         g_string_free(buffer, true);
+    }
+}
+
+// The text a buffer hands over is kept by nodes and callers: it must not keep the buffer's
+// spare room (a word in 1024 bytes, a page of output in the next power of two above it).
+TEST(GString, HandedOverTextHoldsOnlyItsLength)
+{
+    const size_t lengths[] = {0, 5, 1023, 1500, 70000};
+    for (size_t length : lengths) {
+        GString *buffer = g_string_new("");
+        for (size_t k = 0; k < length; ++k) g_string_append_c(buffer, char('a' + k % 26));
+        const size_t capacity = buffer->capacity;
+        char *text = g_string_free(buffer, false);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::strlen(text), length);
+        EXPECT_LT(malloc_usable_size(text), length + 1 + 64) << "length " << length;
+        if (length + 1 < capacity) {
+            EXPECT_LT(malloc_usable_size(text), capacity);
+        }
+        if (length > 0) {
+            EXPECT_EQ(text[length - 1], char('a' + (length - 1) % 26));
+        }
+        std::free(text);
     }
 }
 
