@@ -3,7 +3,6 @@
 // reads the preview's DOM and computed styles and writes a report that --dump-dom prints. The
 // preview page itself runs no script, so this is the way to see what its style sheet does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "chromium.h"
 #include "cli/preview/content_policy.h"
 #include "document/mathjax.h"
 #include "loopback_server.h"
@@ -31,19 +31,6 @@ std::string readFile(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::optional<std::string> findChromium() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        for (const char* name : {"chromium", "chromium-browser"}) {
-            fs::path candidate = fs::path(folder) / name;
-            if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        }
-    }
-    return std::nullopt;
 }
 
 // The document to render: the example that shows every feature, else our own small one.
@@ -148,7 +135,7 @@ class BrowserPreview : public ::testing::Test {
 protected:
     void SetUp() override {
         chromium = findChromium();
-        if (!chromium) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+        if (!chromium) GTEST_SKIP() << kChromiumMissing;
         ASSERT_TRUE(folder.valid());
     }
 
@@ -175,14 +162,10 @@ protected:
                                << kWrapperScript << "</script></body></html>";
 
         platform::TemporaryFolder profile("chromium-profile");
-        std::vector<std::string> browser = {
-            *chromium, "--headless", "--disable-gpu", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + profile.path(),
-            // The wrapper reads the framed page, a file of its own folder.
-            "--allow-file-access-from-files", "--virtual-time-budget=10000", "--dump-dom",
-            "file://" + wrapper};
-        if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
+        std::vector<std::string> browser = headlessChromium(*chromium, profile.path());
+        // The wrapper reads the framed page, a file of its own folder.
+        browser.insert(browser.end(), {"--allow-file-access-from-files", "--virtual-time-budget=10000",
+                                       "--dump-dom", "file://" + wrapper});
         platform::ProcessOptions options;
         options.timeout = std::chrono::milliseconds(120000);
         auto rendered = platform::runProcess(browser, {}, options);
@@ -296,14 +279,11 @@ TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes) {
         const fs::path picture = shots / ("every-feature-" + scheme + ".png");
         fs::remove(picture);
         platform::TemporaryFolder profile("chromium-profile");
-        std::vector<std::string> browser = {
-            *chromium, "--headless", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-            "--window-size=1000,4000", "--virtual-time-budget=10000",
-            "--screenshot=" + picture.string(), "file://" + pagePath()};
+        std::vector<std::string> browser = headlessChromium(*chromium, profile.path());
+        browser.insert(browser.end(), {"--hide-scrollbars", "--allow-file-access-from-files",
+                                       "--window-size=1000,4000", "--virtual-time-budget=10000",
+                                       "--screenshot=" + picture.string(), "file://" + pagePath()});
         if (scheme == "dark") browser.push_back("--force-dark-mode");
-        if (geteuid() == 0) browser.insert(browser.begin() + 1, "--no-sandbox");
         platform::ProcessOptions options;
         options.timeout = std::chrono::milliseconds(120000);
         auto shot = platform::runProcess(browser, {}, options);
