@@ -98,14 +98,42 @@ void attach_labels(ParsedDocument &parsed)
     parsed.labels = nullptr;
 }
 
-char *metadata_query(const char *text, int extensions, const char *key, bool keys)
+// The keys, or the value of `key`; null with *timed_out set when the parse was abandoned.
+char *metadata_query(const char *text, int extensions, const char *key, bool keys, bool *timed_out)
 {
     OwnedText prepared(preformat_text(text ? text : ""));
     tolv::driver::Budget budget = tolv::driver::budget_for(prepared.get());
     ParsedDocument parsed =
         tolv::driver::parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
-    if (parsed.timed_out) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    *timed_out = parsed.timed_out;
+    if (parsed.timed_out) return nullptr;
     return keys ? metadata_keys(parsed.tree) : metavalue_for_key(key, parsed.tree);
+}
+
+// A metadata query through the status form's contract: null with the reason on failure.
+char *metadata_query_status(const char *text, int extensions, const char *key, bool keys,
+                            tolv_status *status)
+{
+    tolv_status outcome = TOLV_STATUS_OK;
+    char *out = nullptr;
+    try {
+        bool timed_out = false;
+        out = metadata_query(text, extensions, key, keys, &timed_out);
+        if (timed_out) outcome = TOLV_STATUS_PARSE_TIMEOUT;
+    } catch (const std::bad_alloc &) {
+        outcome = TOLV_STATUS_OUT_OF_MEMORY;
+    }
+    if (status) *status = outcome;
+    return out;
+}
+
+// The older forms answer the failure message for an abandoned parse, as they always did.
+char *metadata_query_or_message(const char *text, int extensions, const char *key, bool keys)
+{
+    tolv_status status = TOLV_STATUS_OK;
+    char *out = metadata_query_status(text, extensions, key, keys, &status);
+    if (status == TOLV_STATUS_PARSE_TIMEOUT) return copy_of(TOLV_PARSE_FAILURE_MESSAGE);
+    return out;
 }
 
 } // namespace
@@ -414,15 +442,26 @@ bool has_metadata(const char *text, int extensions)
 char *extract_metadata_keys(const char *text, int extensions)
 {
     return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
-        return metadata_query(text, extensions, nullptr, true);
+        return metadata_query_or_message(text, extensions, nullptr, true);
     });
 }
 
 char *extract_metadata_value(const char *text, int extensions, const char *key)
 {
     return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
-        return metadata_query(text, extensions, key, false);
+        return metadata_query_or_message(text, extensions, key, false);
     });
+}
+
+char *tolv_extract_metadata_keys_status(const char *text, int extensions, tolv_status *status)
+{
+    return metadata_query_status(text, extensions, nullptr, true, status);
+}
+
+char *tolv_extract_metadata_value_status(const char *text, int extensions, const char *key,
+                                         tolv_status *status)
+{
+    return metadata_query_status(text, extensions, key, false, status);
 }
 
 char *tolv_version(void)

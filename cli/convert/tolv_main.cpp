@@ -57,15 +57,16 @@ Result process(const ConverterOptions &options, const std::string &text)
     Result result;
     switch (options.action) {
     case Action::MetadataKeys: {
-        OwnedText keys(extract_metadata_keys(text.c_str(), options.flags));
+        OwnedText keys(tolv_extract_metadata_keys_status(text.c_str(), options.flags, &result.status));
         result.text = keys ? keys.get() : "";
         break;
     }
     case Action::MetadataValue: {
-        OwnedText value(extract_metadata_value(text.c_str(), options.flags,
-                                               options.metadata_key.c_str()));
+        OwnedText value(tolv_extract_metadata_value_status(text.c_str(), options.flags,
+                                                           options.metadata_key.c_str(),
+                                                           &result.status));
         if (value) result.text = std::string(value.get()) + "\n";
-        else result.absent = true;
+        else result.absent = result.status == TOLV_STATUS_OK;
         break;
     }
     case Action::Tree: {

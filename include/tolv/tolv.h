@@ -268,6 +268,14 @@ TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extension
 TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
                                               tolv_status *status);
 
+/* extract_metadata_keys and extract_metadata_value, but null on failure with the reason in
+ * *status (status may be null). A value form that finds no such key also answers null, with
+ * TOLV_STATUS_OK. */
+TOLV_EXPORT char *tolv_extract_metadata_keys_status(const char *text, int extensions,
+                                                    tolv_status *status);
+TOLV_EXPORT char *tolv_extract_metadata_value_status(const char *text, int extensions,
+                                                     const char *key, tolv_status *status);
+
 /* ---------------------------------------------------------------------------------------------
  * Reading outside text.
  * ------------------------------------------------------------------------------------------- */

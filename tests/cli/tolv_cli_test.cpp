@@ -318,6 +318,26 @@ TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
     EXPECT_EQ(plain.status, 0) << plain.err;
 }
 
+TEST_F(TolvCommand, AMetadataQueryThatGivesUpFails)
+{
+    std::string long_block;
+    for (int k = 0; k < 20000; ++k) long_block += "key" + std::to_string(k) + ": value\n";
+    const std::string input = file("meta.md", long_block + "\nBody.\n");
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--metadata-keys"}, {"--metadata", "key7"}}) {
+        FastClock fast;
+        auto args = options;
+        args.push_back(input);
+        auto result = run_program(TOLV_CONVERTER, args);
+        EXPECT_EQ(result.status, 1) << options[0];
+        EXPECT_EQ(result.out, "") << options[0];
+        EXPECT_NE(result.err.find("passed its deadline"), std::string::npos) << result.err;
+    }
+    auto plain = run_program(TOLV_CONVERTER, {"--metadata", "key7", input});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "value\n");
+}
+
 TEST_F(TolvCommand, ReadsTextInItsEncodingAndWarnsOfAGuess)
 {
     auto utf16 = [](const std::string &ascii, bool mark) {

@@ -312,6 +312,36 @@ TEST(DriverStatus, NestedParsesShareTheConversionsClockReadings)
     EXPECT_LT(tolv::testing::processor_clock_readings() - before, 2000ul);
 }
 
+TEST(DriverStatus, MetadataQueriesThatGiveUpAreToldFromAnswers)
+{
+    // A metadata block long enough that its parse reads the clock.
+    std::string long_block;
+    for (int k = 0; k < 20000; ++k) long_block += "key" + std::to_string(k) + ": value\n";
+    long_block += "\nBody.\n";
+    const std::string short_block = "Title: A\n\nBody.\n";
+
+    tolv_status status = TOLV_STATUS_PARSE_TIMEOUT;
+    char *keys = tolv_extract_metadata_keys_status(short_block.c_str(), 0, &status);
+    EXPECT_STREQ(keys, "title\n");
+    EXPECT_EQ(status, TOLV_STATUS_OK);
+    std::free(keys);
+    status = TOLV_STATUS_PARSE_TIMEOUT;
+    EXPECT_EQ(tolv_extract_metadata_value_status(short_block.c_str(), 0, "author", &status), nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_OK) << "an absent key is no failure";
+
+    FastProcessorClock fast;
+    status = TOLV_STATUS_OK;
+    EXPECT_EQ(tolv_extract_metadata_keys_status(long_block.c_str(), 0, &status), nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT);
+    status = TOLV_STATUS_OK;
+    EXPECT_EQ(tolv_extract_metadata_value_status(long_block.c_str(), 0, "key7", &status), nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT);
+    // The forms without status keep answering the failure message.
+    char *message = extract_metadata_value(long_block.c_str(), 0, "key7");
+    EXPECT_STREQ(message, TOLV_PARSE_FAILURE_MESSAGE);
+    std::free(message);
+}
+
 TEST(DriverStatus, FormatsThatCannotConvertSaySo)
 {
     for (int format : {int(RTF_FORMAT), 8, -1, 1000}) {
