@@ -23,30 +23,37 @@ Range replacementFor(const CriticMark& mark, Decision decision) {
     return nothing;
 }
 
-void appendRange(String& out, StringView text, Range range) {
-    out.append(text.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
+String rangeText(StringView text, Range range) {
+    return String(text.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
 }
 
-String applyChanges(StringView text, const CriticScan& scan, Decision decision,
-                    const CriticChange* only) {
-    String out;
-    out.reserve(text.size());
-    int64_t copied = 0;
+// One edit per change decided (all of them, or `only`): its range and what it leaves.
+TextEdits changeEdits(StringView text, const CriticScan& scan, Decision decision,
+                      const CriticChange* only) {
+    TextEdits edits;
     for (const CriticChange& change : scan.changes) {
         if (only && &change != only) continue;
-        appendRange(out, text, platform::makeRange(copied, change.range.location - copied));
-        appendRange(out, text, replacementFor(scan.marks[change.mark], decision));
-        copied = rangeMax(change.range);
+        edits.push_back({change.range, rangeText(text, replacementFor(scan.marks[change.mark], decision))});
     }
-    appendRange(out, text, platform::makeRange(copied, textLength(text) - copied));
-    return out;
+    return edits;
 }
 
-std::optional<String> applyAt(StringView text, int64_t location, Decision decision) {
+String applyChanges(StringView text, const CriticScan& scan, Decision decision) {
+    // The edits come from one scan, in order and apart, so they always apply.
+    return *applyEdits(text, changeEdits(text, scan, decision, nullptr));
+}
+
+std::optional<TextEdits> editsAt(StringView text, int64_t location, Decision decision) {
     const auto scan = criticScan(text);
     const CriticChange* change = scan->changeContaining(location);
     if (!change) return std::nullopt;
-    return applyChanges(text, *scan, decision, change);
+    return changeEdits(text, *scan, decision, change);
+}
+
+std::optional<String> applyAt(StringView text, int64_t location, Decision decision) {
+    auto edits = editsAt(text, location, decision);
+    if (!edits) return std::nullopt;
+    return applyEdits(text, *edits);
 }
 
 }  // namespace
@@ -64,11 +71,11 @@ std::vector<DefinedChange> definedChanges(StringView text) {
 }
 
 String stringAcceptingChanges(StringView text) {
-    return applyChanges(text, *criticScan(text), Decision::Accept, nullptr);
+    return applyChanges(text, *criticScan(text), Decision::Accept);
 }
 
 String stringRejectingChanges(StringView text) {
-    return applyChanges(text, *criticScan(text), Decision::Reject, nullptr);
+    return applyChanges(text, *criticScan(text), Decision::Reject);
 }
 
 std::optional<String> acceptChangeAtLocation(StringView text, int64_t location) {
@@ -77,6 +84,22 @@ std::optional<String> acceptChangeAtLocation(StringView text, int64_t location) 
 
 std::optional<String> rejectChangeAtLocation(StringView text, int64_t location) {
     return applyAt(text, location, Decision::Reject);
+}
+
+TextEdits editsAcceptingChanges(StringView text) {
+    return changeEdits(text, *criticScan(text), Decision::Accept, nullptr);
+}
+
+TextEdits editsRejectingChanges(StringView text) {
+    return changeEdits(text, *criticScan(text), Decision::Reject, nullptr);
+}
+
+std::optional<TextEdits> editsAcceptingChangeAtLocation(StringView text, int64_t location) {
+    return editsAt(text, location, Decision::Accept);
+}
+
+std::optional<TextEdits> editsRejectingChangeAtLocation(StringView text, int64_t location) {
+    return editsAt(text, location, Decision::Reject);
 }
 
 bool wrapRangeWithPrefixWithSuffix(String& text, Range range, StringView prefix,

@@ -10,6 +10,11 @@
 //   acceptChangeAtLocation / rejectChangeAtLocation(text, location)
 //                                   the same for the one change holding the location; nullopt
 //                                   when none does.
+//   editsAcceptingChanges / editsRejectingChanges(text)
+//   editsAcceptingChangeAtLocation / editsRejectingChangeAtLocation(text, location)
+//                                   the same decisions as edits (text_edits.h): one per change,
+//                                   its whole range (a comment after it included) replaced by
+//                                   what it leaves; applying them gives the strings above.
 // A comment written directly after a change goes with it. Unclosed openers are no changes:
 // they stay in the text as they are, and criticScan(text)->unclosed lists them, so that a
 // caller can say which were left.
@@ -25,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/text_edits.h"
 #include "text/text_range.h"
 
 namespace tolv::text {
@@ -40,6 +46,10 @@ String stringAcceptingChanges(StringView text);
 String stringRejectingChanges(StringView text);
 std::optional<String> acceptChangeAtLocation(StringView text, int64_t location);
 std::optional<String> rejectChangeAtLocation(StringView text, int64_t location);
+TextEdits editsAcceptingChanges(StringView text);
+TextEdits editsRejectingChanges(StringView text);
+std::optional<TextEdits> editsAcceptingChangeAtLocation(StringView text, int64_t location);
+std::optional<TextEdits> editsRejectingChangeAtLocation(StringView text, int64_t location);
 
 bool wrapRangeWithPrefixWithSuffix(String& text, Range range, StringView prefix,
                                    StringView suffix);

@@ -78,10 +78,7 @@ void addHeaders(StringView text, std::vector<String>& labels) {
 }
 
 void addReferences(StringView text, std::vector<String>& labels) {
-    static const Regex definition(u"(?<=\\A|\\n)\\[([^\\]\\r\\n]+)\\]:",
-                                  platform::RegexDotMatchesLineSeparators);
-    platform::RegexSearch search(definition, text, platform::wholeRange(text));
-    while (auto match = search.next()) labels.push_back(capture(text, match->group(1)));
+    for (LabelDefinition& definition : labelDefinitions(text)) labels.push_back(std::move(definition.label));
     for (String& caption : tableCaptionsInRange(text, platform::wholeRange(text))) {
         labels.push_back(std::move(caption));
     }
@@ -127,6 +124,28 @@ String convertedToLabel(StringView text) {
         result += unit;
     }
     return result;
+}
+
+std::vector<LabelDefinition> labelDefinitions(StringView text) {
+    static const Regex definition(u"(?<=\\A|\\n)\\[([^\\]\\r\\n]+)\\]:",
+                                  platform::RegexDotMatchesLineSeparators);
+    std::vector<LabelDefinition> definitions;
+    platform::RegexSearch search(definition, text, platform::wholeRange(text));
+    while (auto match = search.next()) {
+        const Range whole = match->range();
+        const Line line = lineAt(text, static_cast<size_t>(whole.location));
+        definitions.push_back({capture(text, match->group(1)), makeRange(whole.location, whole.length - 1),
+                               makeRange(static_cast<int64_t>(line.start),
+                                         static_cast<int64_t>(line.contentEnd - line.start))});
+    }
+    return definitions;
+}
+
+bool labelsMatch(StringView written, StringView defined) {
+    if (written.empty()) return false;
+    if (written == defined) return true;
+    const String label = convertedToLabel(written);
+    return !label.empty() && label == convertedToLabel(defined);
 }
 
 std::vector<String> definedHeaders(StringView text) {

@@ -13,6 +13,11 @@
 //                            both.
 // The lists hold each string once, sorted without regard to letter case. A heading and a
 // definition label are read on one line, as the grammar reads them.
+//   labelDefinitions(text)   the link, note, citation and glossary definitions behind
+//                            definedReferences, in text order, with where they stand.
+//   labelsMatch(written, defined)
+//                            whether a reference's label names a definition: the same text,
+//                            or the same non-empty label form, as the library looks labels up.
 //   rangeOfLabelForRange(text, range)   the "[...]" around the range on its line, brackets
 //                                       included, or no range; rangeInsideLabel: whether there
 //                                       is one.
@@ -26,6 +31,12 @@
 
 namespace tolv::text {
 
+struct LabelDefinition {
+    String label;      // between the brackets: "ref", "^note", "#citation"
+    Range brackets;    // "[label]", the colon after it excluded
+    Range line;        // the definition's first line, its line end excluded
+};
+
 String titleOnly(StringView text);
 std::optional<String> customLabel(StringView text);
 String rawLabel(StringView text);
@@ -34,6 +45,8 @@ String convertedToLabel(StringView text);
 std::vector<String> definedHeaders(StringView text);
 std::vector<String> definedReferences(StringView text);
 std::vector<String> definedHeadersAndReferences(StringView text);
+std::vector<LabelDefinition> labelDefinitions(StringView text);
+bool labelsMatch(StringView written, StringView defined);
 
 Range rangeOfLabelForRange(StringView text, Range range);
 bool rangeInsideLabel(StringView text, Range range);

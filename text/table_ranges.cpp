@@ -232,15 +232,22 @@ std::optional<String> captionForTableAtRange(StringView text, Range range) {
     return captionOf(text, *table);
 }
 
-std::vector<String> tableCaptionsInRange(StringView text, Range range) {
-    std::vector<String> captions;
+std::vector<CaptionedTable> captionedTablesInRange(StringView text, Range range) {
+    std::vector<CaptionedTable> captioned;
     const auto tables = tableRangesInRange(text, range);
-    if (!tables) return captions;
+    if (!tables) return captioned;
     const std::vector<Range> fences = fencedCodeRanges(text);
     for (const Range& run : *tables) {
         const auto table = tableForRange(text, run, fences);
-        if (!table) continue;
-        if (auto caption = captionOf(text, *table)) captions.push_back(std::move(*caption));
+        if (table) captioned.push_back({table->range, captionOf(text, *table)});
+    }
+    return captioned;
+}
+
+std::vector<String> tableCaptionsInRange(StringView text, Range range) {
+    std::vector<String> captions;
+    for (CaptionedTable& table : captionedTablesInRange(text, range)) {
+        if (table.caption) captions.push_back(std::move(*table.caption));
     }
     return captions;
 }

@@ -36,6 +36,13 @@ std::optional<String> captionForTableAtRange(StringView text, Range range);
 Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range>& fences);
 // The captions (or labels) of every table in the range that has one, in text order.
 std::vector<String> tableCaptionsInRange(StringView text, Range range);
+// Every table in the range as tableRangeForRange answers it (caption lines included, line ends
+// trimmed), with its caption when it has one; in text order.
+struct CaptionedTable {
+    Range range;
+    std::optional<String> caption;
+};
+std::vector<CaptionedTable> captionedTablesInRange(StringView text, Range range);
 
 // The caption test: a line that begins with "[" and holds a "]" after it.
 bool isCaptionLine(StringView line);

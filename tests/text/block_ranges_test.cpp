@@ -152,6 +152,14 @@ TEST(TableRange, CaptionAboveAndBelow) {
     ASSERT_TRUE(tables);
     ASSERT_EQ(tables->size(), 1u);
     EXPECT_EQ((*tables)[0], makeRange(22, 31));
+    // Every table at once: the ranges and captions the single lookups give.
+    const StringView two = u"| a | b |\n|---|---|\n| 1 | 2 |\n[Results]\n\n| c |\n|---|\n| 3 |\n";
+    const auto captioned = captionedTablesInRange(two, makeRange(0, textLength(two)));
+    ASSERT_EQ(captioned.size(), 2u);
+    EXPECT_EQ(captioned[0].range, makeRange(0, 39));
+    EXPECT_EQ(captioned[0].caption, u"Results");
+    EXPECT_EQ(captioned[1].range, makeRange(41, 17));
+    EXPECT_EQ(captioned[1].caption, std::nullopt);
     // A range that ends inside the last row: the table stays inside the range.
     const StringView cut = u"| a |\n|---|\n| 1 |\n| 2 |";
     const auto inside = tableRangesInRange(cut, makeRange(0, 20));

@@ -105,6 +105,11 @@ TEST(CriticChanges, AcceptAndRejectAll) {
     for (const auto& c : cases) {
         EXPECT_EQ(stringAcceptingChanges(c.text), c.accepted) << toUTF8(c.text);
         EXPECT_EQ(stringRejectingChanges(c.text), c.rejected) << toUTF8(c.text);
+        // The edit forms make the same texts, one edit per change.
+        const TextEdits accepting = editsAcceptingChanges(c.text);
+        EXPECT_EQ(applyEdits(c.text, accepting), String(c.accepted)) << toUTF8(c.text);
+        EXPECT_EQ(applyEdits(c.text, editsRejectingChanges(c.text)), String(c.rejected)) << toUTF8(c.text);
+        EXPECT_EQ(accepting.size(), criticScan(c.text)->changes.size()) << toUTF8(c.text);
     }
 }
 
@@ -129,6 +134,9 @@ TEST(CriticChanges, OneChangeAtALocation) {
     EXPECT_EQ(rejectChangeAtLocation(text, 0), u" {--b--}");
     EXPECT_EQ(acceptChangeAtLocation(text, 7), std::nullopt);
     EXPECT_EQ(acceptChangeAtLocation(text, -1), std::nullopt);
+    EXPECT_EQ(editsRejectingChangeAtLocation(text, 9), (TextEdits{{makeRange(8, 7), u"b"}}));
+    EXPECT_EQ(editsAcceptingChangeAtLocation(text, 2), (TextEdits{{makeRange(0, 7), u"a"}}));
+    EXPECT_EQ(editsRejectingChangeAtLocation(text, 7), std::nullopt);
 }
 
 TEST(CriticChanges, ManyUnclosedOpenersStayLinearAndIntact) {

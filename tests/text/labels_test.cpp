@@ -53,8 +53,27 @@ TEST(Labels, DefinedReferencesAndTables) {
         u"| x |\n|---|\n| y |\n[Plain]\n";
     const std::vector<String> references = {u"^note", u"Plain", u"ref", u"tab1"};
     EXPECT_EQ(definedReferences(text), references);
+    const auto definitions = labelDefinitions(text);
+    ASSERT_EQ(definitions.size(), 2u);  // "[multi\nline]:" is none
+    EXPECT_EQ(definitions[1].label, u"^note");
+    EXPECT_EQ(definitions[1].brackets, makeRange(19, 7));
+    EXPECT_EQ(definitions[1].line, makeRange(19, 16));
     const std::vector<String> both = {u"a", u"B", u"c"};
     EXPECT_EQ(definedHeadersAndReferences(u"# c\n\n# B\n\n[a]: x\n[c]: y\n"), both);
+}
+
+TEST(Labels, ReferencesMatchDefinitions) {
+    const struct {
+        const char16_t *written, *defined;
+        bool matches;
+    } cases[] = {
+        {u"^1", u"^1", true},              // the same text, though it has no label form
+        {u"^1", u"^2", false},             // both label forms empty: no match
+        {u"My Ref", u"myref", true},       // the same label form
+        {u"Big Title!", u"big-title", false},
+        {u"", u"", false},                // an empty label names nothing
+    };
+    for (const auto& c : cases) EXPECT_EQ(labelsMatch(c.written, c.defined), c.matches) << toUTF8(c.written);
 }
 
 struct LabelRangeCase {

@@ -1,8 +1,18 @@
+#include "cli/doc/lsp/features/feature_handlers.h"
 #include "cli/doc/lsp/lsp_features.h"
 
 namespace tolv::cli::lsp {
 
-// One row per request served from the document services; none yet.
-std::span<const FeatureMethod> featureMethods() { return {}; }
+namespace {
+
+// One row per request served from the document services: the dispatch and the answer to
+// "initialize" both read it.
+const FeatureMethod kFeatureMethods[] = {
+    {"textDocument/documentSymbol", "documentSymbolProvider", "true", documentSymbols},
+};
+
+}  // namespace
+
+std::span<const FeatureMethod> featureMethods() { return kFeatureMethods; }
 
 }  // namespace tolv::cli::lsp
