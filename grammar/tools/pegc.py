@@ -768,6 +768,209 @@ class FirstBytes:
 
 
 # ------------------------------------------------------------------------------------------
+# Byte rules
+
+
+class NeedsMore(Exception):
+    """The generated code would look past the byte at the current position."""
+
+
+class ByteRules:
+    """Rules whose whole run is decided by the byte at the current position and the flags.
+
+    A small lexical rule (NormalChar, Spacechar, StartList ...) costs a call, and the calls of
+    the rules it tries, for a test of one byte. Where its run is known from that byte alone, a
+    table tells the result and everything the run leaves behind: whether it matched and
+    consumed the byte, whether a flag test refreshed the capture text, the rule calls it made
+    (which the cache's keeping decisions and the work counters see) and whether it queued its
+    action. Each call of such a rule then reads the table instead (`yy_Name_byte`), except where
+    the table says the run needs the next byte, at the end of the read input, and near the
+    depth limit (where a call inside could be cut): there the rule function runs as before.
+
+    A rule qualifies when it is not cached, has no capture, no label, no predicate but flag
+    tests, at most one action and that one last in its sequence, and calls only rules that
+    qualify without an action. The table follows the generated code, first-byte tests included,
+    so the calls it counts are the calls the rule function makes.
+    """
+
+    SLOW, MATCH, CONSUMED, REFRESH, QUEUE = 1, 2, 4, 8, 16
+
+    def __init__(self, rules, guards, guard_test_of):
+        self.rules = rules
+        self.guards = guards
+        self.guard_test_of = guard_test_of  # e -> (bits, refresh) or None, as generated
+        self.memo = {}
+
+    # Which rules qualify ------------------------------------------------------------------
+
+    def qualifies(self, name, cached, with_action=True):
+        if name not in self.rules or name in cached:
+            return False
+        key = (name, with_action)
+        if key not in self.memo:
+            self.memo[key] = False  # recursion: no
+            self.memo[key] = self._qualifies(self.rules[name], cached, with_action)
+        return self.memo[key]
+
+    def _qualifies(self, rule, cached, with_action):
+        e = rule.expr
+        if isinstance(e, Seq) and e.items and isinstance(e.items[-1], Action):
+            if not with_action:
+                return False
+            e = Seq(e.items[:-1])
+        found = []
+        walk(e, found.append)
+        for x in found:
+            if isinstance(x, (Capture, Action)):
+                return False
+            if isinstance(x, Pred) and not pure_flag_test(x.code):
+                return False
+            if isinstance(x, Call) and (x.label or not self.qualifies(x.name, cached, False)):
+                return False
+        return True
+
+    def flags(self, name):
+        seen, todo, names = set(), [name], set()
+        while todo:
+            n = todo.pop()
+            if n in seen:
+                continue
+            seen.add(n)
+            found = []
+            walk(self.rules[n].expr, found.append)
+            for x in found:
+                if isinstance(x, Pred):
+                    names.update(FLAG_RE.findall(x.code))
+                if isinstance(x, Call):
+                    todo.append(x.name)
+        return sorted(names)
+
+    def levels(self, name):
+        """Rule functions nested in a run of the rule, itself included."""
+        found = []
+        walk(self.rules[name].expr, found.append)
+        return 1 + max([self.levels(x.name) for x in found if isinstance(x, Call)], default=0)
+
+    # Running the generated code on one byte ---------------------------------------------
+
+    def table(self, name, flag_values):
+        entries = []
+        for byte in range(256):
+            state = {'pos': 0, 'refresh': False, 'calls': 0, 'queued': False}
+            try:
+                matched = self.run_rule(name, byte, flag_values, state)
+            except NeedsMore:
+                entries.append(self.SLOW)
+                continue
+            entry = state['calls'] << 8
+            if matched:
+                entry |= self.MATCH | (self.CONSUMED if state['pos'] else 0)
+                entry |= self.QUEUE if state['queued'] else 0
+            entry |= self.REFRESH if state['refresh'] else 0
+            entries.append(entry)
+        return entries
+
+    def run_rule(self, name, byte, flags, st):
+        st['calls'] += 1
+        start = st['pos']
+        if self.run(self.rules[name].expr, byte, flags, st):
+            return True
+        st['pos'] = start
+        return False
+
+    def skipped(self, e, byte, st):
+        """Whether the first-byte test generated before e skips it (refreshing as it does)."""
+        g = self.guard_test_of(e)
+        if g is None:
+            return False
+        if st['pos'] != 0:
+            raise NeedsMore()
+        bits, refresh = g
+        if byte in bits:
+            return False
+        if refresh:
+            st['refresh'] = True
+        return True
+
+    @staticmethod
+    def present(st):
+        if st['pos'] != 0:
+            raise NeedsMore()
+
+    def run(self, e, byte, flags, st):
+        if isinstance(e, Seq):
+            return all(self.run(x, byte, flags, st) for x in e.items)
+        if isinstance(e, Alt):
+            start = st['pos']
+            for a in e.alts:
+                if not isinstance(a, Call) and self.skipped(a, byte, st):
+                    continue
+                if self.run(a, byte, flags, st):
+                    return True
+                st['pos'] = start
+            return False
+        if isinstance(e, Rep):
+            if e.kind == '+' and not self.run(e.expr, byte, flags, st):
+                return False
+            if e.kind == '?':
+                start = st['pos']
+                if not self.run(e.expr, byte, flags, st):
+                    st['pos'] = start
+                return True
+            while True:
+                start = st['pos']
+                if not self.run(e.expr, byte, flags, st):
+                    st['pos'] = start
+                    return True
+                if st['pos'] == start:
+                    return True
+        if isinstance(e, Look):
+            start = st['pos']
+            matched = self.run(e.expr, byte, flags, st)
+            st['pos'] = start
+            return matched if e.kind == '&' else not matched
+        if isinstance(e, Dot):
+            self.present(st)
+            st['pos'] = 1
+            return True
+        if isinstance(e, (Char, Class, Str)):
+            self.present(st)
+            first = e.byte if isinstance(e, Char) else None
+            if isinstance(e, Class):
+                ok = e.bits[byte]
+            elif isinstance(e, Str):
+                if not e.data:
+                    return True
+                ok = e.data[0] == byte
+                if ok and len(e.data) > 1:
+                    raise NeedsMore()
+            else:
+                ok = first == byte
+            if ok:
+                st['pos'] = 1
+            return ok
+        if isinstance(e, Pred):
+            st['refresh'] = True
+            if not all(f in flags for f in FLAG_RE.findall(e.code)):
+                raise NeedsMore()  # a run that depends on flags not given: not decided here
+            return self.flag_value(e.code, flags)
+        if isinstance(e, Action):
+            st['queued'] = True
+            return True
+        if isinstance(e, Call):
+            if self.skipped(e, byte, st):
+                return False
+            return self.run_rule(e.name, byte, flags, st)
+        raise GrammarError(f"byte rule: cannot run {e!r}")
+
+    @staticmethod
+    def flag_value(code, flags):
+        text = FLAG_RE.sub(lambda m: 'True' if flags[m.group(0)] else 'False', code)
+        text = text.replace('!', ' not ')
+        return bool(eval(text, {'__builtins__': {}}, {}))
+
+
+# ------------------------------------------------------------------------------------------
 # Code generation
 
 
@@ -886,13 +1089,93 @@ RULE_EPILOGUE = [
 
 
 class Generator:
-    def __init__(self, rules, guards=True):
+    def __init__(self, rules, guards=True, byte_tables=True):
         self.rules = rules
         self.classes = {}
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
         self.effect_free = {}
+        self.byte_rules = ByteRules(rules, self.guards, self.guard_of) if guards and byte_tables else None
+        self.byte_names = set()  # rules called through their table (ByteRules)
+        self.cached = None       # names of the cached rules, once known
+
+    def guard_of(self, e):
+        """(bits, refresh) of the first-byte test generated before e, or None."""
+        if not self.guards:
+            return None
+        return self.guards.guard(e) or self.effect_free_guard(e)
+
+    def scan_set(self, body, cached):
+        """The bytes at which one iteration of `body` (a repetition's) consumes that byte and
+        does nothing else: no refresh, no rule call, no action. A run of them may be skipped by
+        a loop over the bytes (see ByteRules); None where there are none or it cannot tell."""
+        if not self.byte_rules:
+            return None
+        found = []
+        walk(body, found.append)
+        for x in found:
+            if isinstance(x, (Capture, Action, Pred)):
+                return None
+            if isinstance(x, Call) and (x.label or not self.byte_rules.qualifies(x.name, cached, False)):
+                return None
+        plain = []
+        for byte in range(256):
+            st = {'pos': 0, 'refresh': False, 'calls': 0, 'queued': False}
+            try:
+                ok = self.byte_rules.run(body, byte, {}, st)
+            except NeedsMore:
+                ok = False
+            plain.append(ok and st['pos'] == 1 and not st['refresh'] and not st['calls']
+                         and not st['queued'])
+        return plain if any(plain) else None
+
+    def byte_rule_functions(self, cached):
+        """The table and the inline call `yy_Name_byte` of every byte rule that a table
+        serves somewhere (see ByteRules)."""
+        out = []
+        if not self.byte_rules:
+            return out
+        B = ByteRules
+        for name in sorted(self.rules):
+            if not self.byte_rules.qualifies(name, cached):
+                continue
+            flags = self.byte_rules.flags(name)
+            if len(flags) > 4:
+                continue  # 2^k tables of 256 entries: keep them small
+            tables = []
+            for k in range(1 << len(flags)):
+                values = {f: bool(k >> i & 1) for i, f in enumerate(flags)}
+                tables.append(self.byte_rules.table(name, values))
+            if all(e & B.SLOW for t in tables for e in t):
+                continue
+            if any((e >> 8) > 255 for t in tables for e in t):
+                continue
+            self.byte_names.add(name)
+            levels = self.byte_rules.levels(name)
+            rows = ",\n  ".join("{" + ", ".join(str(e) for e in t) + "}" for t in tables)
+            out.append(f"static const uint16_t yybytes_{name}[{len(tables)}][256] = {{\n  {rows}}};")
+            index = " | ".join(f"((yy->data->extensions & {f}) != 0 ? {1 << i}u : 0u)"
+                               for i, f in enumerate(flags)) or "0u"
+            action = None
+            expr = self.rules[name].expr
+            if isinstance(expr, Seq) and isinstance(expr.items[-1], Action):
+                action = f"yy_{expr.items[-1].number}_{name}"
+            out.append(f"static inline int yy_{name}_byte(parse_engine *yy)")
+            out.append("{")
+            out.append(f"  if (__builtin_expect(yy->pos >= yy->limit || yy->depth + {levels} > yy->depth_limit, 0))")
+            out.append(f"    return yy_{name}(yy);")
+            out.append(f"  const unsigned e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
+            out.append(f"  if (__builtin_expect(e & {B.SLOW}u, 0)) return yy_{name}(yy);")
+            out.append("  yy->calls += e >> 8;")
+            out.append(f"  if (e & {B.REFRESH}u) yyText(yy);")
+            out.append(f"  if (!(e & {B.MATCH}u)) return 0;")
+            out.append(f"  if (e & {B.CONSUMED}u) ++yy->pos;")
+            if action:
+                out.append(f"  if (e & {B.QUEUE}u) yyDo(yy, {action}, yy->begin, yy->end);")
+            out.append("  return 1;")
+            out.append("}")
+        return out
 
     def guard_test(self, e, fail, out, p):
         """A first-byte test that skips e where it would fail without lasting effect."""
@@ -962,7 +1245,15 @@ class Generator:
                 loop, done = self.fresh('l_loop'), self.fresh('l_done')
                 pv, tv = self.fresh('p'), self.fresh('t')
                 leave = self.fresh('l_leave')
-                out.append(f"{p}{loop}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                plain = self.scan_set(e.expr, self.cached) if self.cached is not None else None
+                if plain:
+                    # Iterations that only consume their byte, skipped at once; the iteration
+                    # below takes the byte that ends the run, and the end of the read input.
+                    out.append(f"{p}{loop}: while (yy->pos < yy->limit && "
+                               f"yyinclass({self.class_name(plain)}, yy->buf[yy->pos])) ++yy->pos;")
+                    out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                else:
+                    out.append(f"{p}{loop}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
                 self.gen(e.expr, done, rule, out, ind + 1)
                 # an iteration that consumed nothing would repeat forever: stop after it
                 out.append(f"{p}  if (yy->pos != {pv}) goto {loop};")
@@ -1015,7 +1306,8 @@ class Generator:
             out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
         elif isinstance(e, Call):
             self.guard_test(e, fail, out, p)
-            out.append(f"{p}if (!yy_{e.name}(yy)) goto {fail};")
+            callee = f"yy_{e.name}_byte" if e.name in self.byte_names else f"yy_{e.name}"
+            out.append(f"{p}if (!{callee}(yy)) goto {fail};")
             if e.label:
                 slot = rule.labels.index(e.label) - len(rule.labels)
                 out.append(f"{p}yyDo(yy, yySet, {slot}, 0);")
@@ -1134,8 +1426,8 @@ class Generator:
         return out
 
 
-def generate(rules, missing, prologue, exported, lookup):
-    g = Generator(rules, guards=os.environ.get('TOLV_PEGC_PLAIN') != '1')
+def generate(rules, missing, prologue, exported, lookup, byte_tables=True):
+    g = Generator(rules, guards=os.environ.get('TOLV_PEGC_PLAIN') != '1', byte_tables=byte_tables)
     body = []
     for name in sorted(missing):
         linkage = 'extern "C" int' if name in exported else 'static int'
@@ -1145,6 +1437,9 @@ def generate(rules, missing, prologue, exported, lookup):
         for number in sorted(rule.actions):
             body.extend(g.action_function(rule, number, rule.actions[number]))
     cached = {name: k for k, name in enumerate(cached_rules(rules))} if g.guards else {}
+    if g.guards:
+        g.cached = set(cached_rules(rules))
+    body.extend(g.byte_rule_functions(g.cached or set()))
     # Loop tails of cached rules take the cache ids after the rules'.
     tails = {}
     for name in sorted(cached):
@@ -1156,7 +1451,7 @@ def generate(rules, missing, prologue, exported, lookup):
         body.append("")
 
     out = ["/* Generated by grammar/tools/pegc.py from the grammar files; do not edit. */",
-           '#include <cstring>', '#include "grammar/engine_internal.h"', ""]
+           '#include <cstdint>', '#include <cstring>', '#include "grammar/engine_internal.h"', ""]
     for p in prologue:
         out.append(p.strip("\n"))
     out.append("")
@@ -1202,6 +1497,9 @@ def main():
     ap.add_argument('--lookup', default='tolv_rule_named',
                     help='name of the generated rule-lookup function')
     ap.add_argument('--strict', action='store_true', help='fail on undefined rules')
+    ap.add_argument('--no-byte-tables', action='store_true',
+                    help='call byte rules as functions and run every iteration of byte loops '
+                         '(a reference for the test that proves they change nothing)')
     args = ap.parse_args()
     rules, prologue = {}, []
     exported = [x for x in args.export.split(',') if x]
@@ -1219,7 +1517,8 @@ def main():
                   file=sys.stderr)
             if args.strict:
                 return 1
-        text = generate(rules, missing, prologue, set(exported), args.lookup)
+        text = generate(rules, missing, prologue, set(exported), args.lookup,
+                        byte_tables=not args.no_byte_tables)
     except GrammarError as e:
         print(f"pegc: {e}", file=sys.stderr)
         return 1

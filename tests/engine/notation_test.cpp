@@ -6,6 +6,7 @@
 #include "tests/support/rule_runner.h"
 
 extern "C" yyrule tolv_notation_rule_named(const char *name);
+extern "C" yyrule tolv_untabled_notation_rule_named(const char *name);
 
 namespace {
 
@@ -58,7 +59,49 @@ INSTANTIATE_TEST_SUITE_P(
         Consumption{"NotAhead", "", false, 0},
         Consumption{"Bytes", "\x01\t\r\n\xC3", true, 5},
         Consumption{"Bytes", "\x01\t\r\n\x7F", false, 0},
-        Consumption{"Negated", "AB1a", true, 3}));
+        Consumption{"Negated", "AB1a", true, 3},
+        // a run of plain bytes is skipped by a loop; the byte that ends it is tried as before
+        Consumption{"PipeOnLine", "abc|d", true, 4},
+        Consumption{"PipeOnLine", "|", true, 1},
+        Consumption{"PipeOnLine", "ab\ncd|", false, 0},
+        Consumption{"PipeOnLine", "ab\rcd|", false, 0},
+        Consumption{"PipeOnLine", "abc", false, 0},
+        // past the first reads of input (runs of 1 KiB and more)
+        Consumption{"PipeOnLine", std::string(5000, 'x') + "|", true, 5001},
+        Consumption{"PipeOnLine", std::string(5000, 'x') + "\n|", false, 0}));
+
+// A call through a byte rule's table does what a call of the rule function does, and a loop over
+// plain bytes what running their iterations does: the same verdict, the same bytes consumed,
+// the same rule calls counted (which the cache's decisions see) and the same value, compared
+// with the same rules compiled without tables (--no-byte-tables), at every byte before a few
+// kinds of next byte and under the flags the rules test.
+TEST(Notation, ByteTablesChangeNothing)
+{
+    const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
+                           "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
+                           "ThroughLocMarker", "PipeOnLine"};
+    const int flag_sets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
+    for (const char *rule : rules) {
+        yyrule tabled_rule = tolv_notation_rule_named(rule);
+        yyrule untabled_rule = tolv_untabled_notation_rule_named(rule);
+        ASSERT_TRUE(tabled_rule && untabled_rule) << rule;
+        for (int byte = 1; byte < 255; ++byte)
+            for (const char *next : {"", "a", "\n", " ", "|", "\r\n"})
+                for (int flags : flag_sets) {
+                    const std::string text = std::string(1, char(byte)) + next;
+                    const unsigned long long before = tolv_engine_rule_calls();
+                    auto untabled = run_rule(untabled_rule, text, flags);
+                    const unsigned long long middle = tolv_engine_rule_calls();
+                    auto tabled = run_rule(tabled_rule, text, flags);
+                    const std::string where = std::string(rule) + " at byte " + std::to_string(byte) +
+                                              " flags " + std::to_string(flags);
+                    EXPECT_EQ(tabled.matched, untabled.matched) << where;
+                    EXPECT_EQ(tabled.consumed, untabled.consumed) << where;
+                    EXPECT_EQ(tabled.value, untabled.value) << where;
+                    EXPECT_EQ(tolv_engine_rule_calls() - middle, middle - before) << where;
+                }
+    }
+}
 
 TEST(Notation, CaptureGivesTextAndBounds)
 {
