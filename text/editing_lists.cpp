@@ -84,37 +84,13 @@ TextEdits cleanListAtRange(StringView text, Range range) {
 }
 
 TextEdits cleanLists(StringView text) {
-    // Every list of the text, each renumbered once, from its first line on.
-    // A list begins only at a marker line that opens the text or follows a blank or heading
-    // line, so the list finder is asked once per block, never once per item line.
-    String result(text);
-    bool mayBegin = true;
-    for (size_t start = 0; start < result.size();) {
-        const Line line = lineFrom(result, start);
-        const StringView content = lineContent(result, line);
-        const bool opens = mayBegin;
-        mayBegin = isBlankContent(content) || (!content.empty() && content[0] == u'#');
-        if (opens && listMarkerOffset(content, 3, false) != StringView::npos) {
-            const Range list = listRangeForLocation(result, static_cast<int64_t>(line.start));
-            if (list.location != NotFound && rangeFits(list, textLength(result)) &&
-                list.location == static_cast<int64_t>(line.start)) {
-                const TextEdits edits = cleanListAtRange(result, platform::makeRange(list.location, 0));
-                // Renumbering keeps the lines, so the list's end moves by the length change.
-                int64_t delta = 0;
-                for (const TextEdit& edit : edits) {
-                    delta += static_cast<int64_t>(edit.replacement.size()) - edit.range.length;
-                }
-                result = *applyEdits(result, edits);
-                start = static_cast<size_t>(rangeMax(list) + delta);
-                if (start < result.size() && result[start] == u'\n') ++start;
-                if (start <= line.start) start = line.end;
-                mayBegin = true;
-                continue;
-            }
-        }
-        start = line.end;
-    }
-    return editsTo(text, result);
+    // Every list of the text, each renumbered once. Renumbering changes only markers, so the
+    // lists of the text as it is are the lists of the text as each one is renumbered.
+    TextEdits edits;
+    for (const Range& list : listRangesInText(text))
+        appendEdits(edits, cleanListAtRange(text, platform::makeRange(list.location, 0)));
+    const auto result = applyEdits(text, edits);
+    return result ? editsTo(text, *result) : TextEdits{};
 }
 
 TextEdits toggleListItemsInRange(StringView text, Range range) {

@@ -179,6 +179,31 @@ std::vector<Range> itemGroups(StringView text, Range range, size_t group) {
 
 }  // namespace
 
+std::vector<Range> listRangesInText(StringView text) {
+    std::vector<Range> lists;
+    bool mayBegin = true;
+    for (size_t start = 0; start < text.size();) {
+        const Line line = lineFrom(text, start);
+        const StringView content = lineContent(text, line);
+        const bool opens = mayBegin;
+        mayBegin = isBlankContent(content) || (!content.empty() && content[0] == u'#');
+        if (opens && listMarkerOffset(content, 3, false) != StringView::npos) {
+            const Range list = listRangeForLocation(text, static_cast<int64_t>(line.start));
+            if (list.location != NotFound && rangeFits(list, textLength(text)) &&
+                list.location == static_cast<int64_t>(line.start)) {
+                lists.push_back(list);
+                start = static_cast<size_t>(rangeMax(list));
+                if (start < text.size() && text[start] == u'\n') ++start;
+                if (start <= line.start) start = line.end;
+                mayBegin = true;
+                continue;
+            }
+        }
+        start = line.end;
+    }
+    return lists;
+}
+
 Range listRangeForLocation(StringView text, int64_t location) {
     if (!locationFits(location, textLength(text))) return noRange();
     const auto here = static_cast<size_t>(location);

@@ -8,6 +8,10 @@
 //       end of the last non-blank line. The search region lies between the nearest paragraph
 //       starts (a line beginning with a letter or "#" after a blank line) around the location,
 //       and past any header line in it.
+//   listRangesInText(text)                 every list of the text, in text order, as
+//       listRangeForLocation answers each. A list begins only at a marker line that opens the
+//       text or follows a blank or heading line, so the finder is asked once per block, never
+//       once per item line.
 //   oldlistRangeForLocation(text, location)
 //       the same by a simpler rule over the whole text: a list ends at a blank run followed by
 //       any line that is not a list item.
@@ -34,6 +38,7 @@
 namespace tolv::text {
 
 Range listRangeForLocation(StringView text, int64_t location);
+std::vector<Range> listRangesInText(StringView text);
 Range oldlistRangeForLocation(StringView text, int64_t location);
 Range listRangeForRange(StringView text, Range range);
 std::optional<std::vector<Range>> listItemRangesForRange(StringView text, Range range);

@@ -25,6 +25,23 @@ inline Json paramsAt(int line, int character) {
 
 inline Json documentParams() { return {{"textDocument", {{"uri", "file:///test.md"}}}}; }
 
+// A text with the cursor written as "‸": the document without it, and the params of a request
+// at that place.
+struct Cursor {
+    OpenDocument document;
+    Json params;
+};
+inline Cursor cursorIn(const std::string& marked) {
+    const std::string caret = "\u2038";
+    const size_t at = marked.find(caret);
+    std::string text = marked;
+    if (at != std::string::npos) text.erase(at, caret.size());
+    OpenDocument document = documentOf(text);
+    const Json where = document.positionOf(
+        static_cast<int64_t>(platform::fromUTF8(marked.substr(0, at == std::string::npos ? 0 : at)).size()));
+    return {std::move(document), {{"textDocument", {{"uri", "file:///test.md"}}}, {"position", where}}};
+}
+
 // "line:character-line:character" of a protocol Range, for compact expectations.
 inline std::string rangeText(const Json& range) {
     auto at = [](const Json& p) {

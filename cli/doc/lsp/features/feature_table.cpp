@@ -9,6 +9,8 @@ namespace {
 // "initialize" both read it.
 const FeatureMethod kFeatureMethods[] = {
     {"textDocument/documentSymbol", "documentSymbolProvider", "true", documentSymbols},
+    {"textDocument/foldingRange", "foldingRangeProvider", "true", foldingRanges},
+    {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})", completion},
 };
 
 }  // namespace
