@@ -134,6 +134,7 @@ private:
     std::condition_variable saved_;
     unsigned long long version_ = 0;
     bool stopping_ = false;
+    bool listening_ = false;  // listen has begun: a stop from now on takes effect
 
     std::mutex renderMutex_;  // one conversion at a time (libxml2's process-wide state)
     unsigned long long renderedVersion_ = ~0ULL;
@@ -248,9 +249,9 @@ void Server::stopOnSignals(sigset_t signals) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        if (listening_) http_.stop();  // else listen stops itself as it begins
     }
     saved_.notify_all();
-    http_.stop();
 }
 
 int Server::run() {
@@ -293,6 +294,17 @@ int Server::run() {
         std::cerr << "tolv-preview: cannot watch " << folder_ << " for changes\n";
         return 1;
     }
+    // cpp-httplib's stop() does nothing before listen has begun (it closes the listening socket
+    // only while the server runs), so a signal that came between the address being printed and
+    // listening would be lost and the server would serve on. Listen makes its task queue once
+    // it runs, before it accepts anything: there it is seen whether a stop came first.
+    auto makeQueue = http_.new_task_queue;
+    http_.new_task_queue = [this, makeQueue] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        listening_ = true;
+        if (stopping_) http_.stop();
+        return makeQueue();
+    };
     std::thread signalThread([this, signals] { stopOnSignals(signals); });
     std::cout << "Previewing " << options_.file << " at " << origin_ << "/ (Ctrl-C stops)" << std::endl;
 
