@@ -3,7 +3,6 @@
 // report that --dump-dom prints. A screenshot of the page stays in the build folder for the
 // record (tests/richtext/styled-page.png). Skips when Chromium is not installed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,24 +13,12 @@
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
 #include "styling_fixture.h"
+#include "tests/browser/chromium.h"
 
 namespace tolv::richtext {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> findChromium() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        for (const char* name : {"chromium", "chromium-browser"}) {
-            const fs::path candidate = fs::path(folder) / name;
-            if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        }
-    }
-    return std::nullopt;
-}
 
 // For each piece of text, the computed styles of the first span that holds it.
 const char* const kWrapperScript = R"JS(
@@ -54,11 +41,8 @@ window.addEventListener('load', function () {
 )JS";
 
 std::vector<std::string> chromiumArguments(const std::string& chromium, const std::string& profile) {
-    std::vector<std::string> arguments = {chromium, "--headless", "--disable-gpu", "--no-first-run",
-                                          "--disable-background-networking", "--disable-component-update",
-                                          "--disable-sync", "--user-data-dir=" + profile,
-                                          "--allow-file-access-from-files"};
-    if (geteuid() == 0) arguments.insert(arguments.begin() + 1, "--no-sandbox");
+    std::vector<std::string> arguments = tolv::testing::headlessChromium(chromium, profile);
+    arguments.push_back("--allow-file-access-from-files");
     return arguments;
 }
 
@@ -71,8 +55,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 TEST(StyledPageInBrowser, HeadingsLargerEmphasisItalicMarkupDimmedCriticColoured) {
-    const auto chromium = findChromium();
-    if (!chromium) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+    const auto chromium = tolv::testing::findChromium();
+    if (!chromium) GTEST_SKIP() << tolv::testing::kChromiumMissing;
     platform::TemporaryFolder folder("styled-page");
     ASSERT_TRUE(folder.valid());
     fs::create_directories(folder.path() + "/config/tolv");
