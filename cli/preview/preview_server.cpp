@@ -77,15 +77,31 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 // The page loads its live updates and keeps its place across them. VERSION is the number of
 // saves the page shows, so a save between making the page and opening the stream is not lost.
+// A save caught half written (a file truncated and not yet written again) makes a page too
+// short to return to the place: the place is then kept for the reload that follows, unless the
+// reader has scrolled since. The page does its own returning (scroll restoration "manual"), so
+// that the browser's own restoring of a reload cannot put back the short page's place.
 std::string reloadScript(unsigned long long version) {
     return "(function () {\n"
-           "  var key = 'tolv-scroll:' + location.pathname, kept = sessionStorage.getItem(key);\n"
-           "  if (kept !== null) { sessionStorage.removeItem(key); window.scrollTo(0, Number(kept)); }\n"
+           "  history.scrollRestoration = 'manual';\n"
+           "  var key = 'tolv-scroll:' + location.pathname, wanted = sessionStorage.getItem(key), landed = 0;\n"
+           "  function goBack() {\n"
+           "    window.scrollTo(0, wanted);\n"
+           "    landed = window.scrollY;\n"
+           "    if (Math.abs(landed - wanted) < 1) { sessionStorage.removeItem(key); wanted = null; }\n"
+           "  }\n"
+           "  function untouched() { return Math.abs(window.scrollY - landed) < 1; }\n"
+           "  if (wanted !== null) {\n"
+           "    wanted = Number(wanted);\n"
+           "    goBack();\n"
+           // Pictures and typeset math may make the page taller once loaded.
+           "    window.addEventListener('load', function () { if (wanted !== null && untouched()) goBack(); });\n"
+           "  }\n"
            "  var events = new EventSource('" + std::string(kEventsPath) + "?since=" +
            std::to_string(version) + "');\n"
            "  events.onmessage = function () {\n"
            "    events.close();\n"
-           "    sessionStorage.setItem(key, String(window.scrollY));\n"
+           "    sessionStorage.setItem(key, String(wanted !== null && untouched() ? wanted : window.scrollY));\n"
            "    location.reload();\n"
            "  };\n"
            "})();\n";

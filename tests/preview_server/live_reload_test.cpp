@@ -126,4 +126,36 @@ TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsS
         << "the scroll position was lost: " << where(browser, session);
 }
 
+// A save that truncates the file and writes it only later (a slow program's output redirected
+// to it) is seen half way: the open page shows the empty document, too short to stay where it
+// was. Once the text is written the page goes back there.
+TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace) {
+    ASSERT_TRUE(profile.valid());
+    DevToolsBrowser browser(*chromium, profile.path());
+    ASSERT_TRUE(browser.running()) << browser.failure();
+    const auto page = browser.openPage("http://" + host() + "/");
+    ASSERT_TRUE(page) << browser.failure();
+    const std::string session = *page;
+    ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))
+        << where(browser, session);
+    auto scrolled = browser.evaluate(session, "window.scrollTo(0, " + std::to_string(kScrolledTo) +
+                                                  "); window.scrollY");
+    ASSERT_TRUE(scrolled && scrolled->is_number()) << browser.failure();
+    ASSERT_EQ(scrolled->get<int>(), kScrolledTo);
+
+    const int fd = ::open(document.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    const bool emptied = eventually(browser, session, "document.readyState === 'complete' && "
+                                                       "document.body.innerText.trim() === ''");
+    const std::string text = tallDocument("Second text");
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    ASSERT_TRUE(emptied) << "the page never showed the emptied file: " << where(browser, session);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(eventually(browser, session, showing("Second text", "First text")))
+        << "the written text never showed: " << where(browser, session);
+    EXPECT_TRUE(eventually(browser, session, "window.scrollY === " + std::to_string(kScrolledTo)))
+        << "the page did not go back to its place: " << where(browser, session);
+}
+
 }  // namespace
