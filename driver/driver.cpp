@@ -16,6 +16,7 @@
 #include "grammar/engine.h"
 #include "library/gstring.h"
 #include "library/nodes.h"
+#include "library/node_arena.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
@@ -232,8 +233,12 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
     for (node *n = list; n; n = n->next) {
         if (n->key == RAW) {
             const unsigned base = n->pos;
-            OwnedText owned(n->str); // released however the re-parse ends
-            char *text = owned.get();
+            // Released however the re-parse ends; it may live in the conversion's arena.
+            struct NodeText {
+                char *text;
+                ~NodeText() { free_node_text(text); }
+            } owned{n->str};
+            char *text = owned.text;
             n->str = nullptr;
             n->key = LIST;
             if (depth >= kMaxNestedDocuments) {
@@ -282,6 +287,8 @@ yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML
 // One conversion of `text` to `format`; null with the reason in `status` when it fails.
 char *string_conversion(const char *text, int extensions, int format, tolv_status &status)
 {
+    // The tree stays inside: its nodes are released with the arena, after the tree itself.
+    tolv::NodeArenaScope arena;
     if (!tolv_format_available(format)) {
         // Nothing to parse for: export_node_tree reports a code that names no format (and
         // converts it, like a format without a writer, to null).
@@ -327,6 +334,7 @@ T unless_out_of_memory(T failed, Body body)
 // The parse tree as the conversion sees it, dumped; null with the reason in `status` on failure.
 char *tree_dump(const char *text, int extensions, tolv_status &status)
 {
+    tolv::NodeArenaScope arena;
     OwnedText prepared(preformat_text(text));
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);
@@ -384,6 +392,7 @@ char *markdown_to_string(const char *text, int extensions, int format)
 syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 {
     return unless_out_of_memory<syncmap *>(nullptr, [&]() -> syncmap * {
+        tolv::MallocNodeScope caller_frees_the_tree;
         extensions |= FLAG_TRACK_OUTPUT;
         tolv_status status = TOLV_STATUS_OK;
         if (is_critic_format(format)) {
@@ -418,6 +427,7 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 node *markdown_to_parse_tree(const char *text, int extensions)
 {
     return unless_out_of_memory<node *>(nullptr, [&]() -> node * {
+        tolv::MallocNodeScope caller_frees_the_tree;
         OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
         Budget budget = budget_for(prepared.get());
         ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);

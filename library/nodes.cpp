@@ -3,12 +3,14 @@
  *
  * Ownership: a node owns its str, its link_data and its children list, never its next
  * sibling. Constructors copy the strings they get and take over the lists they get. Lists are
- * built newest first with cons and reversed once when complete.
+ * built newest first with cons and reversed once when complete. Inside a conversion that keeps
+ * its tree to itself, nodes and short strings live in its arena (library/node_arena.h).
  */
 #include "library/allocation.h"
 #include "library/parse_assert.h"
 #include "library/gstring.h"
 #include "library/nodes.h"
+#include "library/node_arena.h"
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
@@ -19,6 +21,16 @@ namespace {
 
 char *copy_text(const char *text)
 {
+    return tolv::checked_strdup(text);
+}
+
+// A node's own string: in the conversion's arena when one is in use.
+char *copy_node_text(const char *text)
+{
+    if (text == nullptr)
+        return nullptr;
+    if (char *copy = tolv::arena_text(text, std::strlen(text)))
+        return copy;
     return tolv::checked_strdup(text);
 }
 
@@ -61,7 +73,8 @@ extern "C" {
 
 node *mk_node(int key)
 {
-    auto *result = static_cast<node *>(tolv::checked_calloc(1, sizeof(node)));
+    void *memory = tolv::arena_zeroed(sizeof(node));
+    auto *result = static_cast<node *>(memory ? memory : tolv::checked_calloc(1, sizeof(node)));
     result->key = static_cast<int16_t>(key);
     return result;
 }
@@ -71,14 +84,14 @@ node *mk_str(const char *string)
 {
     TOLV_PARSE_ASSERT(string != NULL);
     node *result = mk_node(STR);
-    result->str = copy_text(string);
+    result->str = copy_node_text(string);
     return result;
 }
 
 node *mk_pos_node(int key, const char *text, unsigned int pos, unsigned int stop)
 {
     node *result = mk_node(key);
-    result->str = copy_text(text);
+    result->str = copy_node_text(text);
     result->pos = pos;
     result->stop = stop;
     return result;
@@ -243,14 +256,21 @@ void free_link_data(link_data *data)
     std::free(data);
 }
 
+void free_node_text(char *text)
+{
+    if (!tolv::arena_release_text(text))
+        std::free(text);
+}
+
 void free_node(node *n)
 {
     if (n == nullptr)
         return;
-    std::free(n->str);
+    free_node_text(n->str);
     free_link_data(n->link_data);
     free_node_tree(n->children);
-    std::free(n);
+    if (!tolv::arena_release(n, sizeof(node)))
+        std::free(n);
 }
 
 void free_node_tree(node *list)

@@ -36,6 +36,9 @@ void add_offset_to_tree(node *list, int offset);
 bool tree_contains_key(node *list, int key);
 
 void free_node(node *n);
+/* Releases a node's string in place of free(): the string may live in the conversion's arena
+ * (library/node_arena.h). */
+void free_node_text(char *text);
 void free_link_data(link_data *data);
 
 #ifdef __cplusplus

@@ -40,7 +40,7 @@ void labelize_keys(node *meta) {
     for (node *key = meta->children; key != nullptr; key = key->next) {
         if (key->key != METADATAKEY) continue;
         char *label = label_from_string(key->str != nullptr ? key->str : "");
-        std::free(key->str);
+        free_node_text(key->str);
         key->str = label;
     }
 }

@@ -36,7 +36,7 @@ void labelize_keys(node *meta)
     for (node *key = meta->children; key != nullptr; key = key->next) {
         if (key->key != METADATAKEY) continue;
         char *label = label_from_string(key->str != nullptr ? key->str : "");
-        std::free(key->str);
+        free_node_text(key->str);
         key->str = label;
     }
 }
@@ -103,7 +103,7 @@ void print_metadata_key(GString *out, node *key, Writer &w)
 {
     scratch_pad *scratch = w.scratch;
     char *label = label_from_string(key->str != nullptr ? key->str : "");
-    std::free(key->str);
+    free_node_text(key->str);
     key->str = label;
     if (same(label, "baseheaderlevel") || same(label, "latexheaderlevel")) {
         scratch->baseheaderlevel = metadata_setting_number(trimmed_value(key));

@@ -1,0 +1,70 @@
+// The memory of one conversion's nodes and of the strings their constructors copy, taken from
+// large blocks and released at once when the conversion ends.
+//
+// A document of 14 MB makes about 3 million nodes, most of them a word or a space: from
+// malloc each node costs its 56 bytes plus the allocator's header, and each string a chunk of
+// at least 32 bytes for an average of 5, and every one of them is freed again one by one. In
+// an arena a node costs its size, a string its length, and the release is one free per block.
+//
+// Whose memory is whose: while a NodeArenaScope lives on a thread, mk_node, mk_str,
+// mk_pos_node and mk_pos_str on that thread take their memory from its arena (strings up to 64
+// bytes; longer ones from malloc), free_node gives such memory back to the arena for the next
+// node or string of its size, and free_node_text must release a node's string wherever code
+// other than free_node does. The blocks themselves are freed with the scope.
+// Only conversions whose tree never leaves the library open a scope; a tree handed to a caller
+// (markdown_to_parse_tree, a sync map's tree) is made with malloc, so that free_node_tree frees
+// it at any time on any thread.
+#ifndef TOLV_LIBRARY_NODE_ARENA_H
+#define TOLV_LIBRARY_NODE_ARENA_H
+
+#include <cstddef>
+
+namespace tolv {
+
+struct NodeArena;
+
+// An arena for the nodes made on this thread while it lives. Inside another scope it joins
+// that scope's arena, which then holds the nodes of both.
+class NodeArenaScope {
+public:
+    NodeArenaScope();
+    ~NodeArenaScope();
+    NodeArenaScope(const NodeArenaScope &) = delete;
+    NodeArenaScope &operator=(const NodeArenaScope &) = delete;
+
+private:
+    NodeArena *own_; // null when the scope joined an arena already in use
+};
+
+// No arena while it lives: the nodes made meanwhile are for a caller to free.
+class MallocNodeScope {
+public:
+    MallocNodeScope();
+    ~MallocNodeScope();
+    MallocNodeScope(const MallocNodeScope &) = delete;
+    MallocNodeScope &operator=(const MallocNodeScope &) = delete;
+
+private:
+    NodeArena *suspended_;
+};
+
+// `size` zeroed bytes (at most 64: a node), with pointer alignment, from this thread's arena;
+// null when no arena is in use or the size is larger. Throws std::bad_alloc when the arena
+// cannot grow.
+void *arena_zeroed(size_t size);
+
+// A copy of `length` bytes of `text` and a NUL in this thread's arena; null when none is in use
+// or the copy would be longer than 64 bytes (malloc serves such strings well).
+char *arena_text(const char *text, size_t length);
+
+// Whether `memory` lies in this thread's arena (null never does).
+bool arena_holds(const void *memory);
+
+// Give memory of the arena back for reuse; false (and nothing done) when it is not the
+// arena's. `size` is the size it was taken with.
+bool arena_release(void *memory, size_t size);
+bool arena_release_text(char *text);
+
+} // namespace tolv
+
+#endif
