@@ -66,6 +66,10 @@ constexpr Subcommand kSubcommands[] = {
      "the output of the program the user default \"customExportString\" names (program and "
      "arguments split at blanks, \"\\\\ \" for a blank inside a word; no shell), given the text",
      OptionJson, 1, 0, runCustomHtml},
+    {"lsp", "",
+     "the language server: the Language Server Protocol over standard input and output until "
+     "\"exit\" (diagnostics, symbols, completion, previews; see the README for editors)",
+     0, 0, 0, runLsp},
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ int runStats(const Invocation&);
 int runStyle(const Invocation&);
 int runMerge(const Invocation&);
 int runCustomHtml(const Invocation&);
+int runLsp(const Invocation&);
 
 }  // namespace tolv::cli::doc
 
