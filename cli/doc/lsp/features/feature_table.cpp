@@ -11,6 +11,8 @@ const FeatureMethod kFeatureMethods[] = {
     {"textDocument/documentSymbol", "documentSymbolProvider", "true", documentSymbols},
     {"textDocument/foldingRange", "foldingRangeProvider", "true", foldingRanges},
     {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})", completion},
+    {"textDocument/definition", "definitionProvider", "true", definition},
+    {"textDocument/hover", "hoverProvider", "true", hover},
 };
 
 }  // namespace
