@@ -13,6 +13,9 @@ const FeatureMethod kFeatureMethods[] = {
     {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})", completion},
     {"textDocument/definition", "definitionProvider", "true", definition},
     {"textDocument/hover", "hoverProvider", "true", hover},
+    {"textDocument/codeAction", "codeActionProvider",
+     R"({"codeActionKinds": ["quickfix", "source", "refactor.rewrite"]})", codeActions},
+    {"textDocument/formatting", "documentFormattingProvider", "true", formatting},
 };
 
 }  // namespace

@@ -1,0 +1,67 @@
+// textDocument/codeAction: accept or reject the Critic change at the cursor, accept or reject
+// every change, tidy the table, renumber the list and clean the metadata block at the cursor.
+// Each action is offered only where it changes something, and carries its edits as a
+// WorkspaceEdit of the services' (range, replacement) pairs.
+#include <optional>
+#include <string_view>
+
+#include "cli/doc/lsp/features/feature_handlers.h"
+#include "cli/doc/lsp/features/request_params.h"
+#include "text/critic_changes.h"
+#include "text/critic_marks.h"
+#include "text/editing.h"
+#include "text/metadata_block.h"
+
+namespace tolv::cli::lsp {
+
+namespace {
+
+using platform::Range;
+
+// The kinds the client may ask for through context.only: an action is offered when one of
+// them is its kind or a prefix of it at a dot.
+bool wanted(const Json& params, std::string_view kind) {
+    const auto context = params.find("context");
+    if (context == params.end() || !context->is_object() || !context->contains("only")) return true;
+    const Json& only = (*context)["only"];
+    if (!only.is_array()) throw RequestError(kInvalidParams, "context.only must be an array of kinds");
+    for (const Json& asked : only) {
+        if (!asked.is_string()) throw RequestError(kInvalidParams, "context.only must be an array of kinds");
+        const std::string& prefix = asked.get_ref<const std::string&>();
+        if (kind == prefix || (kind.size() > prefix.size() && kind.substr(0, prefix.size()) == prefix &&
+                               kind[prefix.size()] == '.'))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Json codeActions(OpenDocument& document, const Json& params) {
+    if (!params.is_object() || !params.contains("range"))
+        throw RequestError(kInvalidParams, "a code action request needs a range");
+    const Range range = document.rangeAt(params["range"]);
+    const platform::String& text = document.text();
+    Json actions = Json::array();
+    auto offer = [&](const char* title, const char* kind, const text::TextEdits& edits) {
+        if (edits.empty() || !wanted(params, kind)) return;
+        actions.push_back({{"title", title}, {"kind", kind}, {"edit", workspaceEdit(document, edits)}});
+    };
+
+    if (auto edits = text::editsAcceptingChangeAtLocation(text, range.location))
+        offer("Accept this change", "quickfix", *edits);
+    if (auto edits = text::editsRejectingChangeAtLocation(text, range.location))
+        offer("Reject this change", "quickfix", *edits);
+    if (!text::criticScan(text)->changes.empty()) {
+        offer("Accept all changes", "source", text::editsAcceptingChanges(text));
+        offer("Reject all changes", "source", text::editsRejectingChanges(text));
+    }
+    offer("Tidy the table", "refactor.rewrite", text::cleanTableAtRange(text, range));
+    offer("Renumber the list", "refactor.rewrite", text::cleanListAtRange(text, range));
+    const size_t metadataEnd = text::metadataBlockEnd(text);
+    if (static_cast<size_t>(range.location) <= metadataEnd && !text::metadataPairs(text, metadataEnd).empty())
+        offer("Clean the metadata block", "refactor.rewrite", text::cleanMetaDataBlock(text, metadataEnd, false));
+    return actions;
+}
+
+}  // namespace tolv::cli::lsp

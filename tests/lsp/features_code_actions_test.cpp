@@ -1,0 +1,92 @@
+// Code actions and formatting: which actions the cursor gets, and the text each one's
+// workspace edit makes when a client applies it.
+#include <gtest/gtest.h>
+
+#include "tests/lsp/feature_fixture.h"
+
+namespace tolv::cli::lsp {
+namespace {
+
+using namespace testing;
+
+Json actionParams(const Cursor& cursor, Json only = nullptr) {
+    Json params = {{"textDocument", {{"uri", "file:///test.md"}}},
+                   {"range", {{"start", cursor.params["position"]}, {"end", cursor.params["position"]}}},
+                   {"context", {{"diagnostics", Json::array()}}}};
+    if (!only.is_null()) params["context"]["only"] = only;
+    return params;
+}
+
+TEST(CodeActions, EachActionMakesItsText) {
+    const struct {
+        const char* text;
+        const char* title;
+        const char* result;  // nullptr: the action is not offered
+    } cases[] = {
+        {"a {++b\u2038++} c {--d--}", "Accept this change", "a b c {--d--}"},
+        {"a {++b\u2038++} c {--d--}", "Reject this change", "a  c {--d--}"},
+        {"a {~~x~>y~~}{>>why<<} c {--d--}\u2038", "Accept all changes", "a y c "},
+        {"a {~~x~>y~~}{>>why<<} c {--d--}\u2038", "Reject all changes", "a x c d"},
+        {"a {++b++} \u2038c", "Accept this change", nullptr},       // no change at the cursor
+        {"plain \u2038text", "Accept all changes", nullptr},         // no change anywhere
+        {"\xF0\x9F\x98\x80 {++\xC3\xA9\u2038++}\r\nx", "Accept this change", "\xF0\x9F\x98\x80 \xC3\xA9\r\nx"},
+        {"| a | bb |\n|---|---|\n| c\u2038cc | d |\n", "Tidy the table",
+         "| a   | bb  |  \n| --- | --- |  \n| ccc | d   |  \n"},
+        {"| a | b |\n|---|---|\n| c | d |\n\n\u2038after", "Tidy the table", nullptr},
+        {"1. a\n3. \u2038b\n7. c\n", "Renumber the list", "1. a\n2. b\n3. c\n"},
+        {"Title:   A\nAu\u2038thor:B\n\nText\n", "Clean the metadata block", "Title:\tA\nAuthor:\tB\n\nText\n"},
+        {"Title:\tA\n\nText \u2038here\n", "Clean the metadata block", nullptr},  // cursor past the block
+    };
+    for (const auto& c : cases) {
+        Cursor cursor = cursorIn(c.text);
+        const Json actions = codeActions(cursor.document, actionParams(cursor));
+        const Json* found = nullptr;
+        for (const Json& action : actions)
+            if (action["title"] == c.title) found = &action;
+        if (!c.result) {
+            EXPECT_EQ(found, nullptr) << c.title << " in " << c.text;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.title << " in " << c.text;
+        const Json& changes = (*found)["edit"]["changes"];
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(applyTextEdits(cursor.document, changes["file:///test.md"]), c.result) << c.title << " in " << c.text;
+    }
+}
+
+TEST(CodeActions, OnlyTheKindsAsked) {
+    Cursor cursor = cursorIn("1. a\n3. {++b\u2038++}\n");
+    auto titles = [&](Json only) {
+        std::vector<std::string> found;
+        for (const Json& action : codeActions(cursor.document, actionParams(cursor, only)))
+            found.push_back(action["title"]);
+        return found;
+    };
+    EXPECT_EQ(titles(nullptr), (std::vector<std::string>{"Accept this change", "Reject this change",
+                                                          "Accept all changes", "Reject all changes",
+                                                          "Renumber the list"}));
+    EXPECT_EQ(titles(Json::array({"refactor"})), (std::vector<std::string>{"Renumber the list"}));
+    EXPECT_EQ(titles(Json::array({"quickfix"})),
+              (std::vector<std::string>{"Accept this change", "Reject this change"}));
+    EXPECT_THROW(titles(Json("quickfix")), RequestError);
+}
+
+TEST(Formatting, TablesAndMetadataTidiedListsLeftAlone) {
+    const struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"Title:  A\n\n| a | bb |\n|---|---|\n| ccc | d |\n\n1. x\n1. y\n",
+         "Title:\tA\n\n| a   | bb  |  \n| --- | --- |  \n| ccc | d   |  \n\n1. x\n1. y\n"},
+        {"Text\r\n\r\n| p | q |\r\n|---|---|\r\n| long cell | r |\r\n",
+         "Text\r\n\r\n| p         | q   |  \r\n| --------- | --- |  \r\n| long cell | r   |  \r\n"},
+        {"Nothing to do.\n", "Nothing to do.\n"},
+    };
+    for (const auto& c : cases) {
+        OpenDocument document = documentOf(c.text);
+        EXPECT_EQ(applyTextEdits(document, formatting(document, documentParams())), c.result) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace tolv::cli::lsp
