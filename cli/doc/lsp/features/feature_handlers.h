@@ -18,8 +18,8 @@ Json codeActions(OpenDocument& document, const Json& params);
 Json formatting(OpenDocument& document, const Json& params);
 Json semanticTokens(OpenDocument& document, const Json& params);
 
-// The legend of semanticTokens: the token types and modifiers, by index.
-Json semanticTokensLegend();
+// The semantic tokens capability, its legend (token types and modifiers by index) included.
+extern const char kSemanticTokensCapability[];
 
 }  // namespace tolv::cli::lsp
 

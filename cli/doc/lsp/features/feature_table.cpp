@@ -16,6 +16,7 @@ const FeatureMethod kFeatureMethods[] = {
     {"textDocument/codeAction", "codeActionProvider",
      R"({"codeActionKinds": ["quickfix", "source", "refactor.rewrite"]})", codeActions},
     {"textDocument/formatting", "documentFormattingProvider", "true", formatting},
+    {"textDocument/semanticTokens/full", "semanticTokensProvider", kSemanticTokensCapability, semanticTokens},
 };
 
 }  // namespace
