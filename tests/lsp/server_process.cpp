@@ -40,7 +40,7 @@ Json notification(const std::string& method, Json params) {
     return Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
-ServerProcess::ServerProcess(const std::string& prefilled) {
+ServerProcess::ServerProcess(const std::string& prefilled, const std::vector<std::string>& environment) {
     char errorTemplate[] = "/tmp/tolv-lsp-stderr-XXXXXX";
     const int errorFile = mkstemp(errorTemplate);
     if (errorFile < 0) return;
@@ -58,6 +58,7 @@ ServerProcess::ServerProcess(const std::string& prefilled) {
         dup2(out[1], 1);
         dup2(errorFile, 2);
         for (int fd : {in[0], in[1], out[0], out[1], errorFile}) close(fd);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         execl(kTool.c_str(), kTool.c_str(), "lsp", static_cast<char*>(nullptr));
         _exit(127);
     }

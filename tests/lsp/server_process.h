@@ -30,8 +30,9 @@ Json notification(const std::string& method, Json params = Json::object());
 class ServerProcess {
 public:
     // Starts the server; `prefilled` is put into its input before it starts (so that it finds
-    // all of it waiting at once; at most a pipe's capacity, which is raised to 1 MiB).
-    explicit ServerProcess(const std::string& prefilled = "");
+    // all of it waiting at once; at most a pipe's capacity, which is raised to 1 MiB);
+    // `environment` holds "NAME=VALUE" settings for the server alone.
+    explicit ServerProcess(const std::string& prefilled = "", const std::vector<std::string>& environment = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

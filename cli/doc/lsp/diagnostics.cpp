@@ -1,24 +1,63 @@
 #include "cli/doc/lsp/diagnostics.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "document/outline.h"
+#include "platform/regex.h"
+#include "document/reference_places.h"
+#include "document/tolv_string.h"
 #include "text/critic_marks.h"
+#include "text/labels.h"
+#include "text/table_ranges.h"
+#include "tolv/tolv.h"
 
 namespace tolv::cli::lsp {
 
 namespace {
 
+using platform::Range;
+using platform::String;
+using platform::StringView;
+
 // Every Critic opener and closer is three characters long.
 constexpr int64_t kCriticMarkerLength = 3;
 
-Json diagnostic(const OpenDocument& document, platform::Range range, int severity,
-                const std::string& code, const std::string& message) {
+Json diagnostic(const OpenDocument& document, Range range, int severity, const std::string& code,
+                const std::string& message) {
     return Json{{"range", document.rangeOf(range)},
                 {"severity", severity},
                 {"source", "tolv"},
                 {"code", code},
                 {"message", message}};
 }
+
+std::string lineNumber(const OpenDocument& document, int64_t offset) {
+    return std::to_string(document.lineOf(offset) + 1);
+}
+
+// ---- The conversion ----
+
+void addConversionFailure(const OpenDocument& document, Json& diagnostics) {
+    // The conversion the preview makes: the document's extensions and Critic highlighting.
+    const int flags = FLAG_SMART | FLAG_NOTES | TolvString::criticFlagsForMode(TolvString::CriticHighlight);
+    tolv_status status = TOLV_STATUS_OK;
+    char* converted =
+        tolv_markdown_to_string_status(platform::toUTF8(document.text()).c_str(), flags, HTML_FORMAT, &status);
+    std::free(converted);
+    if (status != TOLV_STATUS_PARSE_TIMEOUT && status != TOLV_STATUS_OUT_OF_MEMORY) return;
+    diagnostics.push_back(diagnostic(
+        document, document.lineRange(0), kSeverityWarning, "conversion-gave-up",
+        std::string("the conversion gave up (") + tolv_status_message(status) +
+            "): the preview shows no document. Deeply nested brackets, quotes or emphasis "
+            "left open are the usual cause"));
+}
+
+// ---- Critic marks ----
 
 const char* closerOf(text::CriticKind kind) {
     switch (kind) {
@@ -37,17 +76,149 @@ void addUnclosedCriticMarks(const OpenDocument& document, Json& diagnostics) {
         diagnostics.push_back(diagnostic(
             document, platform::makeRange(mark.location, kCriticMarkerLength), kSeverityError,
             "unclosed-critic-mark",
-            "this " + std::string(text::criticKindName(mark.kind)) +
-                " mark is never closed (no " + closerOf(mark.kind) +
-                " follows), so it shows as text"));
+            "this " + std::string(text::criticKindName(mark.kind)) + " mark is never closed (no " +
+                closerOf(mark.kind) + " follows), so it shows as text"));
     }
+}
+
+// ---- Labels ----
+
+// Something a reference can reach, under the label it is reached by.
+struct Target {
+    String label;
+    Range range;
+    const char* what;
+};
+
+struct Targets {
+    std::vector<Target> links;  // link definitions, headings, tables
+    std::vector<Target> notes;  // note and citation definitions: one namespace, told apart by use
+};
+
+Targets targetsOf(StringView text) {
+    Targets targets;
+    for (const text::LabelDefinition& definition : text::labelDefinitions(text)) {
+        const bool note = !definition.label.empty() && (definition.label[0] == u'^' || definition.label[0] == u'#');
+        if (note)
+            targets.notes.push_back({definition.label.substr(1), definition.line, "definition"});
+        else
+            targets.links.push_back({definition.label, definition.line, "link definition"});
+    }
+    for (const outline::ScannedHeading& heading : outline::scanHeadings(text)) {
+        const String title = outline::headingTitle(text, heading);
+        const auto custom = text::customLabel(title);
+        targets.links.push_back({custom && !custom->empty() ? *custom : title,
+                                 platform::makeRange(heading.location, heading.matchLength), "heading"});
+    }
+    for (const text::CaptionedTable& table : text::captionedTablesInRange(text, platform::wholeRange(text)))
+        if (table.caption) targets.links.push_back({*table.caption, table.range, "table"});
+    const auto inTextOrder = [](const Target& a, const Target& b) { return a.range.location < b.range.location; };
+    std::stable_sort(targets.links.begin(), targets.links.end(), inTextOrder);
+    return targets;
+}
+
+// The labels a reference may be written with to reach a target: its own text, or its label
+// form (text::labelsMatch).
+class LabelIndex {
+public:
+    void add(StringView label) {
+        texts_.emplace(label);
+        const String form = text::convertedToLabel(label);
+        if (!form.empty()) forms_.insert(form);
+    }
+    bool reaches(StringView written) const {
+        if (written.empty()) return false;
+        if (texts_.count(String(written))) return true;
+        const String form = text::convertedToLabel(written);
+        return !form.empty() && forms_.count(form);
+    }
+
+private:
+    std::unordered_set<String> texts_;
+    std::unordered_set<String> forms_;
+};
+
+bool isOneWord(StringView label) {
+    return !label.empty() && label.find_first_of(u" \t\r\n") == StringView::npos;
+}
+
+void addUnresolvedReferences(const OpenDocument& document, const Targets& targets, Json& diagnostics) {
+    const auto places = references::referencePlaces(document.text());
+    if (!places) return;  // the parse gave up: the conversion's own diagnostic says so
+    LabelIndex links, notes;
+    for (const Target& target : targets.links) links.add(target.label);
+    // A heading with a label of its own is reached by its title too.
+    for (const outline::ScannedHeading& heading : outline::scanHeadings(document.text()))
+        links.add(text::titleOnly(outline::headingTitle(document.text(), heading)));
+    for (const Target& target : targets.notes) notes.add(target.label);
+
+    for (const references::ReferencePlace& place : *places) {
+        const std::string label = platform::toUTF8(place.label);
+        switch (place.kind) {
+        case references::ReferenceKind::Link:
+            if (!links.reaches(place.label))
+                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                                                 "no link definition, heading or table has the label \"" + label +
+                                                     "\": the reference shows as text"));
+            break;
+        case references::ReferenceKind::Note:
+            if (isOneWord(place.label) && !notes.reaches(place.label))
+                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                                                 "no note is defined as [^" + label + "]: the reference shows \"" +
+                                                     label + "\" as an inline note"));
+            break;
+        case references::ReferenceKind::Citation:
+            if (!notes.reaches(place.label))
+                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                                                 "no citation is defined as [#" + label + "]"));
+            break;
+        }
+    }
+}
+
+void addDuplicates(const OpenDocument& document, const std::vector<Target>& targets, Json& diagnostics) {
+    std::map<String, const Target*> first;  // by label form
+    std::vector<std::pair<const Target*, const Target*>> repeated;
+    for (const Target& target : targets) {
+        const String form = text::convertedToLabel(target.label);
+        if (form.empty()) continue;  // an empty label names nothing
+        const auto [place, added] = first.emplace(form, &target);
+        if (!added) repeated.emplace_back(&target, place->second);
+    }
+    for (const auto& [later, earlier] : repeated) {
+        Json item = diagnostic(document, later->range, kSeverityWarning, "duplicate-label",
+                               "the label \"" + platform::toUTF8(later->label) + "\" of this " + later->what +
+                                   " is given already (the " + earlier->what + " at line " +
+                                   lineNumber(document, earlier->range.location) +
+                                   "): references reach only one of them");
+        item["relatedInformation"] = Json::array(
+            {{{"location", {{"uri", document.uri()}, {"range", document.rangeOf(earlier->range)}}},
+              {"message", std::string("the ") + earlier->what + " that gives the label first"}}});
+        diagnostics.push_back(std::move(item));
+    }
+}
+
+void sortByPlace(Json& diagnostics, size_t from) {
+    std::stable_sort(diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end(),
+                     [](const Json& a, const Json& b) {
+                         const Json& x = a["range"]["start"];
+                         const Json& y = b["range"]["start"];
+                         return x["line"] != y["line"] ? x["line"] < y["line"] : x["character"] < y["character"];
+                     });
 }
 
 }  // namespace
 
 Json documentDiagnostics(OpenDocument& document) {
     Json diagnostics = Json::array();
+    addConversionFailure(document, diagnostics);
     addUnclosedCriticMarks(document, diagnostics);
+    const Targets targets = targetsOf(document.text());
+    addUnresolvedReferences(document, targets, diagnostics);
+    const size_t duplicates = diagnostics.size();
+    addDuplicates(document, targets.links, diagnostics);
+    addDuplicates(document, targets.notes, diagnostics);
+    sortByPlace(diagnostics, duplicates);
     return diagnostics;
 }
 

@@ -1,6 +1,16 @@
-// diagnostics.h — what is wrong in an open document, as protocol Diagnostics:
-//   - Critic marks whose closer lies nowhere ahead (errors: the mark shows as text);
-// each found by the service that reads that construct, never by a scan of the server's own.
+// diagnostics.h — what is wrong in an open document, as protocol Diagnostics, each found by
+// the service that reads that construct (never a scan of the server's own):
+//   - Critic marks whose closer lies nowhere ahead (errors: the mark shows as text), from the
+//     text layer's Critic scan;
+//   - references that resolve to nothing (warnings): "[text][label]" and "[label][]" with no
+//     link definition, heading or table of that label, "[#key]" with no citation, and "[^label]"
+//     with no note when the label is one word (a phrase in "[^...]" is an inline note by
+//     design); references from the parse tree (document/reference_places.h), targets from the
+//     label, heading and table services, matched as the library matches labels;
+//   - labels given twice (warnings): two link definitions, headings or tables, or two notes or
+//     citations, with the same label; the later one is marked, the first named beside it;
+//   - a conversion that gave up (its deadline, or memory) (a warning on the first line), from
+//     the status form of the conversion the preview makes.
 #ifndef TOLV_CLI_DOC_LSP_DIAGNOSTICS_H
 #define TOLV_CLI_DOC_LSP_DIAGNOSTICS_H
 
@@ -12,7 +22,8 @@ namespace tolv::cli::lsp {
 // The protocol's DiagnosticSeverity.
 enum DiagnosticSeverity : int { kSeverityError = 1, kSeverityWarning = 2 };
 
-// The document's diagnostics, in text order within each kind.
+// The document's diagnostics: the conversion's, then unclosed marks, unresolved references and
+// duplicate labels, each kind in text order.
 Json documentDiagnostics(OpenDocument& document);
 
 }  // namespace tolv::cli::lsp

@@ -1,0 +1,150 @@
+#include "document/reference_places.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tolv/tolv.h"
+
+namespace tolv::references {
+
+namespace {
+
+using platform::String;
+using platform::StringView;
+
+struct TreeOwner {
+    void operator()(node* tree) const { free_node_tree(tree); }
+};
+
+struct FoundNode {
+    ReferenceKind kind;
+    uint32_t pos, stop;  // code points of the parsed text
+};
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// Every reference node, walked with a stack of its own (trees nest as deep as the grammar's
+// rule depth allows).
+std::vector<FoundNode> referenceNodes(const node* tree) {
+    std::vector<FoundNode> found;
+    std::vector<const node*> pending;
+    if (tree) pending.push_back(tree);
+    while (!pending.empty()) {
+        const node* current = pending.back();
+        pending.pop_back();
+        if (current->next) pending.push_back(current->next);
+        switch (current->key) {
+        case LINK:
+        case IMAGE:
+            // A reference has no destination of its own: a label, or the "[]" of "[label][]".
+            if (current->link_data && !current->link_data->url &&
+                (current->link_data->label || (current->str && *current->str)))
+                found.push_back({ReferenceKind::Link, current->pos, current->stop});
+            break;
+        case NOTEREFERENCE:
+            found.push_back({ReferenceKind::Note, current->pos, current->stop});
+            continue;  // its child is the fallback note, whose text is the reference's own
+        case CITATIONREFERENCE:
+        case NOTCITED:
+            found.push_back({ReferenceKind::Citation, current->pos, current->stop});
+            break;
+        default:
+            break;
+        }
+        if (current->children) pending.push_back(current->children);
+    }
+    return found;
+}
+
+// The offset in UTF-16 units of each code point position (sorted), in one walk of the text.
+std::vector<int64_t> unitOffsets(StringView text, size_t skipped, const std::vector<uint32_t>& positions) {
+    std::vector<int64_t> units(positions.size());
+    size_t unit = skipped;
+    uint32_t point = 0;
+    for (size_t k = 0; k < positions.size(); ++k) {
+        while (point < positions[k] && unit < text.size()) {
+            unit += (isHighSurrogate(text[unit]) && unit + 1 < text.size()) ? 2 : 1;
+            ++point;
+        }
+        units[k] = static_cast<int64_t>(unit);
+    }
+    return units;
+}
+
+// The content of the bracket pair that ends at `close` (a "]"), nested pairs included.
+String contentOfPairEndingAt(StringView text, size_t close) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (text[i] == u']') ++depth;
+        if (text[i] == u'[' && --depth == 0) return String(text.substr(i + 1, close - i - 1));
+    }
+    return {};
+}
+
+String labelOf(ReferenceKind kind, StringView written) {
+    switch (kind) {
+    case ReferenceKind::Note:
+        // "[^label]"
+        return written.size() >= 3 ? String(written.substr(2, written.size() - 3)) : String();
+    case ReferenceKind::Citation: {
+        // "[#key]", "[locator][#key]", "[#key][]", "[][#key]": the key's own brackets.
+        const size_t opener = written.rfind(u"[#");
+        if (opener == StringView::npos) return {};
+        const size_t close = written.find(u']', opener);
+        return String(written.substr(opener + 2, close == StringView::npos ? StringView::npos : close - opener - 2));
+    }
+    case ReferenceKind::Link: {
+        // "[text][label]", or "[label][]" (blanks and one line end may stand between).
+        StringView rest = written;
+        if (rest.size() >= 2 && rest.substr(rest.size() - 2) == u"[]") {
+            rest.remove_suffix(2);
+            while (!rest.empty() && (rest.back() == u' ' || rest.back() == u'\t' || rest.back() == u'\n' ||
+                                     rest.back() == u'\r'))
+                rest.remove_suffix(1);
+        }
+        if (rest.empty() || rest.back() != u']') return {};
+        return contentOfPairEndingAt(rest, rest.size() - 1);
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text) {
+    // The parse for highlighting keeps one byte per character (and drops a byte-order mark),
+    // so its offsets count code points of the text after the mark.
+    const std::unique_ptr<node, TreeOwner> tree(
+        markdown_to_parse_tree(platform::toUTF8(text).c_str(), FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
+    if (!tree) {
+        if (text.find_first_not_of(u" \t\r\n\uFEFF") == StringView::npos) return std::vector<ReferencePlace>{};
+        return std::nullopt;
+    }
+    const size_t skipped = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0;
+    const std::vector<FoundNode> nodes = referenceNodes(tree.get());
+    std::vector<uint32_t> sorted;
+    for (const FoundNode& found : nodes) {
+        sorted.push_back(found.pos);
+        sorted.push_back(found.stop);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const std::vector<int64_t> units = unitOffsets(text, skipped, sorted);
+    const auto unitOf = [&](uint32_t position) {
+        return units[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), position) - sorted.begin())];
+    };
+
+    std::vector<ReferencePlace> places;
+    for (const FoundNode& found : nodes) {
+        const int64_t start = unitOf(found.pos);
+        const int64_t end = std::max(start, unitOf(found.stop));
+        const StringView written = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        places.push_back({found.kind, labelOf(found.kind, written), platform::makeRange(start, end - start)});
+    }
+    std::sort(places.begin(), places.end(), [](const ReferencePlace& a, const ReferencePlace& b) {
+        return a.range.location < b.range.location;
+    });
+    return places;
+}
+
+}  // namespace tolv::references
