@@ -772,111 +772,132 @@ class FirstBytes:
 
 
 class NeedsMore(Exception):
-    """The generated code would look past the byte at the current position."""
+    """The generated code would look past the byte at the current position, or do what a
+    table cannot say (a cache lookup, an action before the end, a predicate on more than the
+    flags)."""
+
+
+class FlagValues(dict):
+    """The flag values a byte rule's table is made for, noting the flags a run asked for
+    beyond them."""
+
+    def __init__(self, values):
+        super().__init__(values)
+        self.consulted = set()
 
 
 class ByteRules:
     """Rules whose whole run is decided by the byte at the current position and the flags.
 
     A small lexical rule (NormalChar, Spacechar, StartList ...) costs a call, and the calls of
-    the rules it tries, for a test of one byte. Where its run is known from that byte alone, a
+    the rules it tries, for a test of one byte; so does an inline rule tried at every position
+    that fails at most bytes at once (Math). Where a rule's run is known from that byte alone, a
     table tells the result and everything the run leaves behind: whether it matched and
-    consumed the byte, whether a flag test refreshed the capture text, the rule calls it made
+    consumed the byte, where it left the capture bounds and the bounds of the pending capture
+    text (captures and flag tests move them even in failed alternatives), the rule calls it made
     (which the cache's keeping decisions and the work counters see) and whether it queued its
     action. Each call of such a rule then reads the table instead (`yy_Name_byte`), except where
-    the table says the run needs the next byte, at the end of the read input, and near the
-    depth limit (where a call inside could be cut): there the rule function runs as before.
+    the table says the run needs more (the next byte, a cache lookup ...), at the end of the
+    read input, and near the depth limit (where a call inside could be cut): there the rule
+    function runs as before.
 
-    A rule qualifies when it is not cached, has no capture, no label, no predicate but flag
-    tests, at most one action and that one last in its sequence, and calls only rules that
-    qualify without an action. The table follows the generated code, first-byte tests included,
-    so the calls it counts are the calls the rule function makes.
+    The table follows the generated code, first-byte tests included, so the calls it counts are
+    the calls the rule function makes. A rule qualifies when it is not cached and its only
+    action, if any, stands last in its sequence; what its run meets is checked as it runs: a
+    cached rule it calls may only be passed by at a byte outside its first-byte set (where the
+    call runs the rule without the cache), and any other action, label or predicate but a flag
+    test makes the entry fall back to the rule function.
     """
 
-    SLOW, MATCH, CONSUMED, REFRESH, QUEUE = 1, 2, 4, 8, 16
+    SLOW, MATCH, CONSUMED, EFFECT, QUEUE = 1, 2, 4, 8, 16
+    # Where a bound ends up, as a code of 3 bits: 0 unchanged, then the capture bounds met and
+    # the position (before the byte, after it).
+    CODES = {'B0': 1, 'E0': 2, 0: 3, 1: 4}
+    VALUES = {1: 'b0', 2: 'e0', 3: 'p0', 4: 'p0 + 1'}
+    FIELDS = ('begin', 'end', 'text_begin', 'text_end')
+    OWN = {'begin': 'B0', 'end': 'E0', 'text_begin': 'TB0', 'text_end': 'TE0'}
 
-    def __init__(self, rules, guards, guard_test_of):
+    def __init__(self, rules, guards, guard_test_of, first_bytes, cached, tails):
         self.rules = rules
         self.guards = guards
         self.guard_test_of = guard_test_of  # e -> (bits, refresh) or None, as generated
-        self.memo = {}
+        self.first_bytes = first_bytes
+        self.cached = cached
+        # The repetitions where a loop tail begins: a run that reaches one asks the cache.
+        self.tail_loops = set()
+        for name in tails:
+            node, index = loop_tail_path(rules[name].expr, rules)[-1]
+            self.tail_loops.add(id(node.items[index]))
 
-    # Which rules qualify ------------------------------------------------------------------
-
-    def qualifies(self, name, cached, with_action=True):
-        if name not in self.rules or name in cached:
+    def qualifies(self, name):
+        if name not in self.rules or name in self.cached:
             return False
-        key = (name, with_action)
-        if key not in self.memo:
-            self.memo[key] = False  # recursion: no
-            self.memo[key] = self._qualifies(self.rules[name], cached, with_action)
-        return self.memo[key]
-
-    def _qualifies(self, rule, cached, with_action):
-        e = rule.expr
-        if isinstance(e, Seq) and e.items and isinstance(e.items[-1], Action):
-            if not with_action:
-                return False
-            e = Seq(e.items[:-1])
+        e = self.rules[name].expr
         found = []
         walk(e, found.append)
-        for x in found:
-            if isinstance(x, (Capture, Action)):
-                return False
-            if isinstance(x, Pred) and not pure_flag_test(x.code):
-                return False
-            if isinstance(x, Call) and (x.label or not self.qualifies(x.name, cached, False)):
-                return False
-        return True
+        actions = [x for x in found if isinstance(x, Action)]
+        if not actions:
+            return True
+        return (len(actions) == 1 and isinstance(e, Seq) and e.items[-1] is actions[0])
 
-    def flags(self, name):
-        seen, todo, names = set(), [name], set()
-        while todo:
-            n = todo.pop()
-            if n in seen:
-                continue
-            seen.add(n)
-            found = []
-            walk(self.rules[n].expr, found.append)
-            for x in found:
-                if isinstance(x, Pred):
-                    names.update(FLAG_RE.findall(x.code))
-                if isinstance(x, Call):
-                    todo.append(x.name)
-        return sorted(names)
-
-    def levels(self, name):
-        """Rule functions nested in a run of the rule, itself included."""
-        found = []
-        walk(self.rules[name].expr, found.append)
-        return 1 + max([self.levels(x.name) for x in found if isinstance(x, Call)], default=0)
+    @staticmethod
+    def fresh_state():
+        return {'pos': 0, 'calls': 0, 'queued': False, 'depth': 0, 'levels': 0,
+                'begin': 'B0', 'end': 'E0', 'text_begin': 'TB0', 'text_end': 'TE0'}
 
     # Running the generated code on one byte ---------------------------------------------
 
     def table(self, name, flag_values):
-        entries = []
+        """The entries of the rule at each byte, and the rule functions nested deepest."""
+        entries, levels = [], 0
         for byte in range(256):
-            state = {'pos': 0, 'refresh': False, 'calls': 0, 'queued': False}
+            st = self.fresh_state()
             try:
-                matched = self.run_rule(name, byte, flag_values, state)
-            except NeedsMore:
+                matched = self.run_rule(name, byte, flag_values, st, top=True)
+            except (NeedsMore, RecursionError):
                 entries.append(self.SLOW)
                 continue
-            entry = state['calls'] << 8
+            levels = max(levels, st['levels'])
+            entry = st['calls'] << 24
             if matched:
-                entry |= self.MATCH | (self.CONSUMED if state['pos'] else 0)
-                entry |= self.QUEUE if state['queued'] else 0
-            entry |= self.REFRESH if state['refresh'] else 0
+                entry |= self.MATCH | (self.CONSUMED if st['pos'] else 0)
+                entry |= self.QUEUE if st['queued'] else 0
+            codes = 0
+            for k, field in enumerate(self.FIELDS):
+                if st[field] != self.OWN[field]:
+                    codes |= self.CODES[st[field]] << (8 + 3 * k)
+            if codes:
+                entry |= self.EFFECT | codes
             entries.append(entry)
-        return entries
+        return entries, levels
 
-    def run_rule(self, name, byte, flags, st):
+    def run_rule(self, name, byte, flags, st, top=False):
+        if name not in self.rules:
+            return False  # a rule defined nowhere never matches (and counts no call)
+        if name in self.cached:
+            # The call runs the rule without the cache only at a byte outside its first-byte
+            # set; a rule with a loop tail looks the tail up in the cache.
+            bits, nullable = self.first_bytes.rule(name)
+            if st['pos'] != 0 or nullable or bits == ALL_BYTES or byte in bits:
+                raise NeedsMore()
         st['calls'] += 1
+        st['depth'] += 1
+        st['levels'] = max(st['levels'], st['depth'])
         start = st['pos']
-        if self.run(self.rules[name].expr, byte, flags, st):
-            return True
-        st['pos'] = start
-        return False
+        expr = self.rules[name].expr
+        last_action = None
+        if top and isinstance(expr, Seq) and isinstance(expr.items[-1], Action):
+            last_action, expr = expr.items[-1], Seq(expr.items[:-1])
+        matched = self.run(expr, byte, flags, st)
+        if matched and last_action is not None:
+            st['queued'] = True
+        if not matched:
+            st['pos'] = start
+        st['depth'] -= 1
+        return matched
+
+    def refresh(self, st):
+        st['text_begin'], st['text_end'] = st['begin'], st['end']
 
     def skipped(self, e, byte, st):
         """Whether the first-byte test generated before e skips it (refreshing as it does)."""
@@ -889,7 +910,7 @@ class ByteRules:
         if byte in bits:
             return False
         if refresh:
-            st['refresh'] = True
+            self.refresh(st)
         return True
 
     @staticmethod
@@ -910,6 +931,8 @@ class ByteRules:
                 st['pos'] = start
             return False
         if isinstance(e, Rep):
+            if id(e) in self.tail_loops:
+                raise NeedsMore()
             if e.kind == '+' and not self.run(e.expr, byte, flags, st):
                 return False
             if e.kind == '?':
@@ -935,7 +958,6 @@ class ByteRules:
             return True
         if isinstance(e, (Char, Class, Str)):
             self.present(st)
-            first = e.byte if isinstance(e, Char) else None
             if isinstance(e, Class):
                 ok = e.bits[byte]
             elif isinstance(e, Str):
@@ -945,19 +967,35 @@ class ByteRules:
                 if ok and len(e.data) > 1:
                     raise NeedsMore()
             else:
-                ok = first == byte
+                ok = e.byte == byte
             if ok:
                 st['pos'] = 1
             return ok
+        if isinstance(e, Capture):
+            self.refresh(st)
+            st['begin'] = st['pos']
+            if not self.run(e.expr, byte, flags, st):
+                return False
+            self.refresh(st)
+            st['end'] = st['pos']
+            return True
         if isinstance(e, Pred):
-            st['refresh'] = True
-            if not all(f in flags for f in FLAG_RE.findall(e.code)):
-                raise NeedsMore()  # a run that depends on flags not given: not decided here
+            if not pure_flag_test(e.code):
+                raise NeedsMore()
+            self.refresh(st)
+            unknown = [f for f in FLAG_RE.findall(e.code) if f not in flags]
+            if unknown:
+                # A run that depends on flags not given is not decided here; the table maker
+                # (byte_rule_functions) learns which, and makes tables for them too.
+                if isinstance(flags, FlagValues):
+                    flags.consulted.update(unknown)
+                raise NeedsMore()
             return self.flag_value(e.code, flags)
         if isinstance(e, Action):
-            st['queued'] = True
-            return True
+            raise NeedsMore()  # only the rule's own last action is told by a table
         if isinstance(e, Call):
+            if e.label:
+                raise NeedsMore()
             if self.skipped(e, byte, st):
                 return False
             return self.run_rule(e.name, byte, flags, st)
@@ -1096,9 +1134,14 @@ class Generator:
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
         self.effect_free = {}
-        self.byte_rules = ByteRules(rules, self.guards, self.guard_of) if guards and byte_tables else None
-        self.byte_names = set()  # rules called through their table (ByteRules)
-        self.cached = None       # names of the cached rules, once known
+        self.byte_tables = guards and byte_tables
+        self.byte_rules = None   # ByteRules, once the cached rules are known (use_byte_rules)
+        self.byte_names = set()  # rules called through their table
+
+    def use_byte_rules(self, cached, tails):
+        if self.byte_tables:
+            self.byte_rules = ByteRules(self.rules, self.guards, self.guard_of, self.first_bytes,
+                                        cached, tails)
 
     def guard_of(self, e):
         """(bits, refresh) of the first-byte test generated before e, or None."""
@@ -1106,31 +1149,24 @@ class Generator:
             return None
         return self.guards.guard(e) or self.effect_free_guard(e)
 
-    def scan_set(self, body, cached):
+    def scan_set(self, body):
         """The bytes at which one iteration of `body` (a repetition's) consumes that byte and
-        does nothing else: no refresh, no rule call, no action. A run of them may be skipped by
-        a loop over the bytes (see ByteRules); None where there are none or it cannot tell."""
+        does nothing else: no move of a bound, no rule call, no action. A run of them may be
+        skipped by a loop over the bytes (see ByteRules); None where there are none."""
         if not self.byte_rules:
             return None
-        found = []
-        walk(body, found.append)
-        for x in found:
-            if isinstance(x, (Capture, Action, Pred)):
-                return None
-            if isinstance(x, Call) and (x.label or not self.byte_rules.qualifies(x.name, cached, False)):
-                return None
         plain = []
         for byte in range(256):
-            st = {'pos': 0, 'refresh': False, 'calls': 0, 'queued': False}
+            st = ByteRules.fresh_state()
             try:
                 ok = self.byte_rules.run(body, byte, {}, st)
-            except NeedsMore:
+            except (NeedsMore, RecursionError):
                 ok = False
-            plain.append(ok and st['pos'] == 1 and not st['refresh'] and not st['calls']
-                         and not st['queued'])
+            unmoved = all(st[f] == ByteRules.OWN[f] for f in ByteRules.FIELDS)
+            plain.append(ok and st['pos'] == 1 and unmoved and not st['calls'] and not st['queued'])
         return plain if any(plain) else None
 
-    def byte_rule_functions(self, cached):
+    def byte_rule_functions(self):
         """The table and the inline call `yy_Name_byte` of every byte rule that a table
         serves somewhere (see ByteRules)."""
         out = []
@@ -1138,23 +1174,29 @@ class Generator:
             return out
         B = ByteRules
         for name in sorted(self.rules):
-            if not self.byte_rules.qualifies(name, cached):
+            if not self.byte_rules.qualifies(name):
                 continue
-            flags = self.byte_rules.flags(name)
-            if len(flags) > 4:
-                continue  # 2^k tables of 256 entries: keep them small
-            tables = []
-            for k in range(1 << len(flags)):
-                values = {f: bool(k >> i & 1) for i, f in enumerate(flags)}
-                tables.append(self.byte_rules.table(name, values))
+            # Tables for every set of the flags that the runs ask for (2^k tables of 256
+            # entries: at most four flags).
+            flags = []
+            while True:
+                tables, levels, asked = [], 0, set()
+                for k in range(1 << len(flags)):
+                    values = FlagValues({f: bool(k >> i & 1) for i, f in enumerate(flags)})
+                    entries, deepest = self.byte_rules.table(name, values)
+                    tables.append(entries)
+                    levels = max(levels, deepest)
+                    asked |= values.consulted
+                if not asked or len(flags) + len(asked) > 4:
+                    break
+                flags = sorted(set(flags) | asked)
             if all(e & B.SLOW for t in tables for e in t):
                 continue
-            if any((e >> 8) > 255 for t in tables for e in t):
+            if any((e >> 24) > 255 for t in tables for e in t):
                 continue
             self.byte_names.add(name)
-            levels = self.byte_rules.levels(name)
             rows = ",\n  ".join("{" + ", ".join(str(e) for e in t) + "}" for t in tables)
-            out.append(f"static const uint16_t yybytes_{name}[{len(tables)}][256] = {{\n  {rows}}};")
+            out.append(f"static const uint32_t yybytes_{name}[{len(tables)}][256] = {{\n  {rows}}};")
             index = " | ".join(f"((yy->data->extensions & {f}) != 0 ? {1 << i}u : 0u)"
                                for i, f in enumerate(flags)) or "0u"
             action = None
@@ -1165,10 +1207,30 @@ class Generator:
             out.append("{")
             out.append(f"  if (__builtin_expect(yy->pos >= yy->limit || yy->depth + {levels} > yy->depth_limit, 0))")
             out.append(f"    return yy_{name}(yy);")
-            out.append(f"  const unsigned e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
+            out.append(f"  const uint32_t e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
             out.append(f"  if (__builtin_expect(e & {B.SLOW}u, 0)) return yy_{name}(yy);")
-            out.append("  yy->calls += e >> 8;")
-            out.append(f"  if (e & {B.REFRESH}u) yyText(yy);")
+            out.append("  yy->calls += e >> 24;")
+            effects = sorted({e >> 8 & 0xFFF for t in tables for e in t if e & B.EFFECT})
+            if effects:
+                # Each kind of move of the bounds the table holds, as straight code.
+                out.append(f"  if (e & {B.EFFECT}u) {{")
+                out.append("    const int32_t b0 = yy->begin, e0 = yy->end, p0 = yy->pos; (void)b0; (void)e0; (void)p0;")
+                if len(effects) > 1:
+                    out.append("    switch (e >> 8 & 0xFFF) {")
+                for k, code in enumerate(effects):
+                    moves = []
+                    for j, field in enumerate(B.FIELDS):
+                        c = code >> (3 * j) & 7
+                        if c:
+                            moves.append(f"yy->{field} = {B.VALUES[c]};")
+                    if len(effects) > 1:
+                        label = f"case {code}:" if k < len(effects) - 1 else "default:"
+                        out.append(f"    {label} " + " ".join(moves) + " break;")
+                    else:
+                        out.append("    " + " ".join(moves))
+                if len(effects) > 1:
+                    out.append("    }")
+                out.append("  }")
             out.append(f"  if (!(e & {B.MATCH}u)) return 0;")
             out.append(f"  if (e & {B.CONSUMED}u) ++yy->pos;")
             if action:
@@ -1245,7 +1307,7 @@ class Generator:
                 loop, done = self.fresh('l_loop'), self.fresh('l_done')
                 pv, tv = self.fresh('p'), self.fresh('t')
                 leave = self.fresh('l_leave')
-                plain = self.scan_set(e.expr, self.cached) if self.cached is not None else None
+                plain = self.scan_set(e.expr)
                 if plain:
                     # Iterations that only consume their byte, skipped at once; the iteration
                     # below takes the byte that ends the run, and the end of the read input.
@@ -1437,14 +1499,14 @@ def generate(rules, missing, prologue, exported, lookup, byte_tables=True):
         for number in sorted(rule.actions):
             body.extend(g.action_function(rule, number, rule.actions[number]))
     cached = {name: k for k, name in enumerate(cached_rules(rules))} if g.guards else {}
-    if g.guards:
-        g.cached = set(cached_rules(rules))
-    body.extend(g.byte_rule_functions(g.cached or set()))
     # Loop tails of cached rules take the cache ids after the rules'.
     tails = {}
     for name in sorted(cached):
         if loop_tail_path(rules[name].expr, rules):
             tails[name] = (f"yy_{name}_tail", len(cached) + len(tails))
+    if g.guards:
+        g.use_byte_rules(set(cached), set(tails))
+    body.extend(g.byte_rule_functions())
     for rule in rules.values():
         body.extend(g.rule_function(rule, rule.name in exported, cached.get(rule.name),
                                     tails.get(rule.name)))
@@ -1501,6 +1563,7 @@ def main():
                     help='call byte rules as functions and run every iteration of byte loops '
                          '(a reference for the test that proves they change nothing)')
     args = ap.parse_args()
+    sys.setrecursionlimit(20000)  # ByteRules runs rules within rules at one position
     rules, prologue = {}, []
     exported = [x for x in args.export.split(',') if x]
     try:

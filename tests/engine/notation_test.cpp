@@ -79,7 +79,7 @@ TEST(Notation, ByteTablesChangeNothing)
 {
     const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
                            "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
-                           "ThroughLocMarker", "PipeOnLine"};
+                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike"};
     const int flag_sets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
     for (const char *rule : rules) {
         yyrule tabled_rule = tolv_notation_rule_named(rule);
@@ -88,7 +88,9 @@ TEST(Notation, ByteTablesChangeNothing)
         for (int byte = 1; byte < 255; ++byte)
             for (const char *next : {"", "a", "\n", " ", "|", "\r\n"})
                 for (int flags : flag_sets) {
-                    const std::string text = std::string(1, char(byte)) + next;
+                    // ThroughMathLike reads its byte after an 'a'.
+                    const std::string text = std::string(rule == std::string("ThroughMathLike") ? "a" : "") +
+                                             char(byte) + next;
                     const unsigned long long before = tolv_engine_rule_calls();
                     auto untabled = run_rule(untabled_rule, text, flags);
                     const unsigned long long middle = tolv_engine_rule_calls();
