@@ -4,13 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "document/file_url.h"
 #include "document/tolv_string.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "plugin/plugin_instance.h"
-#include "plugin/preview_page.h"
+#include "document/preview_page.h"
 #include "plugin/unconverted_outline.h"
 
 namespace {
@@ -26,13 +25,6 @@ std::optional<std::string> pluginResourcePath(std::string_view name, std::string
     auto bundle = tolv::platform::Bundle::containing(&pluginAnchor);
     if (!bundle) return std::nullopt;
     return bundle->pathForResource(name, type);
-}
-
-// The base element for the previewed file. The path goes in as a percent-encoded file URL and
-// the attribute is escaped as well, so no file name (quotes, "<", "&", "#", spaces) can end the
-// attribute or the element and inject markup into the page.
-std::string baseElementForPath(const std::string& path) {
-    return "<base href=\"" + tolv::escapeHTMLAttribute(tolv::fileURLForPath(path)) + "\"/>\n";
 }
 
 std::string buildPreviewPage(CFURLRef url) {
@@ -69,28 +61,13 @@ std::string buildPreviewPage(CFURLRef url) {
                                   source ? tolv::platform::toUTF8(*source).c_str() : "");
     }
 
-    // completeHTML converts for HTML itself, so one conversion serves.
-    document->setHighlightCriticMarkup(tolv::TolvString::CriticHighlight);
-    std::string page = tolv::platform::toUTF8(document->completeHTML());
-
-    // The document's own meta elements must not act in a preview; the pieces added below are
-    // the plug-in's and are left alone.
-    tolv::plugin::makeHttpEquivInert(page);
-
-    // The style sheet goes right before "</head>", after the document's header metadata; the
-    // base element first in the head, before anything of the document, so that it is in force.
-    size_t head = page.find("</head>");
-    if (head == std::string::npos) head = 0;
     std::string css;
     if (auto cssPath = pluginResourcePath("tolv", "css")) {
         if (auto cssText = tolv::platform::readFileAsUTF8(*cssPath)) {
             css = tolv::platform::toUTF8(*cssText);
         }
     }
-    page.insert(head, "</style>");
-    page.insert(head, css);
-    page.insert(head, "<style type=\"text/css\">");
-    tolv::plugin::insertFirstInHead(page, baseElementForPath(path));
+    const std::string page = tolv::preview::previewPageOfDocument(*document, path, css);
 
     if (debug) tolv::platform::logFormat("quicklook: '%s'", page.c_str());
     return page;

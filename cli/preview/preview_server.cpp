@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "cli/preview/file_watch.h"
-#include "cli/preview/preview_math.h"
+#include "document/preview_math.h"
 #include "cli/preview/served_path.h"
 #include "document/file_url.h"
 

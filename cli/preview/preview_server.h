@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/preview/finished_page.h"
+#include "document/finished_page.h"
 
 namespace tolv::preview {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/support/atomic_output.h"
-#include "cli/preview/finished_page.h"
+#include "document/finished_page.h"
 #include "cli/preview/preview_server.h"
 #include "cli/preview/generator_bundle.h"
 

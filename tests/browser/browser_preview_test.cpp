@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "chromium.h"
-#include "cli/preview/content_policy.h"
+#include "document/content_policy.h"
 #include "document/mathjax.h"
 #include "loopback_server.h"
 #include "platform/process.h"

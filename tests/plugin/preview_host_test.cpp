@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/preview/content_policy.h"
+#include "document/content_policy.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
 

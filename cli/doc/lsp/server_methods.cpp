@@ -3,6 +3,7 @@
 #include "cli/doc/lsp/lsp_features.h"
 #include "cli/doc/lsp/lsp_server.h"
 #include "cli/doc/lsp/params_fields.h"
+#include "cli/doc/lsp/preview_request.h"
 #include "cli/doc/lsp/text_sync.h"
 #include "tolv/version.h"
 
@@ -55,6 +56,7 @@ constexpr ServerMethod kServerMethods[] = {
     {"textDocument/didSave", false, false, didSave},
     {"$/cancelRequest", false, false, cancelRequest},
     {"$/setTrace", false, false, setTrace},
+    {"tolv/preview", true, false, previewRequest},
 };
 
 }  // namespace
@@ -75,6 +77,8 @@ Json initializeResult() {
     };
     for (const FeatureMethod& row : featureMethods())
         capabilities[row.capability] = Json::parse(row.capabilityJson);
+    // The requests of our own that a client may look for.
+    capabilities["experimental"] = {{"tolvPreview", true}};
     return Json{{"capabilities", capabilities},
                 {"serverInfo", {{"name", "tolv-doc"}, {"version", TOLV_VERSION_STRING}}}};
 }

@@ -1,5 +1,5 @@
 // content_policy.cpp — the Content-Security-Policy of a preview page.
-#include "cli/preview/content_policy.h"
+#include "document/content_policy.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 // finished_page.cpp — see finished_page.h.
-#include "cli/preview/finished_page.h"
+#include "document/finished_page.h"
 
-#include "cli/preview/preview_math.h"
+#include "document/preview_math.h"
 #include "document/mathjax.h"
 #include "platform/user_defaults.h"
 

@@ -1,11 +1,25 @@
-// preview_page.h — what the plug-in does to a converted page before handing it to the host, so
-// that the document shown cannot take the preview elsewhere.
-#ifndef TOLV_PLUGIN_PREVIEW_PAGE_H
-#define TOLV_PLUGIN_PREVIEW_PAGE_H
+// preview_page.h — the preview page of a document, as the plug-in hands it to its host, so
+// that the document shown cannot take the preview elsewhere. The plug-in and the language
+// server's preview request both make it here.
+//
+// previewPageOfDocument(document, path, css): the document's complete HTML with its Critic
+// changes highlighted, every http-equiv attribute made inert, the style sheet `css` in a style
+// element right before "</head>" (after the document's header metadata), and a base element for
+// the file at `path` (its percent-encoded file URL, escaped as an attribute) first in the head,
+// before anything of the document, so that it is the one in force. No base element when
+// `path` is empty.
+#ifndef TOLV_DOCUMENT_PREVIEW_PAGE_H
+#define TOLV_DOCUMENT_PREVIEW_PAGE_H
 
 #include <string>
 
-namespace tolv::plugin {
+namespace tolv {
+
+class TolvString;
+
+namespace preview {
+
+std::string previewPageOfDocument(TolvString& document, const std::string& path, const std::string& css);
 
 // Makes every http-equiv attribute of the page inert: a document's meta element could
 // otherwise navigate the preview ("refresh"), set a policy of its own or change its style.
@@ -21,6 +35,7 @@ void makeHttpEquivInert(std::string& page);
 // whatever base elements the document's header metadata or raw HTML holds.
 void insertFirstInHead(std::string& page, const std::string& element);
 
-}  // namespace tolv::plugin
+}  // namespace preview
+}  // namespace tolv
 
 #endif

@@ -10,13 +10,13 @@
 //   - served: the page goes out from a preview server (see content_policy.h); `serverScript`
 //     is then an inline script of the server's own put at the end of the body under the
 //     page's nonce.
-#ifndef TOLV_CLI_PREVIEW_FINISHED_PAGE_H
-#define TOLV_CLI_PREVIEW_FINISHED_PAGE_H
+#ifndef TOLV_DOCUMENT_FINISHED_PAGE_H
+#define TOLV_DOCUMENT_FINISHED_PAGE_H
 
 #include <optional>
 #include <string>
 
-#include "cli/preview/content_policy.h"
+#include "document/content_policy.h"
 
 namespace tolv::preview {
 
