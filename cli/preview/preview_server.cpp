@@ -79,11 +79,12 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 // saves the page shows, so a save between making the page and opening the stream is not lost.
 // A save caught half written (a file truncated and not yet written again) makes a page too
 // short to return to the place: the place is then kept for the reload that follows, unless the
-// reader has scrolled since. The page does its own returning (scroll restoration "manual"), so
-// that the browser's own restoring of a reload cannot put back the short page's place.
+// reader has scrolled since. The page comes anew by a plain navigation that replaces it (not
+// location.reload()), so that no browser puts back a place of its own after the page's: a
+// browser's restoring of a reload would put back the short page's top. The browser's
+// restoring of going back and forth (a note reference and back) stays as it is.
 std::string reloadScript(unsigned long long version) {
     return "(function () {\n"
-           "  history.scrollRestoration = 'manual';\n"
            "  var key = 'tolv-scroll:' + location.pathname, wanted = sessionStorage.getItem(key), landed = 0;\n"
            "  function goBack() {\n"
            "    window.scrollTo(0, wanted);\n"
@@ -102,7 +103,7 @@ std::string reloadScript(unsigned long long version) {
            "  events.onmessage = function () {\n"
            "    events.close();\n"
            "    sessionStorage.setItem(key, String(wanted !== null && untouched() ? wanted : window.scrollY));\n"
-           "    location.reload();\n"
+           "    location.replace(location.pathname + location.search);\n"
            "  };\n"
            "})();\n";
 }
