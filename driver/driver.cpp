@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/driver_internal.h"
+#include "driver/streamed_blocks.h"
 #include "library/input_bytes.h"
 #include "tolv/owned_text.h"
 #include "library/processor_clock.h"
@@ -307,16 +308,29 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
                               : preformat_text(text));
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
-    if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    prepared.reset(); // the tree holds copies of its text
+    // HTML is printed block by block: the lists and quotes can wait for the writer, so that
+    // their trees exist one at a time (streamed_blocks.cpp).
+    const bool streamed = format == HTML_FORMAT && tolv::driver::block_streaming();
+    tolv::driver::StreamedBlocks blocks{extensions, &budget, {}};
+    if (!budget.timed_out) {
+        if (streamed) tolv::driver::process_unstreamed_blocks(parsed.tree, blocks);
+        else process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+    }
     if (budget.timed_out) {
         status = TOLV_STATUS_PARSE_TIMEOUT;
         return nullptr;
     }
     attach_labels(parsed);
-    char *out = export_node_tree(&parsed.tree, format, extensions);
+    const tolv::driver::BlockHook hook{tolv::driver::stream_block, &blocks};
+    OwnedText out(tolv::driver::export_tree(&parsed.tree, format, extensions, streamed ? &hook : nullptr));
+    if (budget.timed_out) { // in a list or quote parsed for the writer
+        status = TOLV_STATUS_PARSE_TIMEOUT;
+        return nullptr;
+    }
     // LATEX_FORMAT turns into the variant the metadata names, which this build may lack.
     if (!out) status = TOLV_STATUS_FORMAT_UNAVAILABLE;
-    return out;
+    return out.release();
 }
 
 // Runs `body`; an allocation failure gives `failed` instead. The public entry points never let

@@ -71,6 +71,16 @@ struct ParsedDocument {
     ~ParsedDocument();
 };
 
+// What the HTML writer calls before and after it prints each node of a list
+// (scratch_pad.block_hook).
+struct BlockHook {
+    void (*call)(node *block, bool printed, void *context);
+    void *context;
+};
+
+// export_node_tree, with `hook` (or none) given to the writer.
+char *export_tree(node **tree, int format, int extensions, const BlockHook *hook);
+
 // Runs `start` over `text` (borrowed) again and again until it no longer matches.
 // With a budget, the parse has the budget's deadline and marks the budget when it passed it.
 ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget = nullptr);

@@ -12,9 +12,7 @@
 #include "writers/latex_writer.h"
 #include "tolv/tolv.h"
 
-extern "C" {
-
-char *export_node_tree(node **tree, int format, int extensions)
+char *tolv::driver::export_tree(node **tree, int format, int extensions, const BlockHook *hook)
 {
     const tolv::driver::FormatRow *row = tolv::driver::format_row(format);
     if (!row) {
@@ -32,10 +30,21 @@ char *export_node_tree(node **tree, int format, int extensions)
         free_scratch_pad(scratch);
         return nullptr;
     }
+    if (hook) {
+        scratch->block_hook = hook->call;
+        scratch->block_hook_context = hook->context;
+    }
     GString *out = g_string_new("");
     row->writer(out, *tree, scratch, format);
     free_scratch_pad(scratch);
     return g_string_free(out, false);
+}
+
+extern "C" {
+
+char *export_node_tree(node **tree, int format, int extensions)
+{
+    return tolv::driver::export_tree(tree, format, extensions, nullptr);
 }
 
 } // extern "C"

@@ -57,6 +57,12 @@ typedef struct scratch_pad {
     /* The ODF writer's own state: the places being printed where LibreOffice refuses a note (note
      * bodies, frames). A note referenced first in one waits until the writer is out. */
     int32_t odf_note_depth;
+    /* Private to the driver: when set, the HTML writer calls it for each node of a list it
+     * prints, just before printing the node (`printed` false) and just after (`printed` true),
+     * so that a block's nested documents can be parsed when it is reached and its tree
+     * released once it is printed. */
+    void (*block_hook)(node *block, bool printed, void *context);
+    void *block_hook_context;
 } scratch_pad;
 
 /* Quote languages of scratch_pad.language. */

@@ -312,7 +312,15 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch) {
 extern "C" {
 
 void print_html_node_tree(GString *out, node *list, scratch_pad *scratch) {
-    for (node *n = list; n != nullptr; n = n->next) print_html_node(out, n, scratch);
+    if (scratch->block_hook == nullptr) {
+        for (node *n = list; n != nullptr; n = n->next) print_html_node(out, n, scratch);
+        return;
+    }
+    for (node *n = list; n != nullptr; n = n->next) {
+        scratch->block_hook(n, false, scratch->block_hook_context);
+        print_html_node(out, n, scratch);
+        scratch->block_hook(n, true, scratch->block_hook_context);
+    }
 }
 
 void print_html_node(GString *out, node *n, scratch_pad *scratch) {
