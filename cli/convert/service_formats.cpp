@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -73,7 +73,8 @@ void print_lines(const char *text)
     std::string_view rest = text ? text : "";
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
-        std::cerr << "tolv: " << rest.substr(0, end) << "\n";
+        const std::string line(rest.substr(0, end));
+        std::fprintf(stderr, "tolv: %s\n", line.c_str());
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
@@ -106,7 +107,7 @@ int export_with_service(const ServiceFormat &format, const std::string &text, in
     std::string error;
     tolv_services_export_function run = load_export(format, error);
     if (!run) {
-        std::cerr << "tolv: " << error << "\n";
+        std::fprintf(stderr, "tolv: %s\n", error.c_str());
         return 1;
     }
     char *result = nullptr;
@@ -116,19 +117,19 @@ int export_with_service(const ServiceFormat &format, const std::string &text, in
     Owned owned_result(result), owned_messages(messages);
     print_lines(messages);
     if (status != 0 || !result) {
-        if (!messages) std::cerr << "tolv: the " << format.name << " export failed\n";
+        if (!messages) std::fprintf(stderr, "tolv: the %s export failed\n", format.name);
         return 1;
     }
     const std::string_view bytes(result, length);
     if (!output.empty()) {
         if (!write_output_file(output, bytes, error)) {
-            std::cerr << "tolv: " << error << "\n";
+            std::fprintf(stderr, "tolv: %s\n", error.c_str());
             return 1;
         }
         return 0;
     }
     if (!write_stdout(bytes) || !close_stdout()) {
-        std::cerr << "tolv: cannot write standard output\n";
+        std::fputs("tolv: cannot write standard output\n", stderr);
         return 1;
     }
     return 0;

@@ -6,13 +6,10 @@
 #include <malloc.h>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +26,10 @@ using tolv::cli::ConverterOptions;
 
 using tolv::OwnedText;
 
+// Messages go to standard error through stdio: the command includes no iostream, whose static
+// set-up is a tenth of the start-up of a small conversion.
+void say(const std::string &message) { std::fputs(message.c_str(), stderr); }
+
 // The text of one input in UTF-8, through the library's one reader of outside text (the
 // preview's too): UTF-16 and UTF-32 by their marks, NUL as U+FFFD. Text that is not UTF-8 is
 // read as Windows-1252, which may be a wrong guess: the user is told.
@@ -39,8 +40,8 @@ std::string decoded_input(const std::string &name, const std::string &bytes)
     OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length));
     if (!text) throw std::bad_alloc();
     if (encoding == TOLV_ENCODING_WINDOWS_1252)
-        std::cerr << "tolv: warning: " << (name == "-" ? "standard input" : name)
-                  << " is not UTF-8 text; read as Windows-1252\n";
+        say("tolv: warning: " + (name == "-" ? std::string("standard input") : name) +
+            " is not UTF-8 text; read as Windows-1252\n");
     return std::string(text.get(), length);
 }
 
@@ -87,13 +88,13 @@ Result process(const ConverterOptions &options, const std::string &text)
 
 int usage_error(const std::string &message)
 {
-    std::cerr << "tolv: " << message << "\nTry 'tolv --help' for more information.\n";
+    say("tolv: " + message + "\nTry 'tolv --help' for more information.\n");
     return 2;
 }
 
 bool report_stdout_failure()
 {
-    std::cerr << "tolv: cannot write standard output: " << std::strerror(errno) << "\n";
+    say(std::string("tolv: cannot write standard output: ") + std::strerror(errno) + "\n");
     return false;
 }
 
@@ -133,7 +134,7 @@ int run(int argc, char **argv)
     for (const auto &name : options->inputs) {
         auto bytes = tolv::cli::read_input_bytes(name, error);
         if (!bytes) {
-            std::cerr << "tolv: " << error << "\n";
+            say("tolv: " + error + "\n");
             return 1;
         }
         texts.push_back(decoded_input(name, *bytes));
@@ -152,8 +153,8 @@ int run(int argc, char **argv)
         Result result = process(*options, texts[k]);
         if (result.status != TOLV_STATUS_OK) {
             const std::string &name = options->inputs[k];
-            std::cerr << "tolv: cannot convert " << (name == "-" ? "standard input" : name) << ": "
-                      << tolv_status_message(result.status) << "\n";
+            say("tolv: cannot convert " + (name == "-" ? std::string("standard input") : name) + ": " +
+                tolv_status_message(result.status) + "\n");
             return 1;
         }
         if (result.absent) status = 1;
@@ -161,7 +162,7 @@ int run(int argc, char **argv)
     }
     if (options->output) {
         if (!tolv::cli::write_output_file(*options->output, output, error)) {
-            std::cerr << "tolv: " << error << "\n";
+            say("tolv: " + error + "\n");
             return 1;
         }
         return status;
