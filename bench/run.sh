@@ -31,9 +31,9 @@ cmake --build "$build" -j6 --target tolv_converter tolv_bench_md4c tolv_patholog
 
 case "$what" in
     compare) python3 "$here/compare.py" --tolv "$build/bin/tolv" --md4c "$build/bench/tolv_bench_md4c" "$@" ;;
-    pathological) python3 "$here/pathological.py" --build "$build" "$@" ;;
+    pathological) python3 "$here/pathological.py" --build "$build" --cmark "$(command -v cmark)" "$@" ;;
     all)
         python3 "$here/compare.py" --tolv "$build/bin/tolv" --md4c "$build/bench/tolv_bench_md4c"
-        python3 "$here/pathological.py" --build "$build" ;;
+        python3 "$here/pathological.py" --build "$build" --cmark "$(command -v cmark)" ;;
     *) echo "usage: $0 [compare|pathological|all] [options]" >&2; exit 2 ;;
 esac
