@@ -36,6 +36,7 @@ TEST(Definition, FromEachKindOfReference) {
         {"cross-reference to a table", "See [Res\u2038ults].", "4:0-7:9"},
         {"the cursor on the opening bracket", "See \u2038[site].", "9:0-9:26"},
         {"a label nothing defines", "See [now\u2038here].", ""},
+        {"an explicit link names no label", "See [In\u2038tro](http://x.org).", ""},
         {"not in a bracket", "See \u2038nothing.", ""},
     };
     for (const auto& c : cases) {

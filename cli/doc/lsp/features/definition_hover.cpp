@@ -38,12 +38,15 @@ Range bracketAt(StringView text, int64_t location) {
 }
 
 // The reference the cursor is in. In "[text][label]" and "[p. 4][#key]" the second bracket
-// names the target wherever the cursor is; in "[text][]" the first does.
+// names the target wherever the cursor is; in "[text][]" the first does. An explicit link is
+// no reference.
 std::optional<Reference> referenceAt(StringView text, int64_t location) {
     const Range brackets = bracketAt(text, location);
     if (platform::rangeIsNotFound(brackets) || brackets.length < 2) return std::nullopt;
     StringView label = inside(text, brackets);
     const auto after = static_cast<size_t>(platform::rangeMax(brackets));
+    // "[text](destination)" names its destination, no label.
+    if (after < text.size() && text[after] == u'(') return std::nullopt;
     if (after < text.size() && text[after] == u'[') {
         const Range next = text::rangeOfLabelForRange(text, platform::makeRange(static_cast<int64_t>(after) + 1, 0));
         if (!platform::rangeIsNotFound(next) && next.length > 2) label = inside(text, next);
