@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkAll(text, listItemMarkersForRange(text, tail));
     (void)listDepthForLocation(text, location);
     checkAll(text, tableRangesInRange(text, whole));
+    for (const CaptionedTable &table : captionedTablesInRange(text, whole)) check(text, table.range);
+    for (const Range &list : listRangesInText(text)) check(text, list);
     check(text, tableRangeForRange(text, caret));
     (void)captionForTableAtRange(text, caret);
     for (const Range &range : paragraphRangesInRange(text, whole)) check(text, range);
@@ -84,10 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)stringAcceptingChanges(text);
     (void)stringRejectingChanges(text);
     (void)acceptChangeAtLocation(text, location);
+    // The edit forms give the string forms' texts.
+    if (applyEdits(text, editsAcceptingChanges(text)) != stringAcceptingChanges(text)) std::abort();
+    if (applyEdits(text, editsRejectingChanges(text)) != stringRejectingChanges(text)) std::abort();
     String wrapped = text;
     (void)wrapRangeInSubstitution(wrapped, tail);
 
     (void)definedHeadersAndReferences(text);
+    for (const LabelDefinition &definition : labelDefinitions(text)) {
+        check(text, definition.brackets);
+        check(text, definition.line);
+    }
     check(text, rangeOfLabelForRange(text, caret));
     check(text, rangeOfWordAtRange(text, caret));
     check(text, rangeOfNextWordFromRange(text, caret));
