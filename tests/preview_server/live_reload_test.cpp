@@ -77,6 +77,23 @@ protected:
         return state ? state->dump() : browser.failure();
     }
 
+    // Opens the served page, waits for the first text and scrolls it to kScrolledTo.
+    void openScrolled(DevToolsBrowser& browser, std::string& session) {
+        ASSERT_TRUE(browser.running()) << browser.failure();
+        const auto page = browser.openPage("http://" + host() + "/");
+        ASSERT_TRUE(page) << browser.failure();
+        session = *page;
+        ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))
+            << where(browser, session);
+        auto tall = browser.evaluate(session, "document.documentElement.scrollHeight > " +
+                                                  std::to_string(kScrolledTo) + " + 2 * window.innerHeight");
+        ASSERT_TRUE(tall && tall->is_boolean() && tall->get<bool>()) << where(browser, session);
+        auto scrolled = browser.evaluate(session, "window.scrollTo(0, " + std::to_string(kScrolledTo) +
+                                                      "); window.scrollY");
+        ASSERT_TRUE(scrolled && scrolled->is_number()) << browser.failure();
+        ASSERT_EQ(scrolled->get<int>(), kScrolledTo);
+    }
+
     std::optional<std::string> chromium;
     tolv::platform::TemporaryFolder profile{"chromium-profile"};
 };
@@ -84,20 +101,8 @@ protected:
 TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsScroll) {
     ASSERT_TRUE(profile.valid());
     DevToolsBrowser browser(*chromium, profile.path());
-    ASSERT_TRUE(browser.running()) << browser.failure();
-    const auto page = browser.openPage("http://" + host() + "/");
-    ASSERT_TRUE(page) << browser.failure();
-    const std::string session = *page;
-
-    ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))
-        << where(browser, session);
-    auto tall = browser.evaluate(session, "document.documentElement.scrollHeight > " +
-                                              std::to_string(kScrolledTo) + " + 2 * window.innerHeight");
-    ASSERT_TRUE(tall && tall->is_boolean() && tall->get<bool>()) << where(browser, session);
-    auto scrolled = browser.evaluate(session, "window.scrollTo(0, " + std::to_string(kScrolledTo) +
-                                                  "); window.scrollY");
-    ASSERT_TRUE(scrolled && scrolled->is_number()) << browser.failure();
-    ASSERT_EQ(scrolled->get<int>(), kScrolledTo);
+    std::string session;
+    ASSERT_NO_FATAL_FAILURE(openScrolled(browser, session));
     const std::string keptScroll = "window.scrollY === " + std::to_string(kScrolledTo);
 
     // Rewritten in place: the same file opened, truncated and written.
@@ -132,16 +137,8 @@ TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsS
 TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace) {
     ASSERT_TRUE(profile.valid());
     DevToolsBrowser browser(*chromium, profile.path());
-    ASSERT_TRUE(browser.running()) << browser.failure();
-    const auto page = browser.openPage("http://" + host() + "/");
-    ASSERT_TRUE(page) << browser.failure();
-    const std::string session = *page;
-    ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))
-        << where(browser, session);
-    auto scrolled = browser.evaluate(session, "window.scrollTo(0, " + std::to_string(kScrolledTo) +
-                                                  "); window.scrollY");
-    ASSERT_TRUE(scrolled && scrolled->is_number()) << browser.failure();
-    ASSERT_EQ(scrolled->get<int>(), kScrolledTo);
+    std::string session;
+    ASSERT_NO_FATAL_FAILURE(openScrolled(browser, session));
 
     const int fd = ::open(document.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(fd, 0);
