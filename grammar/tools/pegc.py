@@ -1173,9 +1173,12 @@ class Generator:
         if not self.byte_rules:
             return out
         B = ByteRules
+        called = set()
+        for rule in self.rules.values():
+            walk(rule.expr, lambda x: called.add(x.name) if isinstance(x, Call) else None)
         for name in sorted(self.rules):
-            if not self.byte_rules.qualifies(name):
-                continue
+            if name not in called or not self.byte_rules.qualifies(name):
+                continue  # a table only for rules that other rules call
             # Tables for every set of the flags that the runs ask for (2^k tables of 256
             # entries: at most four flags).
             flags = []
