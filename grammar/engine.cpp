@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "grammar/engine_internal.h"
 #include "library/allocation.h"
 #include "library/processor_clock.h"
@@ -381,9 +384,26 @@ inline void run_action(parse_engine *yy, queued_action *entry)
     entry->action(yy, yy->capture, length, entry, yy->data);
 }
 
+// Entries between two returns of run actions' queue pages to the system (1.5 MB of them).
+constexpr int32_t kEntriesBetweenReleases = 1 << 16;
+
+// Gives the whole pages of the queue's entries [from, to), which have run, back to the system.
+// The document's tree is built as the queue runs, and the queue of a large document is as large
+// as a good part of that tree: without this both would be held at once. The pages stay mapped
+// (they read as zeros when the queue is filled again), and the allocator's own words, which lie
+// outside the entries, are never touched.
+void release_run_entries(parse_engine *yy, int32_t from, int32_t to)
+{
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(yy->queue + from) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(yy->queue + to) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+}
+
 void run_actions(parse_engine *yy)
 {
     materialize_text(yy);
+    int32_t released = 0;
     struct Unfolding {
         const queued_action *next, *end;
         Inherited was; // what the stand-ins in the stored actions stand for
@@ -391,6 +411,10 @@ void run_actions(parse_engine *yy)
     std::vector<Unfolding> open;
     const queued_action *store = yy->failures ? yy->failures->actions.data() : nullptr;
     for (int32_t k = 0; k < yy->queue_count; ++k) {
+        if (__builtin_expect(k - released == kEntriesBetweenReleases, 0)) {
+            release_run_entries(yy, released, k);
+            released = k;
+        }
         queued_action *entry = &yy->queue[k];
         if (entry->action != replayed_success) {
             run_action(yy, entry);
