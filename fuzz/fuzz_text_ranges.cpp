@@ -70,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)captionForTableAtRange(text, caret);
     for (const Range &range : paragraphRangesInRange(text, whole)) check(text, range);
     checkAll(text, blockRangesInRange(text, whole));
+    int64_t blocksEnd = 0;
+    for (const Range &block : blockRangesForText(text)) {
+        check(text, block);
+        if (block.location < blocksEnd) std::abort();  // in order and apart
+        blocksEnd = rangeMax(block);
+    }
     checkAll(text, blockquoteRangesInRange(text, whole));
     (void)isLocationInHeader(text, location);
     (void)isLocationInBlockquote(text, location);

@@ -181,16 +181,28 @@ bool startsQuote(StringView text, const Block& block) {
     return block.end > block.start && text[block.start] == u'>';
 }
 
-Range blockRange(const BlockContext& context, int64_t location) {
+// A block after a blank line belongs to a list only when its first line is an item or
+// indented: any other line ends a list there.
+bool mayBelongToList(StringView text, const Block& block) {
+    const StringView content = lineContent(text, lineFrom(text, block.start));
+    return isIndentedContent(content) || listMarkerOffset(content, 3, false) != StringView::npos;
+}
+
+// For a walk over every block (`walk`): quote blocks merge backwards no further than the block
+// found before, which starts at `floor`, and the list finder, whose search may read far, is
+// asked only about blocks that may belong to a list, so that the walk stays linear.
+Range blockRange(const BlockContext& context, int64_t location, size_t floor = 0, bool walk = false) {
     const StringView text = context.text;
     Block block = separatedBlock(context, static_cast<size_t>(location));
     if (block.end - block.start < text.size()) {
-        const Range list = listRangeForRange(text, between(block.start, block.end));
+        const Range list = walk && !mayBelongToList(text, block)
+                               ? noRange()
+                               : listRangeForRange(text, between(block.start, block.end));
         if (!platform::rangeIsNotFound(list)) {
             block = {static_cast<size_t>(list.location), static_cast<size_t>(rangeMax(list))};
         } else if (startsQuote(text, block)) {
             // Quote blocks merge backwards with the quote blocks before them, one at a time.
-            while (block.start >= 2) {
+            while (block.start >= 2 && block.start > floor) {
                 const Block before = separatedBlock(context, block.start - 1);
                 if (!startsQuote(text, before) || before.start >= block.start) break;
                 block.start = before.start;
@@ -207,6 +219,35 @@ Range blockRangeForLocation(StringView text, int64_t location) {
     if (!locationFits(location, textLength(text))) return noRange();
     const BlockContext context(text);
     return blockRange(context, location);
+}
+
+std::vector<Range> blockRangesForText(StringView text) {
+    std::vector<Range> blocks;
+    const BlockContext context(text);
+    size_t previous = 0;  // where the block found last was asked for
+    for (size_t at = 0; at < text.size();) {
+        const Line line = lineFrom(text, at);
+        if (isBlankLine(text, line)) {
+            at = line.end;
+            continue;
+        }
+        // Merging backwards past the block found last would only join blocks joined already.
+        const Range block = blockRange(context, static_cast<int64_t>(at), previous, true);
+        previous = at;
+        if (platform::rangeIsNotFound(block)) {
+            at = line.end;
+            continue;
+        }
+        if (!blocks.empty() && block.location < rangeMax(blocks.back())) {
+            Range& last = blocks.back();
+            const int64_t start = std::min(last.location, block.location);
+            last = makeRange(start, std::max(rangeMax(last), rangeMax(block)) - start);
+        } else {
+            blocks.push_back(block);
+        }
+        at = std::max(static_cast<size_t>(rangeMax(block)), line.end);
+    }
+    return blocks;
 }
 
 Range blockRangeForRange(StringView text, Range range) {

@@ -8,6 +8,10 @@
 //                                          a run of block-quote blocks or a fenced code block.
 //   blockRangeForRange(text, range)        from the block at the range's start to the block at
 //                                          its end.
+//   blockRangesForText(text)               every block of the text in order, as
+//                                          blockRangeForLocation answers each (blocks that one
+//                                          widening joins are one), from one reading of the
+//                                          text's comments, Critic marks and fences.
 //   trimmedRangeOfParagraphAtRange(text, range)
 //                                          the first letter or digit of the paragraph(s) the
 //                                          range touches.
@@ -31,6 +35,7 @@ namespace tolv::text {
 
 Range blockRangeForLocation(StringView text, int64_t location);
 Range blockRangeForRange(StringView text, Range range);
+std::vector<Range> blockRangesForText(StringView text);
 Range trimmedRangeOfParagraphAtRange(StringView text, Range range);
 std::vector<Range> paragraphRangesInRange(StringView text, Range range);
 std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range range);

@@ -52,6 +52,8 @@ TEST(SemanticTokens, TheStylingsElementsAsTokens) {
          {"code=codeSpan", "[=link+", "link=link", "](=link+", "http://x.org=link", ")=link+"}},
         {"Title: A\nAuthor: B\n\ntext\n", {"Title: A=metadata", "Author: B=metadata"}},
         {"plain text\n", {}},
+        {"Title: A\n\nKey: only a paragraph\n\n```\ncode\n\nmore\n```\n\n## H\n",  // blocks, in order
+         {"Title: A=metadata", "```=codeBlock", "code=codeBlock", "more=codeBlock", "##=heading2+", " H=heading2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(decoded(c.text), c.tokens) << c.text;
 }

@@ -45,11 +45,36 @@ TEST(BlockRange, TableOfCases) {
     }
 }
 
+TEST(BlockRange, EveryBlockOfAText) {
+    const struct {
+        const char* name;
+        const char16_t* text;
+        std::vector<Range> blocks;
+    } cases[] = {
+        {"paragraphs", u"a\n\nbc\n  \nd\n", {makeRange(0, 1), makeRange(3, 2), makeRange(9, 2)}},
+        {"a Critic mark across a blank line is one block", u"p\n\n{++one\n\ntwo++}\n\nq",
+         {makeRange(0, 1), makeRange(3, 14), makeRange(19, 1)}},
+        {"quote blocks merge", u"x\n\n> a\n\n> b\n\n> c\n\ny", {makeRange(0, 1), makeRange(3, 13), makeRange(18, 1)}},
+        {"a fenced block with blank lines", u"```\ncode\n\nmore\n```\n\ny", {makeRange(0, 19), makeRange(20, 1)}},
+        {"a list's indented paragraph", u"- a\n\n    more\n\n- b\n\nText", {makeRange(0, 18), makeRange(20, 4)}},
+        {"a list with blank lines", u"- a\n\n- b\n\nText", {makeRange(0, 8), makeRange(10, 4)}},
+        {"blank text", u"\n  \n", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(blockRangesForText(c.text), c.blocks) << c.name;
+        // Each is the block the single lookup gives at its last character (quote blocks merge
+        // backwards).
+        for (const Range& block : c.blocks)
+            EXPECT_EQ(blockRangeForLocation(c.text, rangeMax(block) - 1), block) << c.name;
+    }
+}
+
 TEST(BlockRange, ManyQuoteBlocksMergeWithoutRecursion) {
     String text;
     for (int i = 0; i < 20000; ++i) text += u"> q\n\n";
     text += u"> end";
     EXPECT_EQ(blockRangeForLocation(text, textLength(text) - 1), makeRange(0, textLength(text)));
+    EXPECT_EQ(blockRangesForText(text), std::vector<Range>{makeRange(0, textLength(text))});
 }
 
 TEST(BlockRange, RangesAndParagraphStarts) {

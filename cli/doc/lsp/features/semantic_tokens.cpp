@@ -1,8 +1,9 @@
 // textDocument/semanticTokens/full: the syntax styling's own reading of the text as tokens.
-// The styling is run over the whole text with a sheet that gives every element style a marker
+// The styling is run over each block of the text with a sheet that gives every element style a marker
 // colour of its own (one for its text, one for its markup), so the colour runs it leaves say
 // which element styled each stretch, innermost last, exactly as an editor would show it. Each
 // run becomes tokens of one line each, relative-encoded in UTF-16 units.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@
 #include "richtext/attributed_string.h"
 #include "richtext/style_sheet.h"
 #include "richtext/syntax_styling.h"
+#include "text/block_ranges.h"
 
 namespace tolv::cli::lsp {
 
@@ -91,18 +93,31 @@ const char kSemanticTokensCapability[] = R"({"legend": {"tokenTypes": [
     "superscript", "subscript"], "tokenModifiers": ["markup"]}, "full": true})";
 
 Json semanticTokens(OpenDocument& document, const Json&) {
-    richtext::AttributedString styled(document.text());
+    const platform::String& text = document.text();
     richtext::StylingOptions options;
     options.useTolv = true;  // the Tolv grammar; no clickable links, no tab stops to measure
-    richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()), markerSheet(), options);
-
     TokenEncoder encoder(document);
-    for (const auto& [range, value] : styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
-        const auto* color = std::get_if<platform::Color>(&value);
-        if (!color) continue;
-        const int type = static_cast<int>(color->red);
-        if (type < 0 || type >= static_cast<int>(tokenTypes().size()) || color->red != type) continue;
-        encoder.add(range, type, color->green == 1.0 ? kMarkupModifier : 0);
+    // Block by block, as the styling restyles the blocks an edit touches: styled text of the
+    // whole document would cost time growing with the square of its runs. A block after the
+    // first is styled after a line feed, so that no block but the first reads as metadata.
+    for (const Range& block : text::blockRangesForText(text)) {
+        const int64_t lead = block.location > 0 ? 1 : 0;
+        platform::String piece = lead ? u"\n" : u"";
+        piece.append(text, static_cast<size_t>(block.location), static_cast<size_t>(block.length));
+        richtext::AttributedString styled(std::move(piece));
+        richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()), markerSheet(),
+                                                 options);
+        for (const auto& [range, value] : styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
+            const auto* color = std::get_if<platform::Color>(&value);
+            if (!color) continue;
+            const int type = static_cast<int>(color->red);
+            if (type < 0 || type >= static_cast<int>(tokenTypes().size()) || color->red != type) continue;
+            const int64_t start = std::max<int64_t>(range.location, lead);
+            const int64_t end = platform::rangeMax(range);
+            if (end <= start) continue;
+            encoder.add(platform::makeRange(block.location + start - lead, end - start), type,
+                        color->green == 1.0 ? kMarkupModifier : 0);
+        }
     }
     return Json{{"data", encoder.data()}};
 }
