@@ -1,7 +1,7 @@
 #!/bin/sh
 # fuzz/run.sh TARGET SECONDS [libFuzzer options]
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs tolv_fuzz_TARGET (markdown, metadata, input_reader or text_ranges) for SECONDS seconds, starting from
+# build-fuzz/ and runs tolv_fuzz_TARGET (markdown, metadata, input_reader, text_ranges, lsp_messages ...) for SECONDS seconds, starting from
 # the committed seeds. New inputs go to build-fuzz/corpus-TARGET, faults to build-fuzz/artifacts/;
 # copy an input that found a fault into fuzz/regressions/TARGET/ once the fault is fixed.
 set -eu

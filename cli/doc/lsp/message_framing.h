@@ -49,13 +49,14 @@ private:
 };
 
 // Bytes in memory, handed out in pieces of at most `piece` bytes (so that tests and the fuzz
-// target see messages split across reads).
+// target see messages split across reads). Ready while bytes remain, so that a session over it
+// publishes its diagnostics once all of them have been read.
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes, size_t piece = 4096)
         : bytes_(bytes), piece_(piece == 0 ? 1 : piece) {}
     size_t read(char* buffer, size_t size) override;
-    bool ready() override { return true; }
+    bool ready() override { return !bytes_.empty(); }
 
 private:
     std::string_view bytes_;
