@@ -123,9 +123,9 @@ TEST(LspSync, AStormOfChangesIsDiagnosedOnceForItsLastText) {
 
 TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges) {
     const std::string paragraph = "Words and more words, with *emphasis* and a [link](http://example.com).\n\n";
-    std::string text;
-    while (text.size() < 20'000'000) text += paragraph;
-    const int lines = static_cast<int>(text.size() / paragraph.size()) * 2;
+    std::string text = "# Large\n\n";
+    int lines = 2;  // the heading and a blank line, then two lines a paragraph
+    for (; text.size() < 20'000'000; lines += 2) text += paragraph;
     text += "{++";
     ServerProcess server;
     ASSERT_TRUE(server.initialize());
@@ -133,7 +133,14 @@ TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges) {
     EXPECT_EQ(rangesPublishedFor(server, 1), std::vector<Json>{range(lines, 0, lines, 3)});
     server.send(didChange(2, Json::array({edit(range(lines, 0, lines, 3), "The end.")})));
     EXPECT_EQ(rangesPublishedFor(server, 2), std::vector<Json>{});
-    server.send(request(1, "shutdown"));
+    // And it answers requests: its one heading as a symbol.
+    server.send(request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}));
+    const auto symbols = server.until(1);
+    ASSERT_TRUE(symbols);
+    ASSERT_TRUE(symbols->back().contains("result")) << symbols->back().dump();
+    ASSERT_EQ(symbols->back()["result"].size(), 1u);
+    EXPECT_EQ(symbols->back()["result"][0]["name"], "Large");
+    server.send(request(2, "shutdown"));
     server.send(notification("exit"));
     EXPECT_EQ(server.wait(), 0);
 }
