@@ -213,11 +213,23 @@ inline size_t slot_of(int64_t key, int shift)
     return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
+// The home slot of an entry in the table: near kSlotsPerByte times its position, the rule
+// spreading the entries of one position over a few cache lines. Lookups follow the parse
+// through the text, so a home by position keeps those of a stretch of text in a small part of
+// the table; a home hashed from the whole key sent every lookup of a large text to a cache miss
+// (four fifths of a cached call's time on 4 MB of hostile input).
+inline size_t home_of(int64_t key, size_t mask)
+{
+    const auto position = uint32_t(key);
+    const auto rule = uint32_t(uint64_t(key) >> 32);
+    return (size_t(position) * kSlotsPerByte + ((rule * 0x9E3779B1u) >> 26)) & mask;
+}
+
 tolv_failure_cache::Entry *find(tolv_failure_cache *cache, int64_t key)
 {
     if (cache->slots.empty()) return nullptr;
     const size_t mask = cache->slots.size() - 1;
-    size_t k = slot_of(key, cache->shift);
+    size_t k = home_of(key, mask);
     for (size_t probe = 0; probe < kProbes; ++probe, k = (k + 1) & mask) {
         auto &e = cache->slots[k];
         if (e.call != cache->call) return nullptr;
@@ -240,14 +252,14 @@ void insert(parse_engine *yy, const tolv_failure_cache::Entry &entry)
         const size_t mask = cache->slots.size() - 1;
         for (const auto &e : old)
             if (e.call == call) {
-                size_t k = slot_of(e.key, cache->shift);
+                size_t k = home_of(e.key, mask);
                 while (cache->slots[k].call == call) k = (k + 1) & mask;
                 cache->slots[k] = e;
                 ++cache->used;
             }
     }
     const size_t mask = cache->slots.size() - 1;
-    const size_t home = slot_of(entry.key, cache->shift);
+    const size_t home = home_of(entry.key, mask);
     size_t k = home;
     for (size_t probe = 0;; ++probe, k = (k + 1) & mask) {
         auto &slot = cache->slots[k];
