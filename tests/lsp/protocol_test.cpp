@@ -149,6 +149,22 @@ TEST(LspProtocol, LifecycleAnswersAndExitStatuses) {
     }
 }
 
+// Diagnostics still waiting when "shutdown" comes are never sent: the client expects nothing
+// after its answer but the end.
+TEST(LspProtocol, NothingIsPublishedAfterShutdown) {
+    ServerProcess server;
+    const Json open = notification(
+        "textDocument/didOpen",
+        {{"textDocument", {{"uri", "file:///tmp/s.md"}, {"languageId", "markdown"}, {"version", 1}, {"text", "{++"}}}});
+    server.sendBytes(framed(request(1, "initialize")) + framed(open) + framed(request(2, "shutdown")));
+    ASSERT_TRUE(server.until(2));
+    server.send(notification("exit"));
+    EXPECT_EQ(server.wait(), 0);
+    std::vector<Json> rest;
+    while (auto message = server.next(1000)) rest.push_back(*message);
+    EXPECT_TRUE(diagnosticsIn(rest).empty());
+}
+
 TEST(LspProtocol, InitializeNamesTheSyncKindAndTheServer) {
     ServerProcess server;
     server.send(request(1, "initialize", {{"capabilities", Json::object()}}));

@@ -180,6 +180,8 @@ void Server::closeDocument(const std::string& uri) {
 void Server::publishWaitingDiagnostics() {
     std::set<std::string> stale;
     stale.swap(staleDiagnostics_);
+    // After "shutdown" the client waits for nothing but the end.
+    if (state_ == State::ShutDown) return;
     for (const std::string& uri : stale) {
         if (OpenDocument* document = findDocument(uri)) publishDiagnostics(*document);
     }
