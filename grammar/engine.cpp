@@ -456,6 +456,30 @@ void run_actions(parse_engine *yy)
     yy->queue_count = 0;
 }
 
+// Whether the parse has read all of its text: no later run of the start rule can find anything
+// to match, so nothing the cache holds can serve again.
+bool read_to_the_end(const parse_engine *yy)
+{
+    return yy->pos == yy->limit && (!yy->data || !yy->data->charbuf || *yy->data->charbuf == '\0');
+}
+
+// Gives the memory of the cache's table and position records back once a parse has read all
+// of its text, before its actions run and build the tree: a large document's table, marks and
+// notes are as large as a good part of that tree. The store of remembered successes stays,
+// since the actions replay from it.
+void release_lookups(tolv_failure_cache *cache)
+{
+    std::vector<tolv_failure_cache::Entry>().swap(cache->slots);
+    std::vector<uint64_t>().swap(cache->marks);
+    std::vector<uint64_t>().swap(cache->seen);
+    std::vector<int32_t>().swap(cache->inherited);
+    std::vector<int32_t>().swap(cache->tail_notes);
+    std::vector<std::vector<int32_t>>().swap(cache->failed_runs);
+    cache->marked_words = 0;
+    cache->used = 0;
+    cache->shift = 64;
+}
+
 } // namespace
 
 void consult_deadline(parse_engine *yy)
@@ -698,6 +722,7 @@ int yyparse_from(parse_engine *yy, yyrule start)
         if (!yy->restart) break;
     }
     rule_calls += uint32_t(yy->calls - calls_before);
+    if (yy->failures && read_to_the_end(yy)) release_lookups(yy->failures);
     if (matched) run_actions(yy);
     commit(yy);
     return matched;
