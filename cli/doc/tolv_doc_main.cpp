@@ -12,8 +12,15 @@ namespace {
 
 using namespace tolv::cli::doc;
 
+// The name and its arguments; a subcommand that takes none has no blank after its name.
+std::string invocationOf(const Subcommand& subcommand) {
+    std::string text = subcommand.name;
+    if (*subcommand.synopsis) text += std::string(" ") + subcommand.synopsis;
+    return text;
+}
+
 std::string usageOf(const Subcommand& subcommand) {
-    return std::string("usage: tolv-doc ") + subcommand.name + " " + subcommand.synopsis + "\n";
+    return "usage: tolv-doc " + invocationOf(subcommand) + "\n";
 }
 
 std::string helpText() {
@@ -24,8 +31,7 @@ std::string helpText() {
         "\n"
         "Subcommands:\n";
     for (const Subcommand& subcommand : subcommands()) {
-        text += std::string("  ") + subcommand.name + " " + subcommand.synopsis + "\n      " +
-                subcommand.summary + "\n";
+        text += "  " + invocationOf(subcommand) + "\n      " + subcommand.summary + "\n";
     }
     text +=
         "\n"

@@ -151,6 +151,8 @@ TEST_F(TolvDoc, ExitStatuses)
     for (const char *name : {"changes", "accept", "reject", "range", "labels"}) {
         EXPECT_NE(help.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
+    EXPECT_NE(help.out.find("  lsp\n"), std::string::npos) << "a subcommand without arguments";
+    EXPECT_EQ(help.out.find(" \n"), std::string::npos) << "no line ends in a blank";
     const auto version = run_program(TOLV_DOC, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tolv-doc ", 0), 0u);
