@@ -25,7 +25,7 @@ constexpr size_t initial_capacity = 1024;
 [[noreturn]] void out_of_memory() { tolv::throw_out_of_memory(); }
 
 // Smallest capacity 1024 * 2^k that holds `needed` bytes (text plus NUL), starting from
-// `capacity`. Ends the process if doubling would overflow.
+// `capacity`. Throws std::bad_alloc if doubling would overflow.
 size_t grown_capacity(size_t capacity, size_t needed)
 {
     while (capacity < needed) {
@@ -103,16 +103,19 @@ char *g_string_free(GString *buffer, bool free_text)
         return nullptr;
     char *text = buffer->str;
     const size_t used = buffer->len + 1;
-    const bool oversized = buffer->capacity > used;
+    // Only a text in less than half its buffer: a buffer that grew by doubling is at least half
+    // full, and giving back the tail of a large block leaves a hole that the heap cannot return
+    // and later requests rarely fit (quoted lines 64 deep, 4 MB: 68 MB peak before shrinking
+    // every text, 180 MB after).
+    const bool oversized = buffer->capacity / 2 > used;
     std::free(buffer);
     if (free_text) {
         std::free(text);
         return nullptr;
     }
     // The text outlives its buffer as a node's string or a conversion's result: most are a few
-    // bytes in a buffer of 1024, and a document's output sits in the next power of two above
-    // it. Kept at its own size, it holds no more than it needs (when shrinking fails, the text
-    // stays where it is, which is just as valid).
+    // bytes in a buffer of 1024. Kept at its own size, it holds no more than it needs (when
+    // shrinking fails, the text stays where it is, which is just as valid).
     if (oversized) {
         if (char *fitted = static_cast<char *>(std::realloc(text, used)))
             text = fitted;
