@@ -21,46 +21,165 @@ Range clipped(Range range, int64_t length) {
 
 AttributedString::AttributedString(platform::String text, Attributes attributes)
     : text_(std::move(text)) {
-    if (!text_.empty()) runs_.push_back(Run{length(), std::move(attributes)});
+    if (!text_.empty()) root_ = newNode(Run{length(), std::move(attributes)});
 }
 
-size_t AttributedString::splitAt(int64_t location) {
-    int64_t start = 0;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        if (start == location) return i;
-        if (location < start + runs_[i].length) {
-            Run tail{start + runs_[i].length - location, runs_[i].attributes};
-            runs_[i].length = location - start;
-            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-            return i + 1;
-        }
-        start += runs_[i].length;
+AttributedString::NodeId AttributedString::newNode(Run run) {
+    // splitmix64: cheap, well spread priorities; a fixed seed keeps runs reproducible.
+    seed_ += 0x9E3779B97F4A7C15ull;
+    uint64_t z = seed_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    Node node{std::move(run), 0, static_cast<uint32_t>(z ^ (z >> 31)), kNoNode, kNoNode};
+    node.total = node.run.length;
+    if (!freeNodes_.empty()) {
+        const NodeId id = freeNodes_.back();
+        freeNodes_.pop_back();
+        nodes_[static_cast<size_t>(id)] = std::move(node);
+        return id;
     }
-    return runs_.size();
+    nodes_.push_back(std::move(node));
+    return static_cast<NodeId>(nodes_.size() - 1);
+}
+
+void AttributedString::freeNode(NodeId id) {
+    nodes_[static_cast<size_t>(id)] = Node{};
+    freeNodes_.push_back(id);
+}
+
+void AttributedString::update(NodeId id) {
+    Node& node = nodes_[static_cast<size_t>(id)];
+    node.total = node.run.length + totalOf(node.left) + totalOf(node.right);
+}
+
+AttributedString::NodeId AttributedString::join(NodeId left, NodeId right) {
+    if (left == kNoNode) return right;
+    if (right == kNoNode) return left;
+    if (nodes_[static_cast<size_t>(left)].priority >= nodes_[static_cast<size_t>(right)].priority) {
+        const NodeId joined = join(nodes_[static_cast<size_t>(left)].right, right);
+        nodes_[static_cast<size_t>(left)].right = joined;
+        update(left);
+        return left;
+    }
+    const NodeId joined = join(left, nodes_[static_cast<size_t>(right)].left);
+    nodes_[static_cast<size_t>(right)].left = joined;
+    update(right);
+    return right;
+}
+
+std::pair<AttributedString::NodeId, AttributedString::NodeId> AttributedString::split(NodeId tree,
+                                                                                    int64_t location) {
+    if (tree == kNoNode) return {kNoNode, kNoNode};
+    const size_t at = static_cast<size_t>(tree);
+    const int64_t before = totalOf(nodes_[at].left);
+    const int64_t runLength = nodes_[at].run.length;
+    if (location <= before) {
+        const auto [left, right] = split(nodes_[at].left, location);
+        nodes_[at].left = right;
+        update(tree);
+        return {left, tree};
+    }
+    if (location >= before + runLength) {
+        const auto [left, right] = split(nodes_[at].right, location - before - runLength);
+        nodes_[at].right = left;
+        update(tree);
+        return {tree, right};
+    }
+    // The position falls inside this run: its tail becomes a run of its own in front of the
+    // right subtree. (newNode may move the pool, so no reference is held across it.)
+    const int64_t cut = location - before;
+    const NodeId tail = newNode(Run{runLength - cut, nodes_[at].run.attributes});
+    nodes_[at].run.length = cut;
+    const NodeId right = nodes_[at].right;
+    nodes_[at].right = kNoNode;
+    update(tree);
+    return {tree, join(tail, right)};
+}
+
+std::vector<AttributedString::NodeId> AttributedString::inOrder(NodeId tree) const {
+    std::vector<NodeId> ids;
+    std::vector<NodeId> pending;
+    NodeId at = tree;
+    while (at != kNoNode || !pending.empty()) {
+        for (; at != kNoNode; at = nodes_[static_cast<size_t>(at)].left) pending.push_back(at);
+        at = pending.back();
+        pending.pop_back();
+        ids.push_back(at);
+        at = nodes_[static_cast<size_t>(at)].right;
+    }
+    return ids;
+}
+
+AttributedString::NodeId AttributedString::build(const std::vector<NodeId>& ids) {
+    // The right spine of the tree so far; a new run pops the spine nodes of lower priority
+    // and takes them as its left subtree.
+    std::vector<NodeId> spine;
+    for (NodeId id : ids) {
+        Node& node = nodes_[static_cast<size_t>(id)];
+        node.left = node.right = kNoNode;
+        NodeId last = kNoNode;
+        while (!spine.empty() && nodes_[static_cast<size_t>(spine.back())].priority < node.priority) {
+            last = spine.back();
+            spine.pop_back();
+            update(last);
+            if (!spine.empty()) nodes_[static_cast<size_t>(spine.back())].right = last;
+        }
+        node.left = last;
+        if (!spine.empty()) nodes_[static_cast<size_t>(spine.back())].right = id;
+        spine.push_back(id);
+    }
+    for (size_t i = spine.size(); i-- > 0;) {
+        if (i + 1 < spine.size()) nodes_[static_cast<size_t>(spine[i])].right = spine[i + 1];
+        update(spine[i]);
+    }
+    return spine.empty() ? kNoNode : spine.front();
+}
+
+template <typename Change>
+void AttributedString::rewrite(int64_t start, int64_t length, Change change) {
+    auto [before, rest] = split(root_, start);
+    auto [middle, after] = split(rest, length);
+    std::vector<NodeId> ids = inOrder(middle);
+    change(ids);
+    // The last run before and the first run after the stretch take part in the joining: they
+    // are the only old runs that can now equal a neighbour.
+    if (before != kNoNode) {
+        NodeId last = before;
+        while (nodes_[static_cast<size_t>(last)].right != kNoNode) last = nodes_[static_cast<size_t>(last)].right;
+        const auto [kept, single] = split(before, totalOf(before) - nodes_[static_cast<size_t>(last)].run.length);
+        before = kept;
+        ids.insert(ids.begin(), single);
+    }
+    if (after != kNoNode) {
+        NodeId first = after;
+        while (nodes_[static_cast<size_t>(first)].left != kNoNode) first = nodes_[static_cast<size_t>(first)].left;
+        const auto [single, kept] = split(after, nodes_[static_cast<size_t>(first)].run.length);
+        after = kept;
+        ids.push_back(single);
+    }
+    std::vector<NodeId> joined;
+    joined.reserve(ids.size());
+    for (NodeId id : ids) {
+        Run& run = nodes_[static_cast<size_t>(id)].run;
+        if (run.length == 0) {
+            freeNode(id);
+        } else if (!joined.empty() && nodes_[static_cast<size_t>(joined.back())].run.attributes == run.attributes) {
+            nodes_[static_cast<size_t>(joined.back())].run.length += run.length;
+            freeNode(id);
+        } else {
+            joined.push_back(id);
+        }
+    }
+    root_ = join(join(before, build(joined)), after);
 }
 
 template <typename Change>
 void AttributedString::changeRange(Range range, Change change) {
     const Range target = clipped(range, length());
     if (target.length == 0) return;
-    const size_t first = splitAt(target.location);
-    const size_t last = splitAt(target.location + target.length);
-    for (size_t i = first; i < last; ++i) change(runs_[i].attributes);
-    mergeRuns();
-}
-
-void AttributedString::mergeRuns() {
-    std::vector<Run> merged;
-    merged.reserve(runs_.size());
-    for (Run& run : runs_) {
-        if (run.length == 0) continue;
-        if (!merged.empty() && merged.back().attributes == run.attributes) {
-            merged.back().length += run.length;
-        } else {
-            merged.push_back(std::move(run));
-        }
-    }
-    runs_ = std::move(merged);
+    rewrite(target.location, target.length, [&](std::vector<NodeId>& ids) {
+        for (NodeId id : ids) change(nodes_[static_cast<size_t>(id)].run.attributes);
+    });
 }
 
 void AttributedString::addAttribute(AttributeKey key, const AttributeValue& value, Range range) {
@@ -86,13 +205,61 @@ void AttributedString::applyFontTraits(uint32_t traitMask, Range range) {
     });
 }
 
-std::pair<size_t, int64_t> AttributedString::runHolding(int64_t index) const {
+std::pair<AttributedString::NodeId, int64_t> AttributedString::runHolding(int64_t index) const {
+    NodeId at = root_;
     int64_t start = 0;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        if (index < start + runs_[i].length) return {i, start};
-        start += runs_[i].length;
+    while (at != kNoNode) {
+        const Node& node = nodes_[static_cast<size_t>(at)];
+        const int64_t before = totalOf(node.left);
+        if (index < before) {
+            at = node.left;
+        } else if (index < before + node.run.length) {
+            return {at, start + before};
+        } else {
+            start += before + node.run.length;
+            index -= before + node.run.length;
+            at = node.right;
+        }
     }
-    return {runs_.size(), start};
+    return {kNoNode, start};
+}
+
+template <typename Visit>
+void AttributedString::walkFrom(int64_t index, bool forward, Visit visit) const {
+    // The stack holds the runs still to visit in walking order, nearest on top: the ancestors
+    // the descent passed on the walking side, then each visited run's near subtree spine.
+    std::vector<NodeId> pending;
+    NodeId at = root_;
+    int64_t start = 0;
+    while (at != kNoNode) {
+        const Node& node = nodes_[static_cast<size_t>(at)];
+        const int64_t before = totalOf(node.left);
+        if (index < before) {
+            if (forward) pending.push_back(at);
+            at = node.left;
+        } else if (index < before + node.run.length) {
+            pending.push_back(at);
+            start += before;
+            break;
+        } else {
+            if (!forward) pending.push_back(at);
+            start += before + node.run.length;
+            index -= before + node.run.length;
+            at = node.right;
+        }
+    }
+    if (at == kNoNode) return;
+    while (!pending.empty()) {
+        const NodeId id = pending.back();
+        pending.pop_back();
+        const Node& node = nodes_[static_cast<size_t>(id)];
+        if (!forward) start -= id == at ? 0 : node.run.length;
+        if (!visit(node.run, start)) return;
+        if (forward) start += node.run.length;
+        for (NodeId next = forward ? node.right : node.left; next != kNoNode;
+             next = forward ? nodes_[static_cast<size_t>(next)].left : nodes_[static_cast<size_t>(next)].right)
+            pending.push_back(next);
+    }
 }
 
 Attributes AttributedString::attributesAtIndex(int64_t index, Range* effective) const {
@@ -101,8 +268,9 @@ Attributes AttributedString::attributesAtIndex(int64_t index, Range* effective) 
         return {};
     }
     const auto [run, start] = runHolding(index);
-    if (effective) *effective = {start, runs_[run].length};
-    return runs_[run].attributes;
+    const Run& found = nodes_[static_cast<size_t>(run)].run;
+    if (effective) *effective = {start, found.length};
+    return found.attributes;
 }
 
 const AttributeValue* AttributedString::attributeAtIndex(AttributeKey key, int64_t index,
@@ -111,20 +279,29 @@ const AttributeValue* AttributedString::attributeAtIndex(AttributeKey key, int64
         if (effective) *effective = platform::notFoundRange();
         return nullptr;
     }
-    auto valueOf = [&](size_t run) -> const AttributeValue* {
-        auto found = runs_[run].attributes.find(key);
-        return found == runs_[run].attributes.end() ? nullptr : &found->second;
+    auto valueOf = [&](const Run& run) -> const AttributeValue* {
+        auto found = run.attributes.find(key);
+        return found == run.attributes.end() ? nullptr : &found->second;
     };
     auto same = [](const AttributeValue* a, const AttributeValue* b) {
         return a == b || (a && b && *a == *b);
     };
     const auto [run, start] = runHolding(index);
-    const AttributeValue* value = valueOf(run);
+    const Run& holding = nodes_[static_cast<size_t>(run)].run;
+    const AttributeValue* value = valueOf(holding);
     if (effective) {
         int64_t first = start;
-        int64_t end = start + runs_[run].length;
-        for (size_t i = run; i-- > 0 && same(valueOf(i), value);) first -= runs_[i].length;
-        for (size_t i = run + 1; i < runs_.size() && same(valueOf(i), value); ++i) end += runs_[i].length;
+        int64_t end = start + holding.length;
+        walkFrom(start, false, [&](const Run& other, int64_t otherStart) {
+            if (!same(valueOf(other), value)) return false;
+            first = otherStart;
+            return true;
+        });
+        walkFrom(start, true, [&](const Run& other, int64_t otherStart) {
+            if (!same(valueOf(other), value)) return false;
+            end = otherStart + other.length;
+            return true;
+        });
         *effective = {first, end - first};
     }
     return value;
@@ -133,7 +310,8 @@ const AttributeValue* AttributedString::attributeAtIndex(AttributeKey key, int64
 std::vector<std::pair<Range, AttributeValue>> AttributedString::runsOfAttribute(AttributeKey key) const {
     std::vector<std::pair<Range, AttributeValue>> found;
     int64_t start = 0;
-    for (const Run& run : runs_) {
+    for (NodeId id : inOrder(root_)) {
+        const Run& run = nodes_[static_cast<size_t>(id)].run;
         auto value = run.attributes.find(key);
         if (value != run.attributes.end()) {
             if (!found.empty() && platform::rangeMax(found.back().first) == start &&
@@ -151,7 +329,8 @@ std::vector<std::pair<Range, AttributeValue>> AttributedString::runsOfAttribute(
 std::vector<std::pair<Range, Attributes>> AttributedString::runs() const {
     std::vector<std::pair<Range, Attributes>> all;
     int64_t start = 0;
-    for (const Run& run : runs_) {
+    for (NodeId id : inOrder(root_)) {
+        const Run& run = nodes_[static_cast<size_t>(id)].run;
         all.push_back({{start, run.length}, run.attributes});
         start += run.length;
     }
@@ -169,29 +348,31 @@ void AttributedString::replaceCharactersInRange(Range range, platform::StringVie
     } else if (length() > 0) {
         inherited = attributesAtIndex(0);
     }
-    if (target.length > 0) {
-        const size_t first = splitAt(target.location);
-        const size_t last = splitAt(target.location + target.length);
-        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first),
-                    runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    if (target.length == 0 && text.empty()) return;
+    rewrite(location, target.length, [&](std::vector<NodeId>& ids) {
+        for (NodeId id : ids) freeNode(id);
+        ids.clear();
+        if (!text.empty()) ids.push_back(newNode(Run{static_cast<int64_t>(text.size()), std::move(inherited)}));
+    });
+    if (target.length > 0)
         text_.erase(static_cast<size_t>(target.location), static_cast<size_t>(target.length));
-    }
-    if (!text.empty()) {
-        const size_t at = splitAt(location);
-        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at),
-                     Run{static_cast<int64_t>(text.size()), std::move(inherited)});
-        text_.insert(static_cast<size_t>(location), text);
-    }
-    mergeRuns();
+    if (!text.empty()) text_.insert(static_cast<size_t>(location), text);
 }
 
 void AttributedString::appendString(platform::StringView text, const Attributes& attributes) {
     if (text.empty()) return;
+    const int64_t added = static_cast<int64_t>(text.size());
     text_.append(text);
-    if (!runs_.empty() && runs_.back().attributes == attributes) {
-        runs_.back().length += static_cast<int64_t>(text.size());
+    NodeId last = root_;
+    while (last != kNoNode && nodes_[static_cast<size_t>(last)].right != kNoNode)
+        last = nodes_[static_cast<size_t>(last)].right;
+    if (last != kNoNode && nodes_[static_cast<size_t>(last)].run.attributes == attributes) {
+        // The right spine holds the last run: every node on it grows by the units added.
+        for (NodeId at = root_; at != kNoNode; at = nodes_[static_cast<size_t>(at)].right)
+            nodes_[static_cast<size_t>(at)].total += added;
+        nodes_[static_cast<size_t>(last)].run.length += added;
     } else {
-        runs_.push_back(Run{static_cast<int64_t>(text.size()), attributes});
+        root_ = join(root_, newNode(Run{added, attributes}));
     }
 }
 

@@ -64,17 +64,52 @@ public:
     }
 
 private:
-    // Splits the runs so that one starts at `location`; answers the index of that run.
-    size_t splitAt(int64_t location);
+    // The runs are the in-order nodes of a treap keyed by position: each node knows the units
+    // of its subtree, so a position is found in logarithmic time, and a change splits the tree
+    // around its range, rewrites only the runs inside and joins equal neighbours only at the
+    // two ends of the changed stretch. Nodes live in one pool (indices, not pointers), so the
+    // class stays copyable and a freed node is reused.
+    using NodeId = int32_t;
+    static constexpr NodeId kNoNode = -1;
+    struct Node {
+        Run run;
+        int64_t total = 0;  // units of the subtree
+        uint32_t priority = 0;
+        NodeId left = kNoNode;
+        NodeId right = kNoNode;
+    };
+
+    NodeId newNode(Run run);
+    void freeNode(NodeId id);
+    int64_t totalOf(NodeId id) const { return id == kNoNode ? 0 : nodes_[static_cast<size_t>(id)].total; }
+    void update(NodeId id);
+    NodeId join(NodeId left, NodeId right);
+    // Splits `tree` into its first `location` units and the rest, cutting the run that
+    // straddles the position in two.
+    std::pair<NodeId, NodeId> split(NodeId tree, int64_t location);
+    // The runs of `tree` in text order.
+    std::vector<NodeId> inOrder(NodeId tree) const;
+    // A treap of the given runs in that order (a Cartesian tree of their priorities).
+    NodeId build(const std::vector<NodeId>& ids);
+    // Replaces the units [start, start + length) by the runs `middle` (already in order) and
+    // joins equal neighbours across the two seams; `change` rewrites the runs that were there.
+    template <typename Change>
+    void rewrite(int64_t start, int64_t length, Change change);
     // Applies `change` to the attributes of every run inside the (clipped) range.
     template <typename Change>
     void changeRange(platform::Range range, Change change);
-    void mergeRuns();
-    // The index of the run holding `index` and that run's start.
-    std::pair<size_t, int64_t> runHolding(int64_t index) const;
+    // The node holding unit `index` and the start of its run.
+    std::pair<NodeId, int64_t> runHolding(int64_t index) const;
+    // Visits the runs from the one holding `index` forwards (or backwards) with each run's start,
+    // until `visit` answers false.
+    template <typename Visit>
+    void walkFrom(int64_t index, bool forward, Visit visit) const;
 
     platform::String text_;
-    std::vector<Run> runs_;
+    std::vector<Node> nodes_;
+    std::vector<NodeId> freeNodes_;
+    NodeId root_ = kNoNode;
+    uint64_t seed_ = 0x9E3779B97F4A7C15ull;
 };
 
 }  // namespace tolv::richtext
