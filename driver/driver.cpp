@@ -166,7 +166,9 @@ Budget budget_for(const char *text)
 {
     const long long bytes = text ? static_cast<long long>(std::strlen(text)) : 0;
     const double ticks = double(TOLV_PARSE_TIME_TICKS + bytes * kTicksPerMegabyte / (1 << 20));
-    return Budget{static_cast<clock_t>(tolv::thread_processor_clock() + ticks * parse_time_factor())};
+    Budget budget{static_cast<clock_t>(tolv::thread_processor_clock() + ticks * parse_time_factor())};
+    budget.stack_floor = tolv::stack_floor();
+    return budget;
 }
 
 ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget)
@@ -190,6 +192,7 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
     parser_data *data = records.data = mk_parser_data_until(text, extensions, counted.deadline);
     data->timeout_checks = counted.timeout_checks;
     engine.until_deadline_check = counted.until_deadline_check;
+    engine.stack_floor = counted.stack_floor;
     engine.data = data;
 
     // A run ends where no block matches the rest of the text; the next run goes on from there.
@@ -225,7 +228,8 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
 }
 
 // Re-parses the RAW blocks of a list. `depth` counts the documents nested around this list:
-// past kMaxNestedDocuments a RAW block is not parsed again but kept as a plain run of its text,
+// past kMaxNestedDocuments (or with less than kNestedDocumentRoom left above the stack floor) a
+// RAW block is not parsed again but kept as a plain run of its text,
 // so that thousands of nested quotes or list levels degrade to text instead of building a tree
 // deeper than the writers' recursion can safely walk.
 node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budget)
@@ -242,7 +246,7 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
             char *text = owned.text;
             n->str = nullptr;
             n->key = LIST;
-            if (depth >= kMaxNestedDocuments) {
+            if (depth >= kMaxNestedDocuments || tolv::stack_pointer() < budget.stack_floor + kNestedDocumentRoom) {
                 n->children = mk_list(PLAIN, mk_pos_str(text ? text : "", base, n->stop));
             } else if (text) {
                 node *tail = nullptr;

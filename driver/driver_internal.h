@@ -3,6 +3,7 @@
 #define TOLV_DRIVER_DRIVER_INTERNAL_H
 
 #include "grammar/engine.h"
+#include "library/stack_room.h"
 #include "tolv/tolv.h"
 
 extern "C" {
@@ -24,6 +25,11 @@ namespace tolv::driver {
 // real document comes near it.
 constexpr int kMaxNestedDocuments = 128;
 
+// Stack a nested document needs above the stack floor to be parsed again: the rule calls from
+// its start rule down to a line of text. One that would start with less is kept as a plain run
+// of its text like one past kMaxNestedDocuments (a parse whose every rule fails would drop it).
+constexpr uintptr_t kNestedDocumentRoom = 32 << 10;
+
 // The processor-time budget of one conversion, shared by its main parse and every nested
 // parse of a RAW block, so that the whole conversion has one deadline.
 struct Budget {
@@ -36,6 +42,10 @@ struct Budget {
     // never where every parse is small. 0: the engine's own starting count.
     uint32_t timeout_checks = 0;
     int32_t until_deadline_check = 0;
+    // The calling thread's stack floor (tolv::stack_floor), read once for the conversion: every
+    // parse of it fails its rule calls below it as past the depth bound, and a nested document
+    // that would start below it is kept as text.
+    uintptr_t stack_floor = 0;
 };
 
 // A budget starting now: the fixed allowance of a parse, plus time in proportion to the text's

@@ -536,8 +536,8 @@ int tolv_pure_tail_known(parse_engine *yy, int id)
 
 int tolv_depth_cut(parse_engine *yy)
 {
-    // A cut by the bound itself (not by the deadline, nor inside an unwinding already under
-    // way) makes the innermost cached call fail: every rule inside it fails until it returns.
+    // A cut by the bound itself or by the stack running low (not by the deadline, nor inside an
+    // unwinding already under way) makes the innermost cached call fail: every rule inside it fails until it returns.
     if (yy->cut_to < 0 && yy->depth_limit == yy->bound) {
         ++depth_cuts;
         if (yy->bound == TOLV_MAX_RULE_DEPTH) {
@@ -574,7 +574,7 @@ __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, 
     // deadline is consulted; past it, the parse unwinds as every rule fails.
     if (__builtin_expect(--yy->until_deadline_check <= 0, 0)) consult_deadline(yy);
     const int32_t depth = yy->depth;
-    if (depth >= yy->depth_limit) return tolv_depth_cut(yy);
+    if (depth >= yy->depth_limit || tolv_stack_low(yy)) return tolv_depth_cut(yy);
     tolv_failure_cache *cache = yy->failures;
     const int64_t key = cache_key(id, yy->pos);
     const Inherited was{yy->begin, yy->end, yy->text_begin, yy->text_end};

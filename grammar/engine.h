@@ -71,6 +71,8 @@ struct parse_engine {
     int32_t restart;    /* set when a run reached TOLV_MAX_RULE_DEPTH: it unwinds and is made
                          * again with the shallow bound */
     int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
+    uintptr_t stack_floor; /* a rule call whose frame lies below this address fails as one past
+                            * the depth bound does: the thread's stack is running out (0: none) */
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
     struct tolv_closer_memo *closers;    /* where closing sequences lie ahead, or null */
@@ -110,8 +112,10 @@ int tolv_cached_call(parse_engine *yy, int id, yyrule body);
  * fails on the missing blank line: most paragraphs of tight lists). */
 int tolv_cached_call_remembered(parse_engine *yy, int id, yyrule body);
 
-/* A rule call at or past the depth limit: fails, and when the depth bound (not the deadline)
- * is the cause, starts the unwinding of the innermost cached call. Returns 0. */
+/* A rule call at or past the depth limit, or below the stack floor: fails, and when the depth
+ * bound or the stack (not the deadline) is the cause, starts the unwinding of the innermost
+ * cached call, or in a run with TOLV_MAX_RULE_DEPTH the run's remake with the shallow bound.
+ * Returns 0. */
 int tolv_depth_cut(parse_engine *yy);
 
 /* Calls cut off by the depth bound in engines of the calling thread so far. Below the bound the

@@ -10,6 +10,12 @@
 
 #include "library/records.h"
 #include "grammar/engine.h"
+#include "library/stack_room.h"
+
+/* Whether the calling rule's frame lies below the engine's stack floor: the thread's stack is
+ * running out, and the call fails as one past the depth bound does (tolv_depth_cut). A compare
+ * beside the depth test of every rule call, no system call. */
+inline bool tolv_stack_low(const parse_engine *yy) { return tolv::stack_pointer() < yy->stack_floor; }
 
 namespace tolv::engine {
 

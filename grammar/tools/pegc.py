@@ -1105,11 +1105,12 @@ def loop_tail_path(expr, rules):
     return path if find(expr) else None
 
 
-# The start of every rule function (and loop tail): count the call, fail past the depth limit,
+# The start of every rule function (and loop tail): count the call, fail past the depth limit
+# or near the end of the thread's stack,
 # note where the attempt began.
 RULE_PROLOGUE = [
     "  ++yy->calls;",
-    "  if (yy->depth >= yy->depth_limit) return tolv_depth_cut(yy);",
+    "  if (yy->depth >= yy->depth_limit || tolv_stack_low(yy)) return tolv_depth_cut(yy);",
     "  const int32_t yypos0 = yy->pos, yythunk0 = yy->queue_count;",
     "  ++yy->depth;",
 ]
