@@ -10,12 +10,14 @@ namespace tolv {
 // Stack a conversion keeps free below the deepest frame its parse may push: the writers walk
 // the finished tree from the top of the conversion again, and the calls below the recursion
 // (allocation, ICU, libxml2, formatted printing, a sanitizer's own reports) need room of their
-// own. A sanitizer's frames are several times larger, and so is its reserve.
+// own. The deepest trees the parse builds were converted with 12 KiB to spare, under
+// AddressSanitizer too; the reserve is a few times that, and doubled for a sanitizer's larger
+// frames.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStackReserve = 160 << 10;
+constexpr size_t kStackReserve = 64 << 10;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr size_t kStackReserve = 160 << 10;
+constexpr size_t kStackReserve = 64 << 10;
 #else
 constexpr size_t kStackReserve = 32 << 10;
 #endif
@@ -24,9 +26,10 @@ constexpr size_t kStackReserve = 32 << 10;
 #endif
 
 // The lowest address the calling thread's recursion may reach: the low end of its stack plus
-// kStackReserve. Reads the thread's stack bounds (on glibc the main thread's from its
-// resource limit), so it is called once per conversion; 0 when they cannot be read, which
-// leaves the recursion to its depth bounds alone.
+// kStackReserve, from the thread's stack bounds (on glibc the main thread's from its resource
+// limit), read at its first call on a thread. Called once per conversion; 0 when the bounds
+// cannot be read or the caller runs on another stack, which leaves the recursion to its depth
+// bounds alone.
 uintptr_t stack_floor();
 
 // The stack pointer of the caller, read without a call or a frame pointer: cheap enough to

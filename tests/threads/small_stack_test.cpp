@@ -15,18 +15,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int kUnits = 5000;
 // The text inside all the openers: a conversion that degrades keeps it.
 constexpr const char *kInnermostText = "innermost";
@@ -103,10 +91,7 @@ TEST(SmallStacks, DeepNestingDegradesInsteadOfOverflowing)
         int code;
     } formats[] = {{"HTML", HTML_FORMAT}, {"LaTeX", LATEX_FORMAT}, {"ODF", ODF_FORMAT},
                    {"OPML", OPML_FORMAT}, {"text", TEXT_FORMAT}};
-    // A sanitizer's frames are several times larger and its own work on the thread needs room
-    // of its own: 128 KiB does not hold it, so the smallest stack is left to the plain builds.
     const size_t stacks[] = {128 << 10, 256 << 10, 512 << 10};
-    if (kSanitized) std::puts("[ SKIPPED  ] 128 KiB stacks: a sanitizer's own frames do not fit them");
 
     for (const Shape &shape : shapes) {
         std::string text;
@@ -119,7 +104,6 @@ TEST(SmallStacks, DeepNestingDegradesInsteadOfOverflowing)
             const bool keeps_innermost = holds_innermost(large);
             std::free(large);
             for (const size_t stack : stacks) {
-                if (kSanitized && stack < (256 << 10)) continue;
                 EXPECT_EQ(outcome_on_small_stack(text, format.code, keeps_innermost, stack), "")
                     << shape.name << " (\"" << shape.unit << "\" x " << kUnits << ") to " << format.name
                     << " on a " << (stack >> 10) << " KiB stack";
