@@ -66,9 +66,20 @@ void setColumnStop(AttributedString& text, int32_t depth, Range block, double wi
     int64_t at = block.location;
     const int64_t end = platform::rangeMax(block);
     while (at < end) {
+        // The stretch from `at` where the paragraph style stays the same, read run by run
+        // inside the block only: the style's whole range may span the document.
         Range run;
-        const AttributeValue* value = text.attributeAtIndex(AttributeKey::ParagraphStyle, at, &run);
-        const int64_t runEnd = std::min(end, platform::rangeMax(run));
+        const Attributes first = text.attributesAtIndex(at, &run);
+        const auto found = first.find(AttributeKey::ParagraphStyle);
+        const AttributeValue* value = found == first.end() ? nullptr : &found->second;
+        int64_t runEnd = std::min(end, platform::rangeMax(run));
+        while (runEnd < end) {
+            const Attributes next = text.attributesAtIndex(runEnd, &run);
+            const auto other = next.find(AttributeKey::ParagraphStyle);
+            const bool same = other == next.end() ? !value : value && other->second == *value;
+            if (!same) break;
+            runEnd = std::min(end, platform::rangeMax(run));
+        }
         ParagraphStyle style = value ? std::get<ParagraphStyle>(*value) : ParagraphStyle::defaultParagraphStyle();
         if (depth == 1) style.tabStops.clear();
         const double last = style.tabStops.empty() ? 0 : style.tabStops.back();

@@ -45,6 +45,28 @@ TEST(ElasticTabStops, ALineWithoutTabsSplitsTheBlocks) {
     EXPECT_DOUBLE_EQ(stopsAt(text, 15)[0], 6 * kChar + 15);
 }
 
+// A font change inside a block splits its runs but not its paragraph style: the line feeds
+// inside the block carry the block's stops whichever run they end.
+TEST(ElasticTabStops, RunsOfOtherAttributesDoNotCutTheStops) {
+    struct Case {
+        const char* name;
+        platform::Range bold;
+    };
+    const Case cases[] = {
+        {"from the second line on", makeRange(4, 4)},
+        {"the first line feed alone", makeRange(3, 1)},
+        {"inside the first cell", makeRange(0, 1)},
+    };
+    for (const Case& c : cases) {
+        AttributedString text(u"a\tb\nc\td\n");
+        text.addAttribute(AttributeKey::Font, Font{"DejaVu Sans", 12, FontBold}, c.bold);
+        alignTabStops(text, on());
+        const std::vector<double> expected = {1 * kChar + 15};
+        for (int64_t index : {0, 3, 4}) EXPECT_EQ(stopsAt(text, index), expected) << c.name << " at " << index;
+        EXPECT_TRUE(stopsAt(text, 7).empty()) << c.name << ": the last line feed ends the block";
+    }
+}
+
 // Of the two readings of an empty column (a 15-point least width plus the 15-point gap, or the
 // gap alone) the gap alone holds: an empty column is 15 points wide.
 TEST(ElasticTabStops, AnEmptyColumnIsFifteenPointsWide) {
