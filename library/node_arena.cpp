@@ -53,11 +53,13 @@ struct NodeArena {
         for (const Block &b : blocks) std::free(reinterpret_cast<void *>(b.begin));
     }
 
-    // A new zeroed block of `size` bytes, known to `holds`.
+    // A new block of `size` bytes, known to `holds`. It is not cleared: a piece is cleared as
+    // it is handed out, so a short text pays for the room it uses and not for the whole
+    // block (zeroing the first 64 KiB was a tenth of a small conversion).
     char *add_block(size_t size)
     {
         blocks.reserve(blocks.size() + 1); // so that the insertion below cannot throw
-        auto *memory = static_cast<char *>(checked_calloc(1, size));
+        auto *memory = static_cast<char *>(checked_malloc(size));
         const auto begin = reinterpret_cast<uintptr_t>(memory);
         const Block block{begin, begin + size};
         blocks.insert(std::upper_bound(blocks.begin(), blocks.end(), block,
@@ -66,12 +68,18 @@ struct NodeArena {
         return memory;
     }
 
-    // A piece of class `k`; `zeroed`: cleared (fresh room always is: blocks come zeroed).
+    // A piece of class `k`; `zeroed`: cleared, whether reused or fresh.
     void *take(size_t k, bool zeroed)
+    {
+        void *piece = take_uncleared(k);
+        if (zeroed) std::memset(piece, 0, k * kClass);
+        return piece;
+    }
+
+    void *take_uncleared(size_t k)
     {
         if (FreePiece *piece = freed[k]) {
             freed[k] = piece->next;
-            if (zeroed) std::memset(piece, 0, k * kClass);
             return piece;
         }
         const size_t size = k * kClass;
