@@ -19,25 +19,14 @@
 #include "richtext/rtf_writer.h"
 #include "richtext/syntax_styling.h"
 #include "richtext/text_measurement.h"
+#include "tests/support/styling_sheet.h"
 
 namespace {
 
 using namespace tolv;
 using platform::String;
 
-const char* const kSheet = R"({
-  "baseFont": {"family": "DejaVu Sans", "size": 12},
-  "foregroundColor": "#000000",
-  "heading1": {"base": {"font": {"family": "DejaVu Sans", "size": 24}}, "markup": {"foregroundColor": "#999999"}},
-  "heading2": {"base": {"font": {"family": "DejaVu Sans", "size": 18}}, "markup": {"foregroundColor": "#999999"}},
-  "bold": {"fontTraits": 2, "markup": {"foregroundColor": "#999999"}},
-  "italic": {"fontTraits": 1, "markup": {"foregroundColor": "#999999"}},
-  "link": {"base": {"foregroundColor": "#0000FF"}, "markup": {"foregroundColor": "#999999"}},
-  "codeBlock": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "codeSpan": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "blockquote": {"leftIndent": 20, "rightIndent": 6},
-  "list": {"leftIndent": 10}
-})";
+const char* const kSheet = tolv::testing::kStylingSheet;
 
 String document(size_t bytes) {
     String text;

@@ -13,6 +13,7 @@ libraries, so a copy of an older build can serve as the reference:
 import argparse
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,22 +21,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 
-SHEET = """{
-  "baseFont": {"family": "DejaVu Sans", "size": 12},
-  "foregroundColor": "#000000",
-  "heading1": {"base": {"font": {"family": "DejaVu Sans", "size": 24}}, "markup": {"foregroundColor": "#999999"}},
-  "heading2": {"base": {"font": {"family": "DejaVu Sans", "size": 18}}, "markup": {"foregroundColor": "#999999"}},
-  "bold": {"fontTraits": 2, "markup": {"foregroundColor": "#999999"}},
-  "italic": {"fontTraits": 1, "markup": {"foregroundColor": "#999999"}},
-  "link": {"base": {"foregroundColor": "#0000FF"}, "markup": {"foregroundColor": "#999999"}},
-  "codeBlock": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "codeSpan": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "blockquote": {"leftIndent": 20, "rightIndent": 6},
-  "list": {"leftIndent": 10},
-  "table": {"base": {"backgroundColor": "#EEEEEE"}},
-  "criticAddition": {"base": {"backgroundColor": "#00FF00"}, "markup": {"foregroundColor": "#999999"}},
-  "criticDeletion": {"base": {"backgroundColor": "#FF0000"}, "markup": {"foregroundColor": "#999999"}}
-}"""
+# The sheet of the styling tests (one copy, in a C++ header): the text of its raw string.
+with open(os.path.join(SOURCE, "tests", "support", "styling_sheet.h"), encoding="utf-8") as header:
+    SHEET = re.search(r'R"\((.*?)\)"', header.read(), re.S).group(1)
 
 
 def documents(work):

@@ -7,25 +7,11 @@
 
 #include "richtext/syntax_styling.h"
 #include "richtext/text_measurement.h"
+#include "tests/support/styling_sheet.h"
 
 namespace tolv::richtext::testing {
 
-inline const char* const kTestSheet = R"({
-  "baseFont": {"family": "DejaVu Sans", "size": 12},
-  "foregroundColor": "#000000",
-  "heading1": {"base": {"font": {"family": "DejaVu Sans", "size": 24}}, "markup": {"foregroundColor": "#999999"}},
-  "heading2": {"base": {"font": {"family": "DejaVu Sans", "size": 18}}, "markup": {"foregroundColor": "#999999"}},
-  "bold": {"fontTraits": 2, "markup": {"foregroundColor": "#999999"}},
-  "italic": {"fontTraits": 1, "markup": {"foregroundColor": "#999999"}},
-  "link": {"base": {"foregroundColor": "#0000FF"}, "markup": {"foregroundColor": "#999999"}},
-  "codeBlock": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "codeSpan": {"base": {"font": {"family": "DejaVu Sans Mono", "size": 11, "traits": 1024}}},
-  "blockquote": {"leftIndent": 20, "rightIndent": 6},
-  "list": {"leftIndent": 10},
-  "table": {"base": {"backgroundColor": "#EEEEEE"}},
-  "criticAddition": {"base": {"backgroundColor": "#00FF00"}, "markup": {"foregroundColor": "#999999"}},
-  "criticDeletion": {"base": {"backgroundColor": "#FF0000"}, "markup": {"foregroundColor": "#999999"}}
-})";
+inline const char* const kTestSheet = tolv::testing::kStylingSheet;
 
 inline const platform::Color kGrey{0x99 / 255.0, 0x99 / 255.0, 0x99 / 255.0, 1};
 inline const platform::Color kBlack{0, 0, 0, 1};
