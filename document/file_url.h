@@ -6,6 +6,10 @@
 //                               cannot end the URL or the attribute that holds it.
 //   fileURLForPath(path)        "file://" + the percent-encoded absolute path (a relative path
 //                               is taken against the current folder).
+//   pathForFileURL(url)         the file a "file:///path" (or "file://localhost/path") URL
+//                               names, its percent escapes decoded; other schemes (an editor's
+//                               unsaved "untitled:" buffers), other hosts and malformed or NUL
+//                               escapes name no file: the empty path.
 //   escapeHTMLAttribute(text)   & " ' < > as character references, for a double-quoted
 //                               attribute value.
 #ifndef TOLV_DOCUMENT_FILE_URL_H
@@ -18,6 +22,7 @@ namespace tolv {
 
 std::string percentEncodePath(std::string_view path);
 std::string fileURLForPath(std::string_view path);
+std::string pathForFileURL(std::string_view url);
 std::string escapeHTMLAttribute(std::string_view text);
 
 }  // namespace tolv

@@ -1,8 +1,8 @@
 #include "cli/doc/lsp/preview_request.h"
 
-#include "cli/doc/lsp/document_uri.h"
 #include "cli/doc/lsp/lsp_server.h"
 #include "document/document_resources.h"
+#include "document/file_url.h"
 #include "document/finished_page.h"
 #include "document/preview_page.h"
 #include "document/tolv_string.h"
@@ -26,7 +26,7 @@ Json previewRequest(Server& server, const Json& params) {
     // A document of its own: the preview's Critic mode must not change the one the feature
     // requests read.
     const auto document = TolvString::initWithOPML(open.text());
-    std::string page = preview::previewPageOfDocument(*document, filePathOfUri(open.uri()), bundleStyleSheet());
+    std::string page = preview::previewPageOfDocument(*document, pathForFileURL(open.uri()), bundleStyleSheet());
     return Json{{"html", preview::finishedPage(std::move(page), preview::PageSettings{})}};
 }
 

@@ -1,12 +1,12 @@
-// The file a document URI names, and the URIs that name none.
-#include "cli/doc/lsp/document_uri.h"
+// The file a file URL names, and the URLs that name none.
+#include "document/file_url.h"
 
 #include <gtest/gtest.h>
 
-namespace tolv::cli::lsp {
+namespace tolv {
 namespace {
 
-TEST(DocumentUri, FilePathOfUri) {
+TEST(FileURL, PathForFileURL) {
     const struct {
         const char* uri;
         const char* path;
@@ -22,8 +22,8 @@ TEST(DocumentUri, FilePathOfUri) {
         {"file:///tmp/%2", ""},
         {"file:///tmp/%00.md", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(filePathOfUri(c.uri), c.path) << c.uri;
+    for (const auto& c : cases) EXPECT_EQ(pathForFileURL(c.uri), c.path) << c.uri;
 }
 
 }  // namespace
-}  // namespace tolv::cli::lsp
+}  // namespace tolv
