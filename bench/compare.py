@@ -5,7 +5,8 @@ Builds a corpus from the *.md files under /usr/share/doc and the project's examp
 it to HTML with every converter in one run (the converters alternate within each round, so
 that a change in the machine's load touches all of them alike), and prints for each converter
 the median wall time, the throughput, the peak resident memory and the ratio of its time to
-tolv's. A second table does the same for the corpus repeated ten times.
+tolv's. A second table does the same for the corpus repeated ten times. With --all-markdown a
+third one reads every distinct *.md file on the machine (see all_markdown_files).
 
 Each conversion is its own process writing to /dev/null, started by /usr/bin/time, which
 reports the converter's own processor time and peak resident set. (The rusage of a child that
@@ -18,6 +19,7 @@ bench/run.sh builds what this needs and runs it.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import statistics
@@ -41,15 +43,45 @@ def corpus_files():
     return sorted(files)
 
 
-def build_corpus(out_dir, repeat):
-    files = corpus_files()
+# Trees that are no documents of the machine's own: kernel and process views, scratch space,
+# and the work folders that hold this project's checkouts, build trees and working papers
+# (the project's own documents come in through examples/, as in the corpus).
+SKIPPED_TREES = ("/proc", "/sys", "/dev", "/run", "/tmp", "/var/tmp", "/work", "/farm", SOURCE)
+
+
+def all_markdown_files():
+    """Every *.md file on the machine once: by content, since toolchains and packages ship the
+    same files in several places (a stable and a nightly copy of one manual)."""
+    seen = set()
+    files = []
+    roots = [os.path.join(SOURCE, "examples"), "/"]
+    for folder, subfolders, names in (entry for root in roots for entry in os.walk(root)):
+        subfolders[:] = sorted(d for d in subfolders
+                               if os.path.join(folder, d) not in SKIPPED_TREES)
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            if not name.endswith(".md") or os.path.islink(path) or not os.path.isfile(path):
+                continue
+            try:
+                with open(path, "rb") as f:
+                    digest = hashlib.sha1(f.read()).digest()
+            except OSError:
+                continue
+            if digest not in seen:
+                seen.add(digest)
+                files.append(path)
+    return files
+
+
+def build_corpus(out_dir, repeat, files=None, name=None):
+    files = files if files is not None else corpus_files()
     parts = []
     for path in files:
         with open(path, "rb") as f:
             parts.append(f.read().replace(b"\0", b""))
     # Blank lines between documents, so that no block runs from one into the next.
     one = b"\n\n".join(parts) + b"\n"
-    path = os.path.join(out_dir, f"corpus-x{repeat}.md")
+    path = os.path.join(out_dir, name or f"corpus-x{repeat}.md")
     with open(path, "wb") as f:
         for _ in range(repeat):
             f.write(one)
@@ -119,6 +151,8 @@ def main():
     ap.add_argument("--runs-x10", type=int, default=3, help="runs on the corpus repeated ten times (0: none)")
     ap.add_argument("--work", default=os.path.join(SOURCE, "build-bench", "corpus"),
                     help="folder for the corpus files")
+    ap.add_argument("--all-markdown", type=int, default=0, metavar="RUNS",
+                    help="runs on every distinct *.md file of the machine (0: none)")
     ap.add_argument("--before", help="command of an earlier tolv build to run beside")
     args = ap.parse_args()
 
@@ -147,15 +181,19 @@ def main():
     print(f"machine: {cpu}, {os.cpu_count()} logical processors, {os.uname().sysname} "
           f"{os.uname().release}")
 
-    for repeat, runs in ((1, args.runs), (10, args.runs_x10)):
+    for repeat, runs in ((1, args.runs), (10, args.runs_x10), ("all", args.all_markdown)):
         if runs <= 0:
             continue
-        corpus, count, size = build_corpus(args.work, repeat)
+        if repeat == "all":
+            corpus, count, size = build_corpus(args.work, 1, all_markdown_files(), "all-markdown.md")
+        else:
+            corpus, count, size = build_corpus(args.work, repeat)
         html, abandoned = verify_tolv_output(args.tolv, corpus)
         cpu, wall, memory = measure(converters, corpus, runs)
         wrote = ("ABANDONED: tolv printed the failure message, its figures are not a conversion"
                  if abandoned else f"tolv wrote {html / 1e6:.2f} MB of HTML")
-        title = (f"corpus x{repeat}: {count} documents, {size / 1e6:.2f} MB ({wrote}); "
+        label = "every Markdown file of the machine" if repeat == "all" else f"corpus x{repeat}"
+        title = (f"{label}: {count} documents, {size / 1e6:.2f} MB ({wrote}); "
                  f"median of {runs} runs")
         print()
         print(table(title, converters, size, cpu, wall, memory))
