@@ -30,7 +30,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tolv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 install(TARGETS tolv_document_services LIBRARY DESTINATION ${TOLV_PRIVATE_LIBDIR} NAMELINK_SKIP)
 
 set(TOLV_VERSION ${PROJECT_VERSION})
-foreach(page tolv.1 tolv-preview.1)
+foreach(page tolv.1 tolv-preview.1 tolv-doc.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -43,7 +43,21 @@ grep -q '</html>' "$work/page.html"
 grep -q 'Resources/tolv.css\|<style' "$work/page.html"
 
 echo "== man pages"
-for page in tolv.1 tolv-preview.1; do
-  [ -s "$(find "$prefix" -name "$page" -print -quit)" ] || { echo "FAIL: no $page"; exit 1; }
+# Each installed program has its page, and the page names every option and subcommand the
+# program's own help lists, so that a new option cannot go undocumented.
+for program in tolv tolv-preview tolv-doc; do
+  page=$(find "$prefix" -name "$program.1" -print -quit)
+  [ -s "$page" ] || { echo "FAIL: no $program.1"; exit 1; }
+  roff=$(sed 's/\\f[BIRP]//g; s/\\//g' "$page")
+  help=$("$prefix/bin/$program" --help)
+  names=$(printf '%s\n' "$help" | grep -oE '(^|[ ,])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u)
+  if [ "$program" = tolv-doc ]; then
+    names="$names $(printf '%s\n' "$help" | sed -n '/^Subcommands:/,/^Options:/p' |
+      grep -E '^  [a-z]' | awk '{print $1}')"
+  fi
+  for name in $names; do
+    printf '%s\n' "$roff" | grep -qE -- "(^|[^a-z-])$name([^a-z-]|$)" ||
+      { echo "FAIL: $program.1 does not name $name"; exit 1; }
+  done
 done
 echo "install test passed"
