@@ -56,7 +56,7 @@ for program in tolv tolv-preview tolv-doc; do
       grep -E '^  [a-z]' | awk '{print $1}')"
   fi
   for name in $names; do
-    printf '%s\n' "$roff" | grep -qE -- "(^|[^a-z-])$name([^a-z-]|$)" ||
+    grep -qE -- "(^|[^a-z-])$name([^a-z-]|$)" <<<"$roff" ||
       { echo "FAIL: $program.1 does not name $name"; exit 1; }
   done
 done
