@@ -91,6 +91,24 @@ inline bool yyinclass(const unsigned char *bits, char c)
     return bits[u >> 3] & (1u << (u & 7));
 }
 
+/* The first position from pos on, below limit, whose byte is not in the run (`in_run`: one
+ * byte per byte value, nonzero for the bytes of the run). A byte loop skips the iterations
+ * that only consume their byte with it: the bounds and the buffer stay in registers, four
+ * bytes a step, where a loop over yy->pos would store and load them again for every byte. */
+inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const unsigned char *in_run)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(buf);
+    while (limit - pos >= 4) {
+        if (!in_run[b[pos]]) return pos;
+        if (!in_run[b[pos + 1]]) return pos + 1;
+        if (!in_run[b[pos + 2]]) return pos + 2;
+        if (!in_run[b[pos + 3]]) return pos + 3;
+        pos += 4;
+    }
+    while (pos < limit && in_run[b[pos]]) ++pos;
+    return pos;
+}
+
 inline int yymatchDot(parse_engine *yy)
 {
     if (!tolv::engine::available(yy)) return 0;

@@ -1131,6 +1131,7 @@ class Generator:
     def __init__(self, rules, guards=True, byte_tables=True):
         self.rules = rules
         self.classes = {}
+        self.runs = {}
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
@@ -1275,6 +1276,13 @@ class Generator:
         self.counter += 1
         return f"{stem}{self.counter}"
 
+    def run_name(self, bits):
+        """A byte per byte value, for the byte loops (tolv_skip_run): one load a byte."""
+        key = tuple(bits)
+        if key not in self.runs:
+            self.runs[key] = f"yyrun{len(self.runs)}"
+        return self.runs[key]
+
     def class_name(self, bits):
         key = tuple(bits)
         if key not in self.classes:
@@ -1315,8 +1323,8 @@ class Generator:
                 if plain:
                     # Iterations that only consume their byte, skipped at once; the iteration
                     # below takes the byte that ends the run, and the end of the read input.
-                    out.append(f"{p}{loop}: while (yy->pos < yy->limit && "
-                               f"yyinclass({self.class_name(plain)}, yy->buf[yy->pos])) ++yy->pos;")
+                    out.append(f"{p}{loop}: yy->pos = tolv_skip_run(yy->buf, yy->pos, yy->limit, "
+                               f"{self.run_name(plain)});")
                     out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
                 else:
                     out.append(f"{p}{loop}: {{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
@@ -1532,6 +1540,9 @@ def generate(rules, missing, prologue, exported, lookup, byte_tables=True):
                 table[b >> 3] |= 1 << (b & 7)
         out.append(f"static const unsigned char {name}[32] = {{"
                    + ", ".join(str(x) for x in table) + "};")
+    for bits, name in g.runs.items():
+        out.append(f"static const unsigned char {name}[256] = {{"
+                   + ", ".join('1' if on else '0' for on in bits) + "};")
     out.append("")
     declared = [r for r in rules.values()]
     for rule in declared:
