@@ -109,6 +109,32 @@ inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const 
     return pos;
 }
 
+/* A byte loop whose iterations consume their byte and call rules that byte tables decide
+ * (NormalChar+): skips the run of such bytes from pos, counting the calls the iterations make
+ * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
+ * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
+ * the text (begin and end stay during the run, so one refresh at its end copies the same). */
+inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(yy->buf);
+    int32_t pos = yy->pos;
+    const int32_t limit = yy->limit;
+    uint32_t calls = 0;
+    unsigned seen = 0;
+    for (; pos < limit; ++pos) {
+        const unsigned e = run[b[pos]];
+        if (!e) break;
+        calls += (e & 0x7Fu) - 1;
+        seen |= e;
+    }
+    yy->calls += calls;
+    if (seen & 0x80u) {
+        yy->text_begin = yy->begin;
+        yy->text_end = yy->end;
+    }
+    yy->pos = pos;
+}
+
 inline int yymatchDot(parse_engine *yy)
 {
     if (!tolv::engine::available(yy)) return 0;

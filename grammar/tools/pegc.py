@@ -1132,6 +1132,7 @@ class Generator:
         self.rules = rules
         self.classes = {}
         self.runs = {}
+        self.counted = {}
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
@@ -1167,6 +1168,55 @@ class Generator:
             unmoved = all(st[f] == ByteRules.OWN[f] for f in ByteRules.FIELDS)
             plain.append(ok and st['pos'] == 1 and unmoved and not st['calls'] and not st['queued'])
         return plain if any(plain) else None
+
+    def counted_runs(self, body):
+        """For a repetition's body that scan_set finds no plain run in: the bytes at which one
+        iteration consumes that byte and does nothing else but rule calls that a table could
+        count and flag tests, perhaps a refresh of the capture text (begin and end stay). A run
+        of them may be skipped as the iterations would have run: their calls counted, the text
+        refreshed once if any of them refreshed it (the bounds it copies do not move during
+        the run). Returns (flags, tables, levels) or None: a table per set of the flags
+        consulted, one byte per byte value (0: not in the run; else the calls plus one, and
+        0x80 where the iteration refreshes), and the deepest nesting of rule calls, for the
+        depth test before the skip."""
+        if not self.byte_rules:
+            return None
+        B = ByteRules
+        refreshed = {'begin': 'B0', 'end': 'E0', 'text_begin': 'B0', 'text_end': 'E0'}
+        flags = []
+        while True:
+            tables, levels, asked = [], 0, set()
+            for k in range(1 << len(flags)):
+                values = FlagValues({f: bool(k >> i & 1) for i, f in enumerate(flags)})
+                entries = []
+                for byte in range(256):
+                    st = B.fresh_state()
+                    try:
+                        ok = self.byte_rules.run(body, byte, values, st)
+                    except (NeedsMore, RecursionError):
+                        ok = False
+                    fields = {f: st[f] for f in B.FIELDS}
+                    if not ok or st['pos'] != 1 or st['queued'] or st['calls'] > 126:
+                        entries.append(0)
+                    elif fields == B.OWN or fields == refreshed:
+                        entries.append((st['calls'] + 1) | (0x80 if fields == refreshed else 0))
+                        levels = max(levels, st['levels'])
+                    else:
+                        entries.append(0)
+                tables.append(entries)
+                asked |= values.consulted
+            if not asked or len(flags) + len(asked) > 4:
+                break
+            flags = sorted(set(flags) | asked)
+        if not any(e for t in tables for e in t):
+            return None
+        return flags, tables, levels
+
+    def counted_run_name(self, tables):
+        key = tuple(tuple(t) for t in tables)
+        if key not in self.counted:
+            self.counted[key] = f"yycounted{len(self.counted)}"
+        return self.counted[key]
 
     def byte_rule_functions(self):
         """The table and the inline call `yy_Name_byte` of every byte rule that a table
@@ -1320,7 +1370,18 @@ class Generator:
                 pv, tv = self.fresh('p'), self.fresh('t')
                 leave = self.fresh('l_leave')
                 plain = self.scan_set(e.expr)
-                if plain:
+                counted = None if plain else self.counted_runs(e.expr)
+                if counted:
+                    # Iterations that consume their byte and only call rules a table counts:
+                    # skipped with their calls counted, unless a call could reach the depth
+                    # bound (the iterations then run, and are cut where they would be).
+                    flags, tables, levels = counted
+                    index = " | ".join(f"((yy->data->extensions & {f}) != 0 ? {1 << i}u : 0u)"
+                                       for i, f in enumerate(flags)) or "0u"
+                    out.append(f"{p}{loop}: if (yy->depth + {levels} <= yy->depth_limit) "
+                               f"tolv_skip_counted_run(yy, {self.counted_run_name(tables)}[{index}]);")
+                    out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                elif plain:
                     # Iterations that only consume their byte, skipped at once; the iteration
                     # below takes the byte that ends the run, and the end of the read input.
                     out.append(f"{p}{loop}: yy->pos = tolv_skip_run(yy->buf, yy->pos, yy->limit, "
@@ -1543,6 +1604,9 @@ def generate(rules, missing, prologue, exported, lookup, byte_tables=True):
     for bits, name in g.runs.items():
         out.append(f"static const unsigned char {name}[256] = {{"
                    + ", ".join('1' if on else '0' for on in bits) + "};")
+    for tables, name in g.counted.items():
+        rows = ",\n  ".join("{" + ", ".join(str(e) for e in t) + "}" for t in tables)
+        out.append(f"static const unsigned char {name}[{len(tables)}][256] = {{\n  {rows}}};")
     out.append("")
     declared = [r for r in rules.values()]
     for rule in declared:

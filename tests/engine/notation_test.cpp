@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Consumption{"PipeOnLine", std::string(5000, 'x') + "\n|", false, 0}));
 
 // A call through a byte rule's table does what a call of the rule function does, and a loop over
-// plain bytes what running their iterations does: the same verdict, the same bytes consumed,
+// plain bytes (or over bytes whose iterations call such rules) what running its iterations
+// does: the same verdict, the same bytes consumed,
 // the same rule calls counted (which the cache's decisions see) and the same value, compared
 // with the same rules compiled without tables (--no-byte-tables), at every byte before a few
 // kinds of next byte and under the flags the rules test.
@@ -79,14 +80,14 @@ TEST(Notation, ByteTablesChangeNothing)
 {
     const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
                            "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
-                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike"};
+                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun"};
     const int flag_sets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
     for (const char *rule : rules) {
         yyrule tabled_rule = tolv_notation_rule_named(rule);
         yyrule untabled_rule = tolv_untabled_notation_rule_named(rule);
         ASSERT_TRUE(tabled_rule && untabled_rule) << rule;
         for (int byte = 1; byte < 255; ++byte)
-            for (const char *next : {"", "a", "\n", " ", "|", "\r\n"})
+            for (const char *next : {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f"})
                 for (int flags : flag_sets) {
                     // ThroughMathLike reads its byte after an 'a'.
                     const std::string text = std::string(rule == std::string("ThroughMathLike") ? "a" : "") +
