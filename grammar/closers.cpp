@@ -10,13 +10,6 @@
 
 #include "grammar/engine_internal.h"
 
-struct tolv_closer_memo {
-    // For positions in [from, at] a closer lies at `at`; when at < 0, none lies at or after
-    // from. from > every position while nothing is known.
-    int32_t from[TOLV_CLOSERS];
-    int32_t at[TOLV_CLOSERS];
-};
-
 namespace tolv::engine {
 namespace {
 
@@ -105,7 +98,7 @@ int tolv_engine_set_closer_scan(int enabled)
     return previous;
 }
 
-bool tolv_closer_ahead(parse_engine *yy, int kind)
+bool tolv_closer_scan(parse_engine *yy, int kind)
 {
     if (!scanning_enabled || kind < 0 || kind >= TOLV_CLOSERS) return true;
     if (!yy->closers) {

@@ -191,13 +191,38 @@ enum tolv_closer {
     TOLV_CLOSERS
 };
 
+/* Where closing sequences lie ahead, per kind, as an interval (grammar/closers.cpp keeps it).
+ * For positions in [from, at] a closer lies at `at`; when at < 0, none lies at or after from.
+ * from > every position while nothing is known. */
+struct tolv_closer_memo {
+    int32_t from[TOLV_CLOSERS];
+    int32_t at[TOLV_CLOSERS];
+};
+
 extern "C" {
+/* tolv_closer_ahead where the memo does not already answer: scans, and keeps the answer. */
+bool tolv_closer_scan(parse_engine *yy, int kind);
+}
+
 /* Whether a closer of the kind may end at or after pos, in the bytes read or still unread.
  * False only when none can: a rule that needs one fails without reading further. It has no
  * effect on the capture bounds or text, which is why the grammar compiler lets it stand only
  * where the rest of its sequence has none either: failing at it then leaves exactly what
- * failing later would. */
-bool tolv_closer_ahead(parse_engine *yy, int kind);
+ * failing later would. Inline for the answers already kept: a run of openers asks at each one,
+ * and a call out of the library for each cost more than the opener's whole failed attempt.
+ * The memo holds answers only while scanning is on (tolv_closer_scan keeps none otherwise). */
+inline bool tolv_closer_ahead(parse_engine *yy, int kind)
+{
+    if (const tolv_closer_memo *memo = yy->closers;
+        memo && static_cast<unsigned>(kind) < TOLV_CLOSERS && memo->from[kind] <= yy->pos) {
+        const int32_t at = memo->at[kind];
+        if (at < 0) return false;
+        if (yy->pos <= at) return true;
+    }
+    return tolv_closer_scan(yy, kind);
+}
+
+extern "C" {
 
 void yyPush(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);
 void yySet(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);

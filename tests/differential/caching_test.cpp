@@ -199,6 +199,8 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
         "x $$a $$ b$$\n",          "x $$a$\xff$\n",        "\\\\(a \\\\) b\n", "\\\\(a \\\xff\\)\n",
         "\\\\[a \\\\] b\n",      "\\\\[a\n",            "<div>\n\n<div>\n\n</div>\n\n",
         "<div>\nx\n<\xff/div>\n\n", "<div>\n\n",            "$",                  "\\\\(",
+        // closers on a later line, and past a paragraph break (where a dollar span stops)
+        "x $a\nb $c\nd$ e\n",     "x $$a\nb\n$$ c$$\n",  "x $a \n  \nb$ c\n", "x $$a\n\nb$$\n",
     };
     for (const char *text : texts)
         for (const std::string &unit : {std::string(), std::string("x $a ")}) {
