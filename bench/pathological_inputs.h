@@ -70,6 +70,10 @@ inline std::string open_double_quotes(size_t size) { return "x " + repeat("\"a "
 
 inline std::string open_dollars(size_t size) { return "x " + repeat("$a ", size); }
 
+// A paragraph of unclosed dollar signs, then one closer in the next paragraph: a dollar span
+// stops at the paragraph break, so the closer further on must not send every opener to it.
+inline std::string open_dollars_closed_later(size_t size) { return "x " + repeat("$a ", size, "\n\nb$ c\n"); }
+
 inline std::string open_math(size_t size) { return "x " + repeat("\\\\(a ", size); }
 
 inline std::string nested_quotes(size_t size)
@@ -196,6 +200,8 @@ inline const std::vector<Case> &cases()
         {"open_single_quotes", "unclosed single quotes (smart typography)", open_single_quotes},
         {"open_double_quotes", "unclosed double quotes (smart typography)", open_double_quotes},
         {"open_dollars", "unclosed dollar signs (math)", open_dollars},
+        {"open_dollars_closed_later", "unclosed dollar signs, a closer past the paragraph break",
+         open_dollars_closed_later},
         {"open_math", "unclosed \\\\( math openers", open_math},
         {"nested_quotes", "one block quote nested as deep as the text allows", nested_quotes},
         {"quote_lines", "block-quote marker runs up to 64 deep", quote_lines},

@@ -1,11 +1,15 @@
-// Whether a closing sequence lies anywhere ahead: the test that lets a rule scanning for its
-// closer fail at once when there is none, instead of reading to the end of the text once for
-// every opener (quadratic on a text of unclosed openers).
+// Whether a closing sequence lies ahead: the test that lets a rule scanning for its closer fail
+// at once when there is none, instead of reading to the end of the text once for every opener
+// (quadratic on a text of unclosed openers).
 //
 // The answer counts in the bytes the engine reads (the input without its 0xFF bytes), both those
 // already in buf and those still unread, and errs only towards "maybe": a byte whose neighbour
 // is a 0xFF the engine sees as a momentary end of input counts as matching any neighbour test.
-// Answers are remembered per kind as an interval, so that a run of openers costs one scan.
+// The dollar forms stop at a paragraph break (a line end, then a line of spaces and tabs), so
+// for them a closer counts only when it comes before the next break: a paragraph of unclosed
+// dollar signs followed by one closer in a later paragraph would otherwise read its paragraph
+// to the break once for every opener. Answers are remembered per kind as an interval, so that a
+// run of openers costs one scan.
 #include <climits>
 
 #include "grammar/engine_internal.h"
@@ -34,38 +38,96 @@ bool closes(int kind, int before, unsigned char c)
     }
 }
 
-// The first position in [from, to) of buf ending a closer, or -1.
-int32_t scan_read(const parse_engine *yy, int kind, int32_t from, int32_t to)
+bool stops_at_paragraph_break(int kind)
 {
-    int before = from > 0 ? static_cast<unsigned char>(yy->buf[from - 1]) : kUnknown;
-    for (int32_t q = from; q < to; ++q) {
-        const auto c = static_cast<unsigned char>(yy->buf[q]);
-        if (closes(kind, before, c)) return q;
-        before = c;
-    }
-    return -1;
+    return kind == TOLV_CLOSER_DOLLAR || kind == TOLV_CLOSER_DOUBLE_DOLLAR;
 }
 
-// The first position at or after `from` ending a closer, read or unread, or -1.
-int32_t scan_all(const parse_engine *yy, int kind, int32_t from)
+// What a scan met first: a closer ending at `at`, or (found false) a paragraph break whose first
+// line end is at `at`, or nothing up to the end of the text (at INT32_MAX).
+struct Event {
+    int32_t at;
+    bool found;
+};
+
+constexpr Event kNothing{INT32_MAX, false};
+
+// Reads bytes one by one in text order and tells the first event. A paragraph break is only
+// recognised in its plainest form ("\n", spaces or tabs, "\n"): missing one in another form
+// (carriage returns, filler bytes, a 0xFF between) only answers "maybe" where "no" was due.
+class Scanner {
+  public:
+    Scanner(int kind, int before) : kind_(kind), breaks_(stops_at_paragraph_break(kind)), before_(before) {}
+
+    // The event at byte c at `position`, if any.
+    bool step(int32_t position, unsigned char c, Event &event)
+    {
+        if (closes(kind_, before_, c)) {
+            event = {position, true};
+            return true;
+        }
+        before_ = c;
+        if (!breaks_) return false;
+        if (c == '\n') {
+            if (line_end_ >= 0) {
+                event = {line_end_, false};
+                return true;
+            }
+            line_end_ = position;
+        } else if (c != ' ' && c != '\t') {
+            line_end_ = -1;
+        }
+        return false;
+    }
+
+    // A 0xFF byte, which the engine skips: an unknown neighbour, and no break across it.
+    void skipped()
+    {
+        before_ = kUnknown;
+        line_end_ = -1;
+    }
+
+    // Whether a break may be under way (a line end, then only spaces and tabs so far).
+    bool in_line_end() const { return line_end_ >= 0; }
+
+    int before() const { return before_; }
+
+  private:
+    int kind_;
+    bool breaks_;
+    int before_;
+    int32_t line_end_ = -1;
+};
+
+// The first event in [from, to) of buf, or kNothing; `scanner` goes on from where it stopped.
+Event scan_read(const parse_engine *yy, Scanner &scanner, int32_t from, int32_t to)
 {
-    const int32_t found = scan_read(yy, kind, from, yy->limit);
-    if (found >= 0) return found;
+    Event event = kNothing;
+    for (int32_t q = from; q < to; ++q)
+        if (scanner.step(q, static_cast<unsigned char>(yy->buf[q]), event)) return event;
+    return kNothing;
+}
+
+// The first event at or after `from`, read or unread.
+Event scan_all(const parse_engine *yy, int kind, int32_t from)
+{
+    Scanner scanner(kind, from > 0 ? static_cast<unsigned char>(yy->buf[from - 1]) : kUnknown);
+    const Event in_buf = scan_read(yy, scanner, from, yy->limit);
+    if (in_buf.at != INT32_MAX) return in_buf;
     const char *unread = yy->data ? yy->data->charbuf : nullptr;
-    if (!unread) return -1;
-    int before = yy->limit > 0 ? static_cast<unsigned char>(yy->buf[yy->limit - 1]) : kUnknown;
+    if (!unread) return kNothing;
     int32_t position = yy->limit;
+    Event event = kNothing;
     for (; *unread; ++unread) {
         const auto c = static_cast<unsigned char>(*unread);
         if (c == 0xFF) { // skipped by the input function, seen as a momentary end
-            before = kUnknown;
+            scanner.skipped();
             continue;
         }
-        if (closes(kind, before, c)) return position;
-        before = c;
+        if (scanner.step(position, c, event)) return event;
         ++position;
     }
-    return -1;
+    return kNothing;
 }
 
 } // namespace
@@ -75,7 +137,8 @@ void reset_closers(parse_engine *yy)
     if (!yy->closers) return;
     for (int k = 0; k < TOLV_CLOSERS; ++k) {
         yy->closers->from[k] = INT32_MAX;
-        yy->closers->at[k] = -1;
+        yy->closers->to[k] = -1;
+        yy->closers->found[k] = true;
     }
 }
 
@@ -106,20 +169,32 @@ bool tolv_closer_scan(parse_engine *yy, int kind)
         reset_closers(yy);
     }
     int32_t &from = yy->closers->from[kind];
-    int32_t &at = yy->closers->at[kind];
+    int32_t &to = yy->closers->to[kind];
+    bool &found = yy->closers->found[kind];
     const int32_t p = yy->pos;
-    if (from <= p) {
-        if (at < 0) return false;
-        if (p <= at) return true;
-        at = scan_all(yy, kind, p); // past the known closer: look further
-        from = p;
-        return at >= 0;
+    if (from <= p && p <= to) return found;
+    if (p < from && from != INT32_MAX) {
+        // Before the known interval, which starts inside buf: only the gap needs reading, unless
+        // a break may reach across its end (the scan that began there did not see its start).
+        Scanner scanner(kind, p > 0 ? static_cast<unsigned char>(yy->buf[p - 1]) : kUnknown);
+        const Event gap = scan_read(yy, scanner, p, from);
+        if (gap.at != INT32_MAX) {
+            from = p;
+            to = gap.at;
+            found = gap.found;
+            return found;
+        }
+        if (!scanner.in_line_end()) {
+            from = p;
+            return found;
+        }
     }
-    // Before the known interval, which starts inside buf: only the gap needs reading.
-    const int32_t found = from == INT32_MAX ? scan_all(yy, kind, p) : scan_read(yy, kind, p, from);
-    if (found >= 0 || from == INT32_MAX) at = found;
+    // Past the known interval, or before it with a break perhaps reaching across: read on.
+    const Event event = scan_all(yy, kind, p);
     from = p;
-    return at >= 0;
+    to = event.at;
+    found = event.found;
+    return found;
 }
 
 } // extern "C"

@@ -191,12 +191,14 @@ enum tolv_closer {
     TOLV_CLOSERS
 };
 
-/* Where closing sequences lie ahead, per kind, as an interval (grammar/closers.cpp keeps it).
- * For positions in [from, at] a closer lies at `at`; when at < 0, none lies at or after from.
- * from > every position while nothing is known. */
+/* What closing sequences lie ahead, per kind, as an interval (grammar/closers.cpp keeps it):
+ * for positions in [from, to] the answer is `found` (a closer ends at `to`; or, when not found,
+ * a paragraph break that stops the kind begins at `to`, or none lies ahead: to is INT32_MAX).
+ * Empty (from > to) while nothing is known. */
 struct tolv_closer_memo {
     int32_t from[TOLV_CLOSERS];
-    int32_t at[TOLV_CLOSERS];
+    int32_t to[TOLV_CLOSERS];
+    bool found[TOLV_CLOSERS];
 };
 
 extern "C" {
@@ -213,12 +215,9 @@ bool tolv_closer_scan(parse_engine *yy, int kind);
  * The memo holds answers only while scanning is on (tolv_closer_scan keeps none otherwise). */
 inline bool tolv_closer_ahead(parse_engine *yy, int kind)
 {
-    if (const tolv_closer_memo *memo = yy->closers;
-        memo && static_cast<unsigned>(kind) < TOLV_CLOSERS && memo->from[kind] <= yy->pos) {
-        const int32_t at = memo->at[kind];
-        if (at < 0) return false;
-        if (yy->pos <= at) return true;
-    }
+    if (const tolv_closer_memo *memo = yy->closers; memo && static_cast<unsigned>(kind) < TOLV_CLOSERS &&
+                                                     memo->from[kind] <= yy->pos && yy->pos <= memo->to[kind])
+        return memo->found[kind];
     return tolv_closer_scan(yy, kind);
 }
 
