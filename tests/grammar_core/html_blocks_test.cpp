@@ -47,6 +47,25 @@ INSTANTIATE_TEST_SUITE_P(Elements, HtmlBlockRules, ::testing::Values(
     // Tags outside the list of block tags are no block.
     RuleCase{"HtmlBlock", "<span>x</span>\n\n", 0, -1, ""}));
 
+// Elements whose tags share a first letter, where the earlier of two tags also matches a
+// longer one (th reads "ead" as an attribute) or must give way to a later one (header, then
+// head), and the space or line end a tag may have after its "<".
+INSTANTIATE_TEST_SUITE_P(SharedLetters, HtmlBlockRules, ::testing::Values(
+    RuleCase{"HtmlBlock", "<thead>x</th>\n\n", 0, 15, "HTMLBLOCK [0,13] \"<thead>x</th>\"\n"},
+    RuleCase{"HtmlBlock", "<thead>x</thead>\n\n", 0, 18, ""},
+    RuleCase{"HtmlBlock", "<head>x</head>\n\n", 0, 16, "HTMLBLOCK [0,14] \"<head>x</head>\"\n"},
+    RuleCase{"HtmlBlock", "<header>x</header>\n\n", 0, 20, ""},
+    RuleCase{"HtmlBlock", "<h6>x</h6>\n\n", 0, 12, ""},
+    RuleCase{"HtmlBlock", "<dt>x</dt>\n\n", 0, 12, ""},
+    RuleCase{"HtmlBlock", "<DD>x</DD>\n\n", 0, 12, ""},
+    RuleCase{"HtmlBlock", "<frameset>x</frameset>\n\n", 0, 24, ""},
+    RuleCase{"HtmlBlock", "<tfoot>x</tfoot>\n\n", 0, 18, ""},
+    RuleCase{"HtmlBlock", "<Tr>x</Tr>\n\n", 0, -1, ""},
+    RuleCase{"HtmlBlock", "<x>a</x>\n\n", 0, -1, ""},
+    RuleCase{"HtmlBlock", "< div>x</div>\n\n", 0, 15, "HTMLBLOCK [0,13] \"< div>x</div>\"\n"},
+    RuleCase{"HtmlBlock", "<\nLI>x</LI>\n\n", 0, 13, "HTMLBLOCK [0,11] \"<\\nLI>x</LI>\"\n"},
+    RuleCase{"HtmlBlock", "<VIDEO>x</VIDEO>\n\n", 0, 18, ""}));
+
 INSTANTIATE_TEST_SUITE_P(Flags, HtmlBlockRules, ::testing::Values(
     RuleCase{"HtmlBlock", "<div>x</div>\n\n", FLAG_FILTER_HTML, 14, "LIST [0,0]\n"},
     RuleCase{"HtmlBlock", "<div>x</div>\n\n", FLAG_PROCESS_HTML, 14, "RAW [0,12] \"<div>x</div>\"\n"},
