@@ -91,6 +91,20 @@ inline bool yyinclass(const unsigned char *bits, char c)
     return bits[u >> 3] & (1u << (u & 7));
 }
 
+/* The end of the run of bytes equal to b[pos] from pos, below limit, eight bytes a step. The
+ * byte loops pass the runs of one byte they begin with so: indentation, and the gap filler that
+ * stands for it in the text of nested blocks, which every re-parse of a deep list item reads
+ * again (a line 100 levels deep is read by 100 parses, each over its 400 bytes of indent). */
+__attribute__((noinline)) inline int32_t tolv_pass_same(const unsigned char *b, int32_t pos, int32_t limit)
+{
+    const unsigned char c = b[pos];
+    const uint64_t same = 0x0101010101010101ull * c;
+    uint64_t word;
+    while (limit - pos >= 8 && (std::memcpy(&word, b + pos, 8), word == same)) pos += 8;
+    while (pos < limit && b[pos] == c) ++pos;
+    return pos;
+}
+
 /* The first position from pos on, below limit, whose byte is not in the run (`in_run`: one
  * byte per byte value, nonzero for the bytes of the run). A byte loop skips the iterations
  * that only consume their byte with it: the bounds and the buffer stay in registers, four
@@ -98,6 +112,7 @@ inline bool yyinclass(const unsigned char *bits, char c)
 inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const unsigned char *in_run)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(buf);
+    while (limit - pos >= 2 && in_run[b[pos]] && b[pos + 1] == b[pos]) pos = tolv_pass_same(b, pos, limit);
     while (limit - pos >= 4) {
         if (!in_run[b[pos]]) return pos;
         if (!in_run[b[pos + 1]]) return pos + 1;
@@ -114,8 +129,31 @@ inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const 
  * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
  * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
  * the text (begin and end stay during the run, so one refresh at its end copies the same). */
+/* The runs of one byte that a counted run begins with (see tolv_pass_same), out of line so
+ * that the loop below, inlined at every byte loop, stays as small as it was. */
+__attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy, const unsigned char *run)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(yy->buf);
+    int32_t pos = yy->pos;
+    const int32_t limit = yy->limit;
+    while (limit - pos >= 2 && run[b[pos]] && b[pos + 1] == b[pos]) {
+        const unsigned e = run[b[pos]];
+        const int32_t from = pos;
+        pos = tolv_pass_same(b, pos, limit);
+        yy->calls += uint32_t(pos - from) * ((e & 0x7Fu) - 1);
+        if (e & 0x80u) {
+            yy->text_begin = yy->begin;
+            yy->text_end = yy->end;
+        }
+    }
+    yy->pos = pos;
+}
+
 inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
 {
+    if (yy->limit - yy->pos >= 2 && yy->buf[yy->pos + 1] == yy->buf[yy->pos] &&
+        run[static_cast<unsigned char>(yy->buf[yy->pos])])
+        tolv_skip_counted_repeats(yy, run);
     const auto *b = reinterpret_cast<const unsigned char *>(yy->buf);
     int32_t pos = yy->pos;
     const int32_t limit = yy->limit;

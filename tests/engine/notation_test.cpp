@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 // plain bytes (or over bytes whose iterations call such rules) what running its iterations
 // does: the same verdict, the same bytes consumed,
 // the same rule calls counted (which the cache's decisions see) and the same value, compared
-// with the same rules compiled without tables (--no-byte-tables), at every byte before a few
-// kinds of next byte and under the flags the rules test.
+// with the same rules compiled without tables (--no-byte-tables), at every byte, alone or
+// repeated, before a few kinds of next byte and under the flags the rules test.
 TEST(Notation, ByteTablesChangeNothing)
 {
     const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
@@ -88,10 +88,12 @@ TEST(Notation, ByteTablesChangeNothing)
         ASSERT_TRUE(tabled_rule && untabled_rule) << rule;
         for (int byte = 1; byte < 255; ++byte)
             for (const char *next : {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f"})
+                // Runs of one byte are passed eight bytes a step: runs of 2, 8 and 21.
+                for (size_t repeat : {size_t(1), size_t(2), size_t(8), size_t(21)})
                 for (int flags : flag_sets) {
                     // ThroughMathLike reads its byte after an 'a'.
                     const std::string text = std::string(rule == std::string("ThroughMathLike") ? "a" : "") +
-                                             char(byte) + next;
+                                             std::string(repeat, char(byte)) + next;
                     const unsigned long long before = tolv_engine_rule_calls();
                     auto untabled = run_rule(untabled_rule, text, flags);
                     const unsigned long long middle = tolv_engine_rule_calls();
