@@ -92,7 +92,12 @@ bool refill(parse_engine *yy)
     // Once the whole text is in buf, every end-of-input probe of the parse lands here (about
     // 700 for a short document with a list): answered without a call, once buf has its room.
     const parser_data *data = yy->data;
-    if (!data || !data->charbuf || *data->charbuf == '\0') return false;
+    if (!data || !data->charbuf || *data->charbuf == '\0') {
+        // The end stays the end for the rest of the parse call: nothing moves charbuf but
+        // take_input, which does not move it past a NUL. (A 0xFF byte only pauses the input.)
+        yy->input_ended = 1;
+        return false;
+    }
     const size_t got = take_input(yy->data, yy->buf + yy->pos,
                                   static_cast<size_t>(yy->buf_capacity - yy->pos));
     if (!got) return false;
@@ -703,6 +708,10 @@ int yyparse_from(parse_engine *yy, yyrule start)
 {
     if (!yy->buf_capacity) setup(yy);
     reset_closers(yy);
+    // Positions count from the front of buf, which the last commit moved.
+    for (auto &memo : yy->run_memo) memo.run = nullptr;
+    yy->input_ended = 0; // the caller may have given more input since
+
     // A fresh engine starts the count; one the driver set goes on where the conversion's
     // previous parse left it.
     if (yy->until_deadline_check <= 0) yy->until_deadline_check = kCallsBetweenDeadlineChecks;

@@ -35,6 +35,9 @@ struct queued_action {
     yyaction action;
 };
 
+/* Slots of remembered runs (parse_engine::run_memo); the grammar compiler shares them out. */
+#define TOLV_RUN_MEMO_SLOTS 8
+
 struct parse_engine {
     char *buf;
     int32_t buf_capacity;
@@ -76,6 +79,17 @@ struct parse_engine {
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
     struct tolv_closer_memo *closers;    /* where closing sequences lie ahead, or null */
+    int32_t input_ended; /* the input's end (its NUL) was met by this parse call: every later
+                          * probe past limit fails without a call of refill */
+    /* Where the byte loops that read to a line end last ended, one slot per run table
+     * (tolv_skip_run_remembered): the probes at a block start read the same line again and
+     * again (both Setext checks, the underline test of the line before, the table's two pipe
+     * tests), and a loop that starts inside a remembered run goes on from its end. The bytes
+     * below `limit` do not change during a parse call; each call forgets them. */
+    struct tolv_run_memo {
+        const unsigned char *run; /* the loop's run table, or null */
+        int32_t from, to;         /* every byte of [from, to) is in the run */
+    } run_memo[TOLV_RUN_MEMO_SLOTS];
 };
 
 /* Deepest rule nesting a parse may reach. Each nested rule call costs a native stack frame;

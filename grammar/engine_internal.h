@@ -48,7 +48,7 @@ bool refill(parse_engine *yy);
 
 inline bool available(parse_engine *yy)
 {
-    return __builtin_expect(yy->pos < yy->limit, 1) || refill(yy);
+    return __builtin_expect(yy->pos < yy->limit, 1) || (!yy->input_ended && refill(yy));
 }
 
 /* text_begin holds this when no refresh awaits its copy. */
@@ -121,6 +121,50 @@ inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const 
         pos += 4;
     }
     while (pos < limit && in_run[b[pos]]) ++pos;
+    return pos;
+}
+
+/* The first position from pos on, below limit, whose byte is a, b or c: tolv_skip_run for a
+ * run of every byte but these (the rest of a line, up to a pipe ...). Eight bytes a step: a
+ * byte of the word equal to one of them is found as a zero byte of the word xor that byte;
+ * the lowest byte the test flags is exact (its false hits lie only above a true one). */
+inline int32_t tolv_skip_to_any(const char *buf, int32_t pos, int32_t limit, unsigned char a,
+                                unsigned char b, unsigned char c)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const uint64_t ma = ones * a, mb = ones * b, mc = ones * c;
+    while (limit - pos >= 8) {
+        uint64_t x;
+        std::memcpy(&x, buf + pos, sizeof x);
+        const uint64_t xa = x ^ ma, xb = x ^ mb, xc = x ^ mc;
+        const uint64_t hits = (((xa - ones) & ~xa) | ((xb - ones) & ~xb) | ((xc - ones) & ~xc)) & highs;
+        if (hits) return pos + (__builtin_ctzll(hits) >> 3);
+        pos += 8;
+    }
+#endif
+    for (; pos < limit; ++pos) {
+        const auto u = static_cast<unsigned char>(buf[pos]);
+        if (u == a || u == b || u == c) break;
+    }
+    return pos;
+}
+
+/* The byte loop of a run that reads to a line end (every byte but the line ends and at most
+ * one other, `a`, `b`, `c`), through the engine's memo of where the last run of the same table
+ * (`in_run`, slot `slot`) ended: a loop that starts inside that run goes on from its end, where
+ * the byte that ended it is read again (or the input read since). */
+inline int32_t tolv_skip_line_run(parse_engine *yy, const unsigned char *in_run, int slot,
+                                  unsigned char a, unsigned char b, unsigned char c)
+{
+    parse_engine::tolv_run_memo &memo = yy->run_memo[slot];
+    int32_t from = yy->pos, pos = yy->pos;
+    if (memo.run == in_run && memo.from <= pos && pos <= memo.to) {
+        from = memo.from;
+        pos = memo.to;
+    }
+    pos = tolv_skip_to_any(yy->buf, pos, yy->limit, a, b, c);
+    memo = {in_run, from, pos};
     return pos;
 }
 

@@ -1105,6 +1105,10 @@ def loop_tail_path(expr, rules):
     return path if find(expr) else None
 
 
+# Slots of parse_engine::run_memo (TOLV_RUN_MEMO_SLOTS in engine.h).
+RUN_MEMO_SLOTS = 8
+
+
 # The start of every rule function (and loop tail): count the call, fail past the depth limit
 # or near the end of the thread's stack,
 # note where the attempt began.
@@ -1133,6 +1137,7 @@ class Generator:
         self.classes = {}
         self.runs = {}
         self.counted = {}
+        self.remembered = {}  # run table -> its slot of parse_engine::run_memo
         self.counter = 0
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
@@ -1326,6 +1331,21 @@ class Generator:
         self.counter += 1
         return f"{stem}{self.counter}"
 
+    @staticmethod
+    def reads_to_line_end(bits):
+        """Whether a byte loop's run holds every byte but the line ends and at most one other:
+        a run that reads the rest of a line."""
+        return not bits[10] and not bits[13] and sum(bits) >= 253
+
+    @staticmethod
+    def run_ends(bits):
+        """The bytes outside a run of at least 253 (one to three), as three arguments of
+        tolv_skip_to_any (the last repeated where there are fewer)."""
+        ends = [b for b in range(256) if not bits[b]]
+        assert 1 <= len(ends) <= 3, ends
+        ends += [ends[-1]] * (3 - len(ends))
+        return ", ".join(c_char(b) for b in ends)
+
     def run_name(self, bits):
         """A byte per byte value, for the byte loops (tolv_skip_run): one load a byte."""
         key = tuple(bits)
@@ -1380,6 +1400,19 @@ class Generator:
                                        for i, f in enumerate(flags)) or "0u"
                     out.append(f"{p}{loop}: if (yy->depth + {levels} <= yy->depth_limit) "
                                f"tolv_skip_counted_run(yy, {self.counted_run_name(tables)}[{index}]);")
+                    out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                elif plain and self.reads_to_line_end(plain):
+                    # A run to the line end (RawLine's, LineWithPipe's ...): block starts probe
+                    # a line with several of them, so where the last such run ended is kept.
+                    name = self.run_name(plain)
+                    slot = self.remembered.setdefault(name, len(self.remembered) % RUN_MEMO_SLOTS)
+                    ends = self.run_ends(plain)
+                    out.append(f"{p}{loop}: yy->pos = tolv_skip_line_run(yy, {name}, {slot}, {ends});")
+                    out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
+                elif plain and 253 <= sum(plain) < 256:
+                    # A run that only a few bytes end: read eight bytes a step.
+                    out.append(f"{p}{loop}: yy->pos = tolv_skip_to_any(yy->buf, yy->pos, yy->limit, "
+                               f"{self.run_ends(plain)});")
                     out.append(f"{p}{{ const int32_t {pv} = yy->pos, {tv} = yy->queue_count;")
                 elif plain:
                     # Iterations that only consume their byte, skipped at once; the iteration

@@ -153,6 +153,26 @@ TEST(EngineCalls, NextCallStartsAtFirstUnconsumedByteWithOffsetsFromThere)
     free_parser_data(data);
 }
 
+TEST(EngineCalls, WhereALineWasReadIsForgottenByTheNextCall)
+{
+    // The engine remembers where the last read of a line ended; the next call's positions
+    // count from another front of the buffer, where that end means nothing. (The first call
+    // reads before any input is there; the second leaves a long line remembered from 0.)
+    const std::string text = "a\nlong second line\nx\ny\n";
+    parser_data *data = mk_parser_data(text.c_str(), 0);
+    parse_engine *engine = yyparse_new(data);
+    yyrule line = tolv_rule_named("Line");
+    for (const char *expected : {"STR [0,2] \"a\\n\"\n", "STR [0,17] \"long second line\\n\"\n",
+                                 "STR [0,2] \"x\\n\"\n", "STR [0,2] \"y\\n\"\n"}) {
+        ASSERT_TRUE(yyparse_from(engine, line));
+        EXPECT_EQ(tolv::testing::take_dump(engine->value), expected);
+        free_node_tree(engine->value);
+        engine->value = nullptr;
+    }
+    yyparse_free(engine);
+    free_parser_data(data);
+}
+
 TEST(EngineCalls, InitAndDeinitLeaveAZeroedReusableState)
 {
     parse_engine engine;

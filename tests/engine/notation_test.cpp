@@ -68,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         Consumption{"PipeOnLine", "abc", false, 0},
         // past the first reads of input (runs of 1 KiB and more)
         Consumption{"PipeOnLine", std::string(5000, 'x') + "|", true, 5001},
-        Consumption{"PipeOnLine", std::string(5000, 'x') + "\n|", false, 0}));
+        Consumption{"PipeOnLine", std::string(5000, 'x') + "\n|", false, 0},
+        // a second read of the line, from inside the run the first one read
+        Consumption{"PipeTwice", "ab|c|", true, 3},
+        Consumption{"PipeTwice", "|b|", true, 3},
+        Consumption{"PipeTwice", "|\n|", false, 0},
+        Consumption{"PipeTwice", "ab\r|", false, 0},
+        Consumption{"PipeTwice", std::string(5000, 'x') + "|", true, 5001}));
 
 // A call through a byte rule's table does what a call of the rule function does, and a loop over
 // plain bytes (or over bytes whose iterations call such rules) what running its iterations
@@ -80,7 +86,7 @@ TEST(Notation, ByteTablesChangeNothing)
 {
     const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
                            "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
-                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun"};
+                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun", "PipeTwice"};
     const int flag_sets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
     for (const char *rule : rules) {
         yyrule tabled_rule = tolv_notation_rule_named(rule);
@@ -106,6 +112,22 @@ TEST(Notation, ByteTablesChangeNothing)
                     EXPECT_EQ(tolv_engine_rule_calls() - middle, middle - before) << where;
                 }
     }
+}
+
+// A run that only a few bytes end is read a word at a time: it ends at the first of them
+// wherever it lies in a word, and after the last whole word, as the byte-by-byte loop does.
+TEST(Notation, LongRunsEndAtTheFirstByteThatEndsThem)
+{
+    yyrule tabled_rule = tolv_notation_rule_named("PipeOnLine");
+    yyrule untabled_rule = tolv_untabled_notation_rule_named("PipeOnLine");
+    for (int length = 0; length < 40; ++length)
+        for (const char *end : {"|", "\n|", "\r|", "\x7B|", ""}) {
+            const std::string text = std::string(size_t(length), 'x') + end + "yy|yy\n|";
+            auto tabled = run_rule(tabled_rule, text, 0);
+            auto untabled = run_rule(untabled_rule, text, 0);
+            EXPECT_EQ(tabled.matched, untabled.matched) << text;
+            EXPECT_EQ(tabled.consumed, untabled.consumed) << text;
+        }
 }
 
 TEST(Notation, CaptureGivesTextAndBounds)
