@@ -21,10 +21,15 @@ thread_local bool scanning_enabled = true;
 
 constexpr int kUnknown = -1; // a neighbour the engine may not see as one
 
-// Whether a closer of `kind` ends at byte c, given the byte before it (kUnknown matches all).
-bool closes(int kind, int before, unsigned char c)
+// Whether a closer of `kind` ends at byte c, given the byte before it and the one before that
+// (kUnknown matches all).
+bool closes(int kind, int before, int before2, unsigned char c)
 {
     const bool any = before == kUnknown;
+    // the last byte of a three-byte closer "xx}" whose first two are `twice`
+    const auto three = [&](int twice) {
+        return c == '}' && (any || before == twice) && (before2 == kUnknown || before2 == twice);
+    };
     switch (kind) {
     case TOLV_CLOSER_SLASH: return c == '/';
     case TOLV_CLOSER_DOLLAR:
@@ -34,6 +39,12 @@ bool closes(int kind, int before, unsigned char c)
     case TOLV_CLOSER_DOUBLE_DOLLAR: return c == '$' && (any || before == '$');
     case TOLV_CLOSER_MATH_PARENTHESIS: return c == ')' && (any || before == '\\');
     case TOLV_CLOSER_MATH_BRACKET: return c == ']' && (any || before == '\\');
+    case TOLV_CLOSER_CRITIC_ADDITION: return three('+');
+    case TOLV_CLOSER_CRITIC_DELETION: return three('-');
+    case TOLV_CLOSER_CRITIC_HIGHLIGHT: return three('=');
+    case TOLV_CLOSER_CRITIC_COMMENT: return three('<');
+    case TOLV_CLOSER_CRITIC_CHANGE: return c == '>' && (any || before == '~');
+    case TOLV_CLOSER_CRITIC_SUBSTITUTION: return three('~');
     default: return true;
     }
 }
@@ -42,6 +53,9 @@ bool stops_at_paragraph_break(int kind)
 {
     return kind == TOLV_CLOSER_DOLLAR || kind == TOLV_CLOSER_DOUBLE_DOLLAR;
 }
+
+// The kinds whose content runs to its closer across everything (tolv_closer_ahead_else_read_to_end).
+bool reads_to_the_end(int kind) { return kind >= TOLV_CLOSER_CRITIC_ADDITION && kind <= TOLV_CLOSER_CRITIC_SUBSTITUTION; }
 
 // What a scan met first: a closer ending at `at`, or (found false) a paragraph break whose first
 // line end is at `at`, or nothing up to the end of the text (at INT32_MAX).
@@ -57,15 +71,19 @@ constexpr Event kNothing{INT32_MAX, false};
 // (carriage returns, filler bytes, a 0xFF between) only answers "maybe" where "no" was due.
 class Scanner {
   public:
-    Scanner(int kind, int before) : kind_(kind), breaks_(stops_at_paragraph_break(kind)), before_(before) {}
+    Scanner(int kind, int before, int before2)
+        : kind_(kind), breaks_(stops_at_paragraph_break(kind)), before_(before), before2_(before2)
+    {
+    }
 
     // The event at byte c at `position`, if any.
     bool step(int32_t position, unsigned char c, Event &event)
     {
-        if (closes(kind_, before_, c)) {
+        if (closes(kind_, before_, before2_, c)) {
             event = {position, true};
             return true;
         }
+        before2_ = before_;
         before_ = c;
         if (!breaks_) return false;
         if (c == '\n') {
@@ -83,7 +101,7 @@ class Scanner {
     // A 0xFF byte, which the engine skips: an unknown neighbour, and no break across it.
     void skipped()
     {
-        before_ = kUnknown;
+        before_ = before2_ = kUnknown;
         line_end_ = -1;
     }
 
@@ -96,8 +114,16 @@ class Scanner {
     int kind_;
     bool breaks_;
     int before_;
+    int before2_;
     int32_t line_end_ = -1;
 };
+
+// A scanner about to read the byte at `from`, knowing the bytes of buf before it.
+Scanner scanner_at(const parse_engine *yy, int kind, int32_t from)
+{
+    const auto byte = [&](int32_t at) { return at >= 0 ? static_cast<unsigned char>(yy->buf[at]) : kUnknown; };
+    return Scanner(kind, byte(from - 1), byte(from - 2));
+}
 
 // The first event in [from, to) of buf, or kNothing; `scanner` goes on from where it stopped.
 Event scan_read(const parse_engine *yy, Scanner &scanner, int32_t from, int32_t to)
@@ -111,7 +137,7 @@ Event scan_read(const parse_engine *yy, Scanner &scanner, int32_t from, int32_t 
 // The first event at or after `from`, read or unread.
 Event scan_all(const parse_engine *yy, int kind, int32_t from)
 {
-    Scanner scanner(kind, from > 0 ? static_cast<unsigned char>(yy->buf[from - 1]) : kUnknown);
+    Scanner scanner = scanner_at(yy, kind, from);
     const Event in_buf = scan_read(yy, scanner, from, yy->limit);
     if (in_buf.at != INT32_MAX) return in_buf;
     const char *unread = yy->data ? yy->data->charbuf : nullptr;
@@ -121,6 +147,8 @@ Event scan_all(const parse_engine *yy, int kind, int32_t from)
     for (; *unread; ++unread) {
         const auto c = static_cast<unsigned char>(*unread);
         if (c == 0xFF) { // skipped by the input function, seen as a momentary end
+            // where a content loop stops too: "maybe", so that it runs (and stops there)
+            if (reads_to_the_end(kind)) return {position, true};
             scanner.skipped();
             continue;
         }
@@ -176,7 +204,7 @@ bool tolv_closer_scan(parse_engine *yy, int kind)
     if (p < from && from != INT32_MAX) {
         // Before the known interval, which starts inside buf: only the gap needs reading, unless
         // a break may reach across its end (the scan that began there did not see its start).
-        Scanner scanner(kind, p > 0 ? static_cast<unsigned char>(yy->buf[p - 1]) : kUnknown);
+        Scanner scanner = scanner_at(yy, kind, p);
         const Event gap = scan_read(yy, scanner, p, from);
         if (gap.at != INT32_MAX) {
             from = p;
@@ -195,6 +223,20 @@ bool tolv_closer_scan(parse_engine *yy, int kind)
     to = event.at;
     found = event.found;
     return found;
+}
+
+bool tolv_closer_ahead_else_read_to_end(parse_engine *yy, int kind)
+{
+    if (tolv_closer_ahead(yy, kind)) return true;
+    // No closer anywhere ahead, and no 0xFF byte either (the scan answers "maybe" at one, where
+    // the loop would stop): the content loop would take every byte to the end of the input, and
+    // the capture would end there.
+    do
+        yy->pos = yy->limit;
+    while (refill(yy));
+    yyText(yy);
+    yy->end = yy->pos;
+    return false;
 }
 
 } // extern "C"

@@ -270,6 +270,12 @@ enum tolv_closer {
     TOLV_CLOSER_DOUBLE_DOLLAR,     /* "$$" */
     TOLV_CLOSER_MATH_PARENTHESIS,  /* "\\)" */
     TOLV_CLOSER_MATH_BRACKET,      /* "\\]" */
+    TOLV_CLOSER_CRITIC_ADDITION,   /* "++}" */
+    TOLV_CLOSER_CRITIC_DELETION,   /* "--}" */
+    TOLV_CLOSER_CRITIC_HIGHLIGHT,  /* "==}" */
+    TOLV_CLOSER_CRITIC_COMMENT,    /* "<<}" */
+    TOLV_CLOSER_CRITIC_CHANGE,     /* "~>", between a substitution's two texts */
+    TOLV_CLOSER_CRITIC_SUBSTITUTION, /* "~~}" */
     TOLV_CLOSERS
 };
 
@@ -304,6 +310,14 @@ inline bool tolv_closer_ahead(parse_engine *yy, int kind)
 }
 
 extern "C" {
+
+/* For a capture whose content runs to its closer across everything (the Critic marks): where no
+ * closer of the kind lies ahead, does what the content loop and the end of the capture would
+ * do, reading to the end of the input, and is false; otherwise true, with no effect. The loop
+ * would read every byte to the end and fail after it: a text of unclosed marks read the rest of
+ * the text once for every mark. Not a closer test for the grammar compiler (it moves the
+ * capture's end), so it stands as any predicate does, right after the capture's start. */
+bool tolv_closer_ahead_else_read_to_end(parse_engine *yy, int kind);
 
 void yyPush(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);
 void yySet(parse_engine *yy, char *text, int count, queued_action *entry, parser_data *data);

@@ -201,6 +201,11 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
         "<div>\nx\n<\xff/div>\n\n", "<div>\n\n",            "$",                  "\\\\(",
         // closers on a later line, and past a paragraph break (where a dollar span stops)
         "x $a\nb $c\nd$ e\n",     "x $$a\nb\n$$ c$$\n",  "x $a \n  \nb$ c\n", "x $$a\n\nb$$\n",
+        // Critic marks (read under FLAG_CRITIC), closed far ahead, unclosed, or next to 0xFF
+        "x {++a {--b {~~c {==d {>>e\n", "x {++a\n\nb ++} {--c --}\n", "x {~~a ~> b\n",
+        "x {~~a\n\n~> b ~~} c\n", "x {==a =\xff=} {>>b <<\xff}\n", "x {++a \xff b\n", "{++",
+        "x {++a ++} c\n",         "x {--a --} c\n",      "x {==a ==} c\n",   "x {>>a <<} c\n",
+        "x {~~a ~> b ~~} c\n",
     };
     for (const char *text : texts)
         for (const std::string &unit : {std::string(), std::string("x $a ")}) {
@@ -208,7 +213,7 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
             std::string doc;
             for (int k = 0; k < 50; ++k) doc += unit;
             doc += text;
-            for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_PROCESS_HTML)}) {
+            for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_PROCESS_HTML), int(FLAG_CRITIC | FLAG_SMART)}) {
                 const Conversion c{flags, HTML_FORMAT};
                 EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }),
                           with_caching(false, [&] { return convert(doc, c); }))
