@@ -34,6 +34,18 @@ int copy_text(parse_engine *yy, int32_t begin, int32_t end)
     return length;
 }
 
+// From this size on the queue has pages of its own (grow_queue).
+constexpr size_t kQueueMappedBytes = size_t(1) << 20;
+
+bool queue_mapped(int64_t capacity) { return size_t(capacity) * sizeof(queued_action) >= kQueueMappedBytes; }
+
+void free_queue(parse_engine *yy)
+{
+    if (!yy->queue) return;
+    if (queue_mapped(yy->queue_capacity)) munmap(yy->queue, size_t(yy->queue_capacity) * sizeof(queued_action));
+    else std::free(yy->queue);
+}
+
 void setup(parse_engine *yy)
 {
     yy->buf_capacity = 1024;
@@ -60,10 +72,34 @@ void commit(parse_engine *yy)
     yy->discarded += yy->pos;
     yy->begin -= yy->pos;
     yy->end -= yy->pos;
-    yy->pos = yy->queue_count = 0;
+    yy->pos = yy->queue_count = yy->run_to = yy->released_to = 0;
 }
 
 } // namespace
+
+void grow_queue(parse_engine *yy, int64_t needed)
+{
+    int64_t c = yy->queue_capacity;
+    while (c < needed) c *= 2;
+    if (c > INT32_MAX) out_of_memory();
+    const size_t had = size_t(yy->queue_capacity) * sizeof(queued_action);
+    const size_t bytes = size_t(c) * sizeof(queued_action);
+    void *grown = nullptr;
+    if (!queue_mapped(c)) {
+        grown = std::realloc(yy->queue, bytes);
+        if (!grown) out_of_memory();
+    } else if (!queue_mapped(yy->queue_capacity)) {
+        grown = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) out_of_memory();
+        std::memcpy(grown, yy->queue, had);
+        std::free(yy->queue);
+    } else {
+        grown = mremap(yy->queue, had, bytes, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) out_of_memory();
+    }
+    yy->queue = static_cast<queued_action *>(grown);
+    yy->queue_capacity = int32_t(c);
+}
 
 size_t take_input(parser_data *data, char *destination, size_t room)
 {
@@ -152,9 +188,22 @@ struct tolv_failure_cache {
     uint32_t call = 1;   // this parse call
     std::vector<int32_t> inherited; // queue indices of actions that recorded a stand-in
     // The queued actions of remembered successes, each run behind a header whose `begin` is
-    // their count. They hold the stand-in bounds of the attempt that queued them, and may hold
-    // replays of other successes, so that a replay is one queue entry however large.
+    // their count, `end` the position the success began at and `position` its rule. They hold
+    // the stand-in bounds of the attempt that queued them, and may hold replays of other
+    // successes, so that a replay is one queue entry however large.
     std::vector<queued_action> actions;
+    size_t actions_kept = 0; // the store's size after it was last cut to what can still serve
+    // The outermost cached calls under way (the start rule and its loop tail, around the loop
+    // where tolv_run_finished_blocks runs the actions of finished blocks): the bounds each
+    // inherited (for actions, begin and end only), and where its queued actions and its noted
+    // ones began. Recorded as each call begins.
+    struct Open {
+        int32_t begin, end;
+        int32_t queue_start;
+        size_t inherited_start;
+    };
+    static constexpr int kOuterCalls = 2;
+    Open outer[kOuterCalls];
     // Successes seen once, by a hash of rule and position (a collision only remembers one
     // early). A success is remembered only when it is seen again: most never are.
     std::vector<uint64_t> seen;
@@ -303,6 +352,7 @@ void clear(tolv_failure_cache *cache)
     cache->used = 0;
     cache->inherited.clear();
     cache->actions.clear();
+    cache->actions_kept = 0;
     cache->tail_notes.clear();
     for (auto &run : cache->failed_runs) run.clear();
     std::fill(cache->seen.begin(), cache->seen.end(), 0);
@@ -335,7 +385,7 @@ void replayed_success(parse_engine *, char *, int, queued_action *, parser_data 
 void queue_replay(parse_engine *yy, uint32_t header, int32_t begin, int32_t end)
 {
     if (yy->queue_count >= yy->queue_capacity)
-        yy->queue = grow(yy->queue, yy->queue_capacity, int64_t(yy->queue_count) + 1);
+        grow_queue(yy, int64_t(yy->queue_count) + 1);
     // Noted whenever it holds stand-ins, even those of the cached call that is just ending
     // (which yyDo would not note, being outside any call by then).
     if (begin < kLowestPosition || end < kLowestPosition) note_inherited_bounds(yy, yy->queue_count);
@@ -386,7 +436,7 @@ void remember_success(parse_engine *yy, int64_t key, int32_t position, int32_t q
     const int32_t count = yy->queue_count - queue_start;
     if (cache->actions.size() + size_t(count) + 1 >= tolv_failure_cache::kFailed) return;
     const auto header = uint32_t(cache->actions.size());
-    cache->actions.push_back(queued_action{count, 0, 0, nullptr});
+    cache->actions.push_back(queued_action{count, position, int32_t(uint64_t(key) >> 32), nullptr});
     cache->actions.insert(cache->actions.end(), yy->queue + queue_start, yy->queue + yy->queue_count);
     // The noted actions moved with the rest, keeping the attempt's stand-ins; the replay entry
     // takes their place with the stand-ins themselves, and is resolved like them when the
@@ -421,24 +471,32 @@ void release_run_entries(parse_engine *yy, int32_t from, int32_t to)
     if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
-void run_actions(parse_engine *yy)
+thread_local bool block_runs_enabled = true;
+thread_local long largest_wait = 0; // tolv_engine_take_largest_wait
+
+// Runs the queued actions [yy->run_to, yy->queue_count), replays unfolded where they stand;
+// `resolve(bound, index)` gives the real bound for a stand-in that the entry at `index`
+// recorded (the identity once no cached call is open).
+template <typename Resolve>
+void run_queued(parse_engine *yy, Resolve resolve)
 {
-    materialize_text(yy);
-    int32_t released = 0;
+    largest_wait = std::max<long>(largest_wait, yy->queue_count - yy->run_to);
     struct Unfolding {
         const queued_action *next, *end;
         Inherited was; // what the stand-ins in the stored actions stand for
     };
     std::vector<Unfolding> open;
     const queued_action *store = yy->failures ? yy->failures->actions.data() : nullptr;
-    for (int32_t k = 0; k < yy->queue_count; ++k) {
-        if (__builtin_expect(k - released == kEntriesBetweenReleases, 0)) {
-            release_run_entries(yy, released, k);
-            released = k;
+    for (int32_t k = yy->run_to; k < yy->queue_count; ++k) {
+        if (__builtin_expect(k - yy->released_to == kEntriesBetweenReleases, 0)) {
+            release_run_entries(yy, yy->released_to, k);
+            yy->released_to = k;
         }
-        queued_action *entry = &yy->queue[k];
-        if (entry->action != replayed_success) {
-            run_action(yy, entry);
+        queued_action entry = yy->queue[k];
+        entry.begin = resolve(entry.begin, k);
+        entry.end = resolve(entry.end, k);
+        if (entry.action != replayed_success) {
+            run_action(yy, &entry);
             continue;
         }
         // Nested replays are unfolded with a stack of their own, not with native recursion.
@@ -448,7 +506,7 @@ void run_actions(parse_engine *yy)
             open.push_back({header + 1, header + 1 + header->begin,
                             {r.begin, r.end, kInheritedTextBegin, kInheritedTextEnd}});
         };
-        open_replay(*entry);
+        open_replay(entry);
         while (!open.empty()) {
             Unfolding &u = open.back();
             if (u.next == u.end) {
@@ -462,7 +520,80 @@ void run_actions(parse_engine *yy)
             else run_action(yy, &a);
         }
     }
-    yy->queue_count = 0;
+    yy->run_to = yy->queue_count;
+}
+
+// The actions of a parse that matched, once it has ended: those that no run of finished
+// blocks has run yet. Where none has, the capture text is first that of the last refresh; the
+// actions read it only through their own bounds, so the text a run of finished blocks leaves
+// there (it may not copy a pending refresh, whose bounds may be stand-ins) is as good.
+void run_actions(parse_engine *yy)
+{
+    if (yy->run_to == 0) materialize_text(yy);
+    else yy->text_begin = kNothingPending;
+    run_queued(yy, [](int32_t v, int32_t) { return v; });
+    yy->queue_count = yy->run_to = yy->released_to = 0;
+}
+
+// Undoes what runs of finished blocks built in a run that is given up (made again past the
+// depth bound, or failed): the run then leaves what it would have left had its actions never
+// run. They can have built only the start rule's frame, the value register and new labels.
+void discard_run_blocks(parse_engine *yy)
+{
+    for (node **slot = yy->values; slot < yy->frame; ++slot) {
+        free_node_tree(*slot);
+        *slot = nullptr;
+    }
+    yy->frame = yy->values;
+    yy->value = nullptr;
+    parser_data *data = yy->data;
+    while (data && data->labels && data->labels != yy->labels_before_run) {
+        node *label = data->labels;
+        data->labels = label->next;
+        label->next = nullptr;
+        free_node_tree(label);
+    }
+    yy->run_to = yy->released_to = 0;
+}
+
+// Store entries below which cutting the store is not worth a pass over it.
+constexpr size_t kStoreWorthCutting = size_t(1) << 14;
+
+// After a run of finished blocks at `from`, where every later attempt of the parse begins: cuts
+// the store to the successes that began at or after it (those a later attempt may replay, and
+// the successes replayed inside them, which began no earlier), once it has doubled since the
+// last cut, so that the cuts cost time in proportion to what the store gained. The table's
+// entries of the successes kept are given their new places; those of the successes dropped
+// lie before `from`, where nothing is looked up again.
+void cut_store(tolv_failure_cache *cache, int32_t from)
+{
+    auto &store = cache->actions;
+    if (store.size() < std::max(kStoreWorthCutting, 2 * cache->actions_kept)) return;
+    std::vector<std::pair<uint32_t, uint32_t>> moved; // (old header, new header), ascending
+    size_t to = 0;
+    for (size_t at = 0; at < store.size();) {
+        const queued_action header = store[at];
+        const size_t size = size_t(header.begin) + 1;
+        if (header.end >= from) {
+            moved.emplace_back(uint32_t(at), uint32_t(to));
+            for (size_t k = 0; k < size; ++k) {
+                queued_action a = store[at + k];
+                if (k > 0 && a.action == replayed_success) {
+                    const auto old = uint32_t(a.position);
+                    auto found = std::lower_bound(moved.begin(), moved.end(), std::make_pair(old, uint32_t(0)));
+                    a.position = int32_t(found->second); // it began inside this success: kept
+                }
+                store[to + k] = a;
+            }
+            if (auto *e = find(cache, cache_key(header.position, header.end)); e && e->stored == moved.back().first)
+                e->stored = moved.back().second;
+            to += size;
+        }
+        at += size;
+    }
+    store.resize(to);
+    if (store.capacity() > 4 * std::max(to, kStoreWorthCutting)) store.shrink_to_fit();
+    cache->actions_kept = to;
 }
 
 // Whether the parse has read all of its text: no later run of the start rule can find anything
@@ -563,6 +694,55 @@ int tolv_depth_cut(parse_engine *yy)
     return 0;
 }
 
+// Queued actions worth a run of finished blocks: fewer cost more in runs than they hold.
+constexpr int32_t kEntriesWorthARun = 1 << 12;
+
+int tolv_run_finished_blocks(parse_engine *yy)
+{
+    if (!block_runs_enabled || yy->queue_count - yy->run_to < kEntriesWorthARun) return 1;
+    // Past the deadline, in a run given up for the shallow bound, or while a cut unwinds, the
+    // actions queued now may not stand.
+    if (yy->depth_limit != yy->bound || yy->cut_to >= 0) return 1;
+    tolv_failure_cache *cache = yy->failures;
+    if (cache && yy->caching > tolv_failure_cache::kOuterCalls) return 1;
+    const int open = cache ? yy->caching : 0;
+    // An entry queued inside cached call j (the innermost that began before it) holds the
+    // stand-ins of call j, which stand for the bounds that call inherited: in terms of call
+    // j - 1's stand-ins, perhaps, down to the start rule's, which are real.
+    run_queued(yy, [cache, open](int32_t v, int32_t index) {
+        for (int j = open - 1; j >= 0 && v < kLowestPosition; --j) {
+            const auto &call = cache->outer[j];
+            if (index < call.queue_start) continue;
+            if (v == kInheritedBegin) v = call.begin;
+            else if (v == kInheritedEnd) v = call.end;
+        }
+        return v;
+    });
+    if (cache) {
+        // Every noted action has run: its note becomes one that no call's resolution takes
+        // (below every queue start), and the notes of the calls open keep their places.
+        auto &noted = cache->inherited;
+        noted.resize(open > 0 ? cache->outer[open - 1].inherited_start : 0);
+        std::fill(noted.begin(), noted.end(), -1);
+        cut_store(cache, yy->pos);
+    }
+    return 1;
+}
+
+int tolv_engine_set_block_runs(int enabled)
+{
+    const bool previous = block_runs_enabled;
+    block_runs_enabled = enabled != 0;
+    return previous;
+}
+
+long tolv_engine_take_largest_wait(void)
+{
+    const long largest = largest_wait;
+    largest_wait = 0;
+    return largest;
+}
+
 unsigned long tolv_engine_depth_cuts(void) { return depth_cuts; }
 
 unsigned long long tolv_engine_rule_calls(void) { return rule_calls; }
@@ -599,6 +779,8 @@ __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, 
     const int32_t outer_cached = yy->cached_depth;
     yy->cached_depth = depth;
     if (cache) {
+        if (__builtin_expect(yy->caching < tolv_failure_cache::kOuterCalls, 0))
+            cache->outer[yy->caching] = {was.begin, was.end, queue_start, inherited_start};
         yy->begin = kInheritedBegin;
         yy->end = kInheritedEnd;
         yy->text_begin = kInheritedTextBegin;
@@ -635,7 +817,9 @@ __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, 
         }
         cache->inherited.resize(inherited_start);
     } else {
-        if (yy->calls - calls_before >= kCallsWorthKeeping && (at_first_sight || seen_before(yy, key)))
+        // (Never a success whose first actions have run: the start rule's, and its loop tail's.)
+        if (yy->calls - calls_before >= kCallsWorthKeeping && queue_start >= yy->run_to &&
+            (at_first_sight || seen_before(yy, key)))
             remember_success(yy, key, position, queue_start, inherited_start);
         // Actions queued with stand-ins get the inherited bounds; those whose inherited bound
         // is itself a stand-in (of a cached call around this one) stay noted for that call.
@@ -731,7 +915,9 @@ int yyparse_from(parse_engine *yy, yyrule start)
         yy->restart = 0;
         yy->depth_limit = yy->data && yy->data->timed_out ? 0 : bound;
         if (yy->failures) clear(yy->failures); // what a run found holds at its bound only
+        yy->labels_before_run = yy->data ? yy->data->labels : nullptr;
         matched = start(yy);
+        if (yy->run_to && (yy->restart || !matched)) discard_run_blocks(yy);
         if (!yy->restart) break;
     }
     rule_calls += uint32_t(yy->calls - calls_before);
@@ -749,7 +935,7 @@ void yydeinit(parse_engine *yy)
 {
     std::free(yy->buf);
     std::free(yy->capture);
-    std::free(yy->queue);
+    free_queue(yy);
     std::free(yy->values);
     delete yy->failures;
     yy->failures = nullptr;

@@ -77,6 +77,9 @@ struct parse_engine {
     uintptr_t stack_floor; /* a rule call whose frame lies below this address fails as one past
                             * the depth bound does: the thread's stack is running out (0: none) */
     uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
+    int32_t run_to;     /* queue entries below this have run already (tolv_run_finished_blocks) */
+    int32_t released_to; /* queue entries below this have had their pages returned */
+    node *labels_before_run; /* data->labels when the run began: the run's actions add before it */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */
     struct tolv_closer_memo *closers;    /* where closing sequences lie ahead, or null */
     int32_t input_ended; /* the input's end (its NUL) was met by this parse call: every later
@@ -159,6 +162,24 @@ int tolv_tail_known(parse_engine *yy, int id);
  * from where it began. A run of lines that a probe reads to its end is then read once, not
  * once from each of its lines. */
 int tolv_pure_tail_known(parse_engine *yy, int id);
+
+/* In the loop of a start rule, after each block: runs the actions queued so far, once enough
+ * have gathered, and forgets the remembered successes that no later attempt can reach, so that
+ * the queue and the cache's store hold one block's actions instead of the whole document's.
+ * Always holds (returns 1), and changes no result: the stand-in bounds of the actions it runs
+ * are resolved through the two cached calls open around the loop (the start rule and its loop
+ * tail), and a run that is made again (past the depth bound) or fails undoes what they built.
+ * Where it cannot resolve them (more cached calls open) it leaves the queue for the end. */
+int tolv_run_finished_blocks(parse_engine *yy);
+
+/* Whether engines of the calling thread run finished blocks' actions before the start rule
+ * ends (on by default). Results are the same either way, only the memory differs; the switch
+ * exists for the test that proves it. Returns the previous setting. */
+int tolv_engine_set_block_runs(int enabled);
+
+/* The most queued actions that waited to run at once in engines of the calling thread since
+ * the last call (which resets it): a test can check that the queue stays as small as a block. */
+long tolv_engine_take_largest_wait(void);
 
 int yyparse_from(parse_engine *yy, yyrule start);
 int yyparse(parse_engine *yy); /* yyparse_from with Doc */

@@ -36,6 +36,11 @@ inline T *grow(T *array, int32_t &capacity, int64_t needed)
     return bigger;
 }
 
+/* Grows the queue to hold `needed` entries. A large queue has pages of its own, which grow
+ * without a copy: the pages of entries that have run were given back (they are read as zeros),
+ * and copying them would make them resident again. */
+void grow_queue(parse_engine *yy, int64_t needed);
+
 /* Copies the next run of input, at most `room` bytes up to the next NUL or 0xFF byte, and
  * returns its length: 0 at the end of the input (NUL) and, once, at a 0xFF byte, which it
  * skips. yy_input_func takes one byte a call, refill a whole run. */
@@ -256,7 +261,7 @@ inline int yymatchClass(parse_engine *yy, const unsigned char *bits)
 inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end)
 {
     if (yy->queue_count >= yy->queue_capacity)
-        yy->queue = tolv::engine::grow(yy->queue, yy->queue_capacity, int64_t(yy->queue_count) + 1);
+        tolv::engine::grow_queue(yy, int64_t(yy->queue_count) + 1);
     if (__builtin_expect(yy->caching != 0, 0) &&
         (begin < tolv::engine::kLowestPosition || end < tolv::engine::kLowestPosition))
         tolv::engine::note_inherited_bounds(yy, yy->queue_count);

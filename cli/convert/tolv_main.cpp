@@ -172,6 +172,9 @@ int run(int argc, char **argv)
 
 } // namespace
 
+// The size from which the allocator maps a block of its own (see main).
+constexpr int kMappedBlockBytes = 1 << 20;
+
 // Out of memory anywhere, in the library (its status) or here (std::bad_alloc), is a failure
 // with a message, never an abort.
 int main(int argc, char **argv)
@@ -180,6 +183,13 @@ int main(int argc, char **argv)
     // size of every growable string), and each such request with fast-bin chunks about makes
     // the allocator consolidate them all: 7 % of the time on real documents.
     mallopt(M_MXFAST, 0);
+    // Blocks of a megabyte and more (the text, the engine's buffers and cache, the output) are
+    // mapped and given back when freed. Left to its moving threshold, the allocator raised it
+    // past the size of the first large block freed, so that the next ones came from the heap
+    // and their pages stayed with the process after their release: on 14 MB of text the
+    // cache's table and the prepared text, freed before the writer runs, stayed resident under
+    // the output (161 MiB against 139 MiB at the peak).
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {

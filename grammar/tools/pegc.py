@@ -538,6 +538,30 @@ def closer_test(code):
     return CLOSER_TEST.match(code) is not None
 
 
+# The run of finished top-level blocks (tolv_run_finished_blocks) runs the actions queued so far
+# and always holds. Like a closer test it moves no bound and refreshes no capture text, so the
+# parse around it goes as it would without it. Since the actions it runs cannot be taken back,
+# only a rule that no rule calls (a start rule) may hold it (check_block_runs): around its loop
+# nothing backtracks over a finished block.
+BLOCK_RUN = re.compile(r'^\s*tolv_run_finished_blocks\(yy\)\s*$')
+
+
+def block_run(code):
+    return BLOCK_RUN.match(code) is not None
+
+
+def check_block_runs(rules):
+    called = set()
+    for rule in rules.values():
+        walk(rule.expr, lambda e: called.add(e.name) if isinstance(e, Call) else None)
+    for rule in rules.values():
+        found = []
+        walk(rule.expr, lambda e: found.append(e) if isinstance(e, Pred) and block_run(e.code) else None)
+        if found and rule.name in called:
+            raise GrammarError(f"{rule.origin}: {rule.name}: a run of finished blocks may stand only "
+                               "in a rule that no rule calls")
+
+
 def without_effects(e, rules, flag_tests=False):
     """No capture and no predicate but closer tests (and, with flag_tests, flag tests) in e or
     any rule it reaches."""
@@ -1469,7 +1493,7 @@ class Generator:
             fn = f"yy_{e.number}_{rule.name}"
             out.append(f"{p}yyDo(yy, {fn}, yy->begin, yy->end);")
         elif isinstance(e, Pred):
-            if not closer_test(e.code):
+            if not (closer_test(e.code) or block_run(e.code)):
                 out.append(f"{p}yyText(yy);")
             out.append(f"{p}if (!({predicate_code(e.code)})) goto {fail};")
         elif isinstance(e, Call):
@@ -1684,6 +1708,7 @@ def main():
         missing = analyse(rules)
         check_predicates(rules)
         check_closer_tests(rules)
+        check_block_runs(rules)
         for name in exported:
             if name not in rules:
                 missing.add(name)

@@ -26,6 +26,12 @@ CASES = [
     ("closer test before another predicate",
      f"A = {CLOSER} &{{ check_timeout(yy->data) }} 'x'\n", "closer test must be followed"),
     ("predicate reading the capture text", "A = < 'x' > &{ yyleng > 0 }\n", "may not read yytext"),
+    # The engine runs the actions of finished blocks for good: only where nothing backtracks.
+    ("run of finished blocks in a start rule",
+     "Doc = ( A &{ tolv_run_finished_blocks(yy) } )*\nA = 'x'\n", None),
+    ("run of finished blocks in a rule that is called",
+     "Doc = B 'y'\nB = ( A &{ tolv_run_finished_blocks(yy) } )*\nA = 'x'\n",
+     "may stand only in a rule that no rule calls"),
     # A rule's caching is said in its grammar file, on the line before it.
     ("cache lines before rules", "%cache never\nA = 'x'*\n%cache at-once\nB = ( A 'y' )*\n", None),
     ("cache line with another word", "%cache sometimes\nA = 'x'\n", "%cache takes"),
