@@ -49,7 +49,13 @@ void free_queue(parse_engine *yy)
 void setup(parse_engine *yy)
 {
     yy->buf_capacity = 1024;
-    yy->buf = static_cast<char *>(std::malloc(1024));
+    // The caller's text is read in place; without one, buf is a buffer of the engine's own.
+    if (yy->data && yy->data->charbuf) {
+        yy->buf = yy->data->charbuf;
+        yy->own_buf = nullptr;
+    } else {
+        yy->buf = yy->own_buf = static_cast<char *>(std::malloc(1024));
+    }
     yy->capture_capacity = 1024;
     yy->capture = static_cast<char *>(std::malloc(1024));
     yy->queue_capacity = 128;
@@ -67,8 +73,9 @@ void commit(parse_engine *yy)
 {
     materialize_text(yy);
     yy->limit -= yy->pos;
-    if (yy->limit > 0)
-        std::memmove(yy->buf, yy->buf + yy->pos, static_cast<size_t>(yy->limit));
+    if (!yy->own_buf) yy->buf += yy->pos;
+    else if (yy->limit > 0)
+        std::memmove(yy->own_buf, yy->buf + yy->pos, static_cast<size_t>(yy->limit));
     yy->discarded += yy->pos;
     yy->begin -= yy->pos;
     yy->end -= yy->pos;
@@ -118,24 +125,54 @@ size_t take_input(parser_data *data, char *destination, size_t room)
     return got;
 }
 
+// Reading in place, buf ends where the caller's text is unread (buf + limit == charbuf). At a
+// 0xFF byte, skipped as a momentary end, the text read and the text go apart: from there the
+// engine reads into a copy of its own, as it always did.
+void take_own_buffer(parse_engine *yy)
+{
+    auto *own = static_cast<char *>(std::malloc(size_t(yy->buf_capacity)));
+    if (!own) out_of_memory();
+    if (yy->limit > 0) std::memcpy(own, yy->buf, size_t(yy->limit));
+    yy->buf = yy->own_buf = own;
+}
+
 bool refill(parse_engine *yy)
 {
+    // The text read grows in runs that the room of buf bounds, in place as in a copy: the cache
+    // sizes its records by what was read, so both read alike.
     if (yy->buf_capacity - yy->pos < 512) {
         int64_t c = yy->buf_capacity;
         while (c - yy->pos < 512) c *= 2;
-        yy->buf = grow(yy->buf, yy->buf_capacity, c);
+        if (yy->own_buf) {
+            yy->own_buf = grow(yy->own_buf, yy->buf_capacity, c);
+            yy->buf = yy->own_buf;
+        } else {
+            if (c > INT32_MAX) out_of_memory();
+            yy->buf_capacity = int32_t(c);
+        }
     }
     // Once the whole text is in buf, every end-of-input probe of the parse lands here (about
     // 700 for a short document with a list): answered without a call, once buf has its room.
-    const parser_data *data = yy->data;
+    parser_data *data = yy->data;
     if (!data || !data->charbuf || *data->charbuf == '\0') {
         // The end stays the end for the rest of the parse call: nothing moves charbuf but
-        // take_input, which does not move it past a NUL. (A 0xFF byte only pauses the input.)
+        // the reading here, which does not move it past a NUL. (A 0xFF byte only pauses the input.)
         yy->input_ended = 1;
         return false;
     }
-    const size_t got = take_input(yy->data, yy->buf + yy->pos,
-                                  static_cast<size_t>(yy->buf_capacity - yy->pos));
+    const auto room = static_cast<size_t>(yy->buf_capacity - yy->pos);
+    if (!yy->own_buf) {
+        if (static_cast<unsigned char>(*data->charbuf) != 0xFF) {
+            size_t got = strnlen(data->charbuf, room);
+            if (const void *ff = std::memchr(data->charbuf, 0xFF, got))
+                got = static_cast<size_t>(static_cast<const char *>(ff) - data->charbuf);
+            data->charbuf += got;
+            yy->limit += static_cast<int32_t>(got);
+            return true;
+        }
+        take_own_buffer(yy);
+    }
+    const size_t got = take_input(data, yy->own_buf + yy->pos, room);
     if (!got) return false;
     yy->limit += static_cast<int32_t>(got);
     return true;
@@ -933,14 +970,15 @@ void yyinit(parse_engine *yy) { std::memset(yy, 0, sizeof *yy); }
 
 void yydeinit(parse_engine *yy)
 {
-    std::free(yy->buf);
+    std::free(yy->own_buf);
     std::free(yy->capture);
     free_queue(yy);
     std::free(yy->values);
     delete yy->failures;
     yy->failures = nullptr;
     free_closers(yy);
-    yy->buf = yy->capture = nullptr;
+    yy->buf = nullptr;
+    yy->own_buf = yy->capture = nullptr;
     yy->queue = nullptr;
     yy->values = yy->frame = nullptr;
     yy->buf_capacity = yy->capture_capacity = yy->queue_capacity = yy->values_capacity = 0;

@@ -39,8 +39,13 @@ struct queued_action {
 #define TOLV_RUN_MEMO_SLOTS 8
 
 struct parse_engine {
-    char *buf;
-    int32_t buf_capacity;
+    /* The text read so far from the front of this parse call: a window of the caller's text,
+     * read in place, or the engine's own copy of it (own_buf) once a 0xFF byte was met, which
+     * the engine skips as a momentary end of the input. */
+    const char *buf;
+    char *own_buf;
+    int32_t buf_capacity; /* bytes the text read may reach before buf grows (in place too, where
+                           * it only paces the reading as the copy's growth does) */
     int32_t discarded;
     int32_t pos;
     int32_t limit;

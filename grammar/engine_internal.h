@@ -46,9 +46,9 @@ void grow_queue(parse_engine *yy, int64_t needed);
  * skips. yy_input_func takes one byte a call, refill a whole run. */
 size_t take_input(parser_data *data, char *destination, size_t room);
 
-/* Reads the next run of input into buf at pos (pos == limit); false where take_input gives
- * nothing. Out of line: the test in available() runs once per byte examined, this once per
- * run of input. */
+/* Reads the next run of input at pos (pos == limit): in place, by moving limit over the
+ * caller's text, or into the engine's own buffer; false where take_input gives nothing. Out of
+ * line: the test in available() runs once per byte examined, this once per run of input. */
 bool refill(parse_engine *yy);
 
 inline bool available(parse_engine *yy)
