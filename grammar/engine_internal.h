@@ -173,11 +173,6 @@ inline int32_t tolv_skip_line_run(parse_engine *yy, const unsigned char *in_run,
     return pos;
 }
 
-/* A byte loop whose iterations consume their byte and call rules that byte tables decide
- * (NormalChar+): skips the run of such bytes from pos, counting the calls the iterations make
- * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
- * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
- * the text (begin and end stay during the run, so one refresh at its end copies the same). */
 /* The runs of one byte that a counted run begins with (see tolv_pass_same), out of line so
  * that the loop below, inlined at every byte loop, stays as small as it was. */
 __attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy, const unsigned char *run)
@@ -198,6 +193,11 @@ __attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy
     yy->pos = pos;
 }
 
+/* A byte loop whose iterations consume their byte and call rules that byte tables decide
+ * (NormalChar+): skips the run of such bytes from pos, counting the calls the iterations make
+ * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
+ * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
+ * the text (begin and end stay during the run, so one refresh at its end copies the same). */
 inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
 {
     if (yy->limit - yy->pos >= 2 && yy->buf[yy->pos + 1] == yy->buf[yy->pos] &&
