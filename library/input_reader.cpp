@@ -85,9 +85,26 @@ size_t utf8_sequence_length(std::string_view s)
     return length;
 }
 
+// Bytes from the start of `s` that are ASCII other than NUL: taken as they stand, a run at a
+// time (most text is such runs; a call per byte was most of the cost of reading a document).
+size_t plain_ascii_run(std::string_view s)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    size_t n = 0;
+    // Eight bytes a step while none has its high bit set and none is zero.
+    for (uint64_t x; n + sizeof x <= s.size(); n += sizeof x) {
+        std::memcpy(&x, s.data() + n, sizeof x);
+        if ((x & highs) || ((x - ones) & ~x & highs)) break;
+    }
+    while (n < s.size() && static_cast<unsigned char>(s[n]) - 1u < 0x7Fu) ++n;
+    return n;
+}
+
 bool is_well_formed_utf8(std::string_view s)
 {
     while (!s.empty()) {
+        s.remove_prefix(plain_ascii_run(s));
+        if (s.empty()) break;
         const size_t n = utf8_sequence_length(s);
         if (n == 0) return false;
         s.remove_prefix(n);
@@ -98,6 +115,8 @@ bool is_well_formed_utf8(std::string_view s)
 bool plainly_utf16(std::string_view bytes, bool &little_endian)
 {
     if (bytes.size() % 2 != 0 || bytes.size() / 2 < kMinimumUtf16Units) return false;
+    // Without a single NUL no side has any (most texts: one fast scan instead of the count).
+    if (!std::memchr(bytes.data(), '\0', bytes.size())) return false;
     size_t even = 0, odd = 0;
     for (size_t i = 0; i < bytes.size(); i += 2) {
         even += bytes[i] == '\0';
@@ -121,6 +140,11 @@ bool plainly_utf16(std::string_view bytes, bool &little_endian)
 void decode_utf8(std::string_view s, std::string &out)
 {
     while (!s.empty()) {
+        if (const size_t plain = plain_ascii_run(s)) {
+            out.append(s.data(), plain);
+            s.remove_prefix(plain);
+            continue;
+        }
         const size_t n = utf8_sequence_length(s);
         if (n == 0) {
             append_utf8(out, kReplacement);

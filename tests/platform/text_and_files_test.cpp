@@ -88,6 +88,11 @@ TEST(Files, DetectsEncodingFromBytes) {
         {"UTF-8 surrogate is no UTF-8", "\xED\xA0\x80", u"\u00ED\u00A0\u20AC",
          TextEncoding::Windows1252},
         {"Windows-1252 undefined byte", "a\x81", u"a\u0081", TextEncoding::Windows1252},
+        // Runs of ASCII are read eight bytes at a time: what ends them lies anywhere in a word.
+        {"long ASCII runs in UTF-8", std::string("0123456789abcdef\xC3\xA9" "0123456789\0z\x7F", 31),
+         u"0123456789abcdef\u00E9" u"0123456789\uFFFDz\u007F", TextEncoding::UTF8},
+        {"long ASCII run in Latin-1", "0123456789abcdefghi\xE9", u"0123456789abcdefghi\u00E9",
+         TextEncoding::Windows1252},
     };
     for (const auto& c : cases) {
         TextEncoding used = TextEncoding::UTF8;
