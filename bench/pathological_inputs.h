@@ -70,9 +70,13 @@ inline std::string open_double_quotes(size_t size) { return "x " + repeat("\"a "
 
 inline std::string open_dollars(size_t size) { return "x " + repeat("$a ", size); }
 
-// A paragraph of unclosed dollar signs, then one closer in the next paragraph: a dollar span
-// stops at the paragraph break, so the closer further on must not send every opener to it.
-inline std::string open_dollars_closed_later(size_t size) { return "x " + repeat("$a ", size, "\n\nb$ c\n"); }
+// A paragraph of unclosed dollar signs, single and double, then closers of both in the next
+// paragraph: a dollar span stops at the paragraph break, so the closers further on must not
+// send every opener to it.
+inline std::string open_dollars_closed_later(size_t size)
+{
+    return "x " + repeat("$a $$a ", size, "\n\nb$ c$$ d\n");
+}
 
 inline std::string open_math(size_t size) { return "x " + repeat("\\\\(a ", size); }
 

@@ -36,7 +36,12 @@ bool closes(int kind, int before, int before2, unsigned char c)
         // a non-space byte other than a backslash or a dollar, then a dollar
         return c == '$' && (any || (before != ' ' && before != '\t' && before != '\n' &&
                                     before != '\r' && before != '\\' && before != '$'));
-    case TOLV_CLOSER_DOUBLE_DOLLAR: return c == '$' && (any || before == '$');
+    case TOLV_CLOSER_DOUBLE_DOLLAR:
+        // a non-space byte other than a backslash, then "$$" (a run of "$$a" openers after
+        // spaces closes nothing)
+        return c == '$' && (any || before == '$') &&
+               (before2 == kUnknown || (before2 != ' ' && before2 != '\t' && before2 != '\n' &&
+                                        before2 != '\r' && before2 != '\\'));
     case TOLV_CLOSER_MATH_PARENTHESIS: return c == ')' && (any || before == '\\');
     case TOLV_CLOSER_MATH_BRACKET: return c == ']' && (any || before == '\\');
     case TOLV_CLOSER_CRITIC_ADDITION: return three('+');

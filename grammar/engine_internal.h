@@ -272,7 +272,7 @@ inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end)
 enum tolv_closer {
     TOLV_CLOSER_SLASH,             /* '/', which every closing HTML tag holds */
     TOLV_CLOSER_DOLLAR,            /* a non-space byte but '\\' or '$', then '$' */
-    TOLV_CLOSER_DOUBLE_DOLLAR,     /* "$$" */
+    TOLV_CLOSER_DOUBLE_DOLLAR,     /* a non-space byte but '\\', then "$$" */
     TOLV_CLOSER_MATH_PARENTHESIS,  /* "\\)" */
     TOLV_CLOSER_MATH_BRACKET,      /* "\\]" */
     TOLV_CLOSER_CRITIC_ADDITION,   /* "++}" */

@@ -201,6 +201,7 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
         "<div>\nx\n<\xff/div>\n\n", "<div>\n\n",            "$",                  "\\\\(",
         // closers on a later line, and past a paragraph break (where a dollar span stops)
         "x $a\nb $c\nd$ e\n",     "x $$a\nb\n$$ c$$\n",  "x $a \n  \nb$ c\n", "x $$a\n\nb$$\n",
+        "x $$a $$b c$$ d\n",       "x $$a \\$$ b$$ c\n",   "x $$a $$$ b\n",     "x $$a\xff$$ b\n",
         // Critic marks (read under FLAG_CRITIC), closed far ahead, unclosed, or next to 0xFF
         "x {++a {--b {~~c {==d {>>e\n", "x {++a\n\nb ++} {--c --}\n", "x {~~a ~> b\n",
         "x {~~a\n\n~> b ~~} c\n", "x {==a =\xff=} {>>b <<\xff}\n", "x {++a \xff b\n", "{++",
