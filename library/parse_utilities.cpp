@@ -126,22 +126,37 @@ char *preformat(const char *text, ReservedBytes reserved)
 {
     if (text == nullptr)
         text = "";
+    const bool replace = reserved == ReservedBytes::replace;
+    // Bytes copied as they stand, a run at a time (a call per byte was a good part of the
+    // preparation's cost): all but the end, line feeds, tabs and the reserved bytes replaced.
+    const auto plain = [replace](unsigned char byte) {
+        return byte != '\0' && byte != '\n' && byte != '\t' && !(replace && is_reserved_input_byte(byte));
+    };
     GString *out = g_string_new("");
-    int to_next_stop = tab_width;
-    for_each_byte(text, reserved, [&](char byte) {
+    int column = 0; // bytes since the last tab stop
+    for (const char *at = text; *at != '\0';) {
+        const char *run = at;
+        while (plain(static_cast<unsigned char>(*at)))
+            ++at;
+        if (at > run) {
+            append_bytes(out, run, size_t(at - run));
+            column = int((size_t(column) + size_t(at - run)) % tab_width);
+        }
+        if (*at == '\0')
+            break;
+        const char byte = *at++;
         if (byte == '\n') {
             g_string_append_c(out, '\n');
-            to_next_stop = tab_width;
+            column = 0;
         } else if (byte == '\t') {
-            for (; to_next_stop > 0; --to_next_stop)
+            for (; column < tab_width; ++column)
                 g_string_append_c(out, ' ');
-            to_next_stop = tab_width;
+            column = 0;
         } else {
-            g_string_append_c(out, byte);
-            if (--to_next_stop == 0)
-                to_next_stop = tab_width;
+            append_bytes(out, kReplacementCharacter, sizeof kReplacementCharacter - 1);
+            column = (column + int(sizeof kReplacementCharacter - 1)) % tab_width;
         }
-    });
+    }
     g_string_append(out, "\n\n");
     return g_string_free(out, false);
 }

@@ -1,4 +1,5 @@
 #include "library/gstring.h"
+#include "library/input_bytes.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
@@ -96,6 +97,9 @@ TEST(InputPreparation, TabsExpandToStopsEveryFourBytes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(take(preformat_text(c.input)), c.expected) << c.input;
+    // Kept reserved bytes (the Critic pass's element markers) count one column each.
+    EXPECT_EQ(take(tolv::preformat("<\x02" "b\tx\x01\t.", tolv::ReservedBytes::keep)),
+              "<\x02" "b x\x01  .\n\n");
 }
 
 TEST(InputPreparation, HighlightingAndSyncMapCopies)
