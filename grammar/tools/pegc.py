@@ -801,6 +801,10 @@ class NeedsMore(Exception):
     flags)."""
 
 
+class NeedsByte(NeedsMore):
+    """The generated code would read the byte after the ones the run is given."""
+
+
 class FlagValues(dict):
     """The flag values a byte rule's table is made for, noting the flags a run asked for
     beyond them."""
@@ -825,6 +829,11 @@ class ByteRules:
     read input, and near the depth limit (where a call inside could be cut): there the rule
     function runs as before.
 
+    Where the run at a space, tab or line end needs only the next byte as well (Endline and
+    Space at the space before a word: 8% of a corpus parse went to Endline's calls there), the
+    entry points to a second table by that next byte, at most four of them a rule, a table
+    shared by the flag sets that give the same one.
+
     The table follows the generated code, first-byte tests included, so the calls it counts are
     the calls the rule function makes. A rule qualifies when it is not cached and its only
     action, if any, stands last in its sequence; what its run meets is checked as it runs: a
@@ -833,11 +842,15 @@ class ByteRules:
     test makes the entry fall back to the rule function.
     """
 
-    SLOW, MATCH, CONSUMED, EFFECT, QUEUE = 1, 2, 4, 8, 16
+    SLOW, MATCH, CONSUMED, EFFECT, QUEUE, SECOND, CONSUMED_TWO = 1, 2, 4, 8, 16, 32, 64
     # Where a bound ends up, as a code of 3 bits: 0 unchanged, then the capture bounds met and
-    # the position (before the byte, after it).
-    CODES = {'B0': 1, 'E0': 2, 0: 3, 1: 4}
-    VALUES = {1: 'b0', 2: 'e0', 3: 'p0', 4: 'p0 + 1'}
+    # the position (before the byte, after it, after the next).
+    CODES = {'B0': 1, 'E0': 2, 0: 3, 1: 4, 2: 5}
+    VALUES = {1: 'b0', 2: 'e0', 3: 'p0', 4: 'p0 + 1', 5: 'p0 + 2'}
+    # Second tables of a rule at most: a byte whose run needs the next one (Endline's space,
+    # which a line end or a word may follow) gets a table by that next byte, 1 KiB each.
+    MAX_SECOND_TABLES = 4
+    SECOND_FIRSTS = frozenset(b' \t\n\r')
     FIELDS = ('begin', 'end', 'text_begin', 'text_end')
     OWN = {'begin': 'B0', 'end': 'E0', 'text_begin': 'TB0', 'text_end': 'TE0'}
 
@@ -869,22 +882,28 @@ class ByteRules:
         return {'pos': 0, 'calls': 0, 'queued': False, 'depth': 0, 'levels': 0,
                 'begin': 'B0', 'end': 'E0', 'text_begin': 'TB0', 'text_end': 'TE0'}
 
-    # Running the generated code on one byte ---------------------------------------------
+    # Running the generated code on one byte (or two) ---------------------------------------
 
-    def table(self, name, flag_values):
-        """The entries of the rule at each byte, and the rule functions nested deepest."""
-        entries, levels = [], 0
+    def table(self, name, flag_values, first=None):
+        """The entries of the rule at each byte (after `first`, for a second table), the rule
+        functions nested deepest, and the bytes whose run needs the next byte."""
+        entries, levels, needs_next = [], 0, []
         for byte in range(256):
             st = self.fresh_state()
+            data = byte if first is None else bytes([first, byte])
             try:
-                matched = self.run_rule(name, byte, flag_values, st, top=True)
+                matched = self.run_rule(name, data, flag_values, st, top=True)
+            except NeedsByte:
+                entries.append(self.SLOW)
+                needs_next.append(byte)
+                continue
             except (NeedsMore, RecursionError):
                 entries.append(self.SLOW)
                 continue
             levels = max(levels, st['levels'])
             entry = st['calls'] << 24
             if matched:
-                entry |= self.MATCH | (self.CONSUMED if st['pos'] else 0)
+                entry |= self.MATCH | {0: 0, 1: self.CONSUMED, 2: self.CONSUMED_TWO}[st['pos']]
                 entry |= self.QUEUE if st['queued'] else 0
             codes = 0
             for k, field in enumerate(self.FIELDS):
@@ -893,7 +912,20 @@ class ByteRules:
             if codes:
                 entry |= self.EFFECT | codes
             entries.append(entry)
-        return entries, levels
+        return entries, levels, needs_next
+
+    @staticmethod
+    def at(data, st, ahead=0):
+        """The byte the generated code reads at the run's position (`ahead` bytes further):
+        `data` is the byte the run is given, or the two bytes of a second table's run."""
+        k = st['pos'] + ahead
+        if isinstance(data, int):
+            if k != 0:
+                raise NeedsByte()
+            return data
+        if k >= len(data):
+            raise NeedsByte()
+        return data[k]
 
     def run_rule(self, name, byte, flags, st, top=False):
         if name not in self.rules:
@@ -902,7 +934,7 @@ class ByteRules:
             # The call runs the rule without the cache only at a byte outside its first-byte
             # set; a rule with a loop tail looks the tail up in the cache.
             bits, nullable = self.first_bytes.rule(name)
-            if st['pos'] != 0 or nullable or bits == ALL_BYTES or byte in bits:
+            if nullable or bits == ALL_BYTES or self.at(byte, st) in bits:
                 raise NeedsMore()
         st['calls'] += 1
         st['depth'] += 1
@@ -928,19 +960,12 @@ class ByteRules:
         g = self.guard_test_of(e)
         if g is None:
             return False
-        if st['pos'] != 0:
-            raise NeedsMore()
         bits, refresh = g
-        if byte in bits:
+        if self.at(byte, st) in bits:
             return False
         if refresh:
             self.refresh(st)
         return True
-
-    @staticmethod
-    def present(st):
-        if st['pos'] != 0:
-            raise NeedsMore()
 
     def run(self, e, byte, flags, st):
         if isinstance(e, Seq):
@@ -977,23 +1002,27 @@ class ByteRules:
             st['pos'] = start
             return matched if e.kind == '&' else not matched
         if isinstance(e, Dot):
-            self.present(st)
-            st['pos'] = 1
+            self.at(byte, st)
+            st['pos'] += 1
             return True
         if isinstance(e, (Char, Class, Str)):
-            self.present(st)
+            if isinstance(e, Str) and not e.data:
+                return True
+            b = self.at(byte, st)
+            length = 1
             if isinstance(e, Class):
-                ok = e.bits[byte]
+                ok = e.bits[b]
             elif isinstance(e, Str):
-                if not e.data:
-                    return True
-                ok = e.data[0] == byte
-                if ok and len(e.data) > 1:
-                    raise NeedsMore()
+                ok = e.data[0] == b
+                for k in range(1, len(e.data)):
+                    if not ok:
+                        break
+                    ok = self.at(byte, st, k) == e.data[k]
+                length = len(e.data)
             else:
-                ok = e.byte == byte
+                ok = e.byte == b
             if ok:
-                st['pos'] = 1
+                st['pos'] += length
             return ok
         if isinstance(e, Capture):
             self.refresh(st)
@@ -1264,23 +1293,45 @@ class Generator:
             # entries: at most four flags).
             flags = []
             while True:
-                tables, levels, asked = [], 0, set()
+                tables, levels, asked, needs_next = [], 0, set(), []
                 for k in range(1 << len(flags)):
                     values = FlagValues({f: bool(k >> i & 1) for i, f in enumerate(flags)})
-                    entries, deepest = self.byte_rules.table(name, values)
+                    entries, deepest, needs = self.byte_rules.table(name, values)
                     tables.append(entries)
+                    needs_next.append(needs)
                     levels = max(levels, deepest)
                     asked |= values.consulted
                 if not asked or len(flags) + len(asked) > 4:
                     break
                 flags = sorted(set(flags) | asked)
+            # Second tables: where the run at a byte needs only the next one, a table by that
+            # byte (an entry of the first table with SECOND holds the second table's number
+            # where the calls stand). A run that asks for a flag beyond those above stays slow.
+            seconds = []
+            for k, needs in enumerate(needs_next):
+                for first in needs:
+                    if len(seconds) == B.MAX_SECOND_TABLES:
+                        break
+                    if first not in B.SECOND_FIRSTS:
+                        continue
+                    values = FlagValues({f: bool(k >> i & 1) for i, f in enumerate(flags)})
+                    entries, deepest, _ = self.byte_rules.table(name, values, first)
+                    if all(e & B.SLOW for e in entries) or any((e >> 24) > 255 for e in entries):
+                        continue
+                    if entries not in seconds:  # the same table under other flags is shared
+                        seconds.append(entries)
+                    tables[k][first] = B.SLOW | B.SECOND | seconds.index(entries) << 24
+                    levels = max(levels, deepest)
             if all(e & B.SLOW for t in tables for e in t):
                 continue
-            if any((e >> 24) > 255 for t in tables for e in t):
+            if any((e >> 24) > 255 for t in tables for e in t if not e & B.SECOND):
                 continue
             self.byte_names.add(name)
             rows = ",\n  ".join("{" + ", ".join(str(e) for e in t) + "}" for t in tables)
             out.append(f"static const uint32_t yybytes_{name}[{len(tables)}][256] = {{\n  {rows}}};")
+            if seconds:
+                rows = ",\n  ".join("{" + ", ".join(str(e) for e in t) + "}" for t in seconds)
+                out.append(f"static const uint32_t yybytes2_{name}[{len(seconds)}][256] = {{\n  {rows}}};")
             index = " | ".join(f"((yy->data->extensions & {f}) != 0 ? {1 << i}u : 0u)"
                                for i, f in enumerate(flags)) or "0u"
             action = None
@@ -1291,10 +1342,18 @@ class Generator:
             out.append("{")
             out.append(f"  if (__builtin_expect(yy->pos >= yy->limit || yy->depth + {levels} > yy->depth_limit, 0))")
             out.append(f"    return yy_{name}(yy);")
-            out.append(f"  const uint32_t e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
-            out.append(f"  if (__builtin_expect(e & {B.SLOW}u, 0)) return yy_{name}(yy);")
+            if seconds:
+                out.append(f"  uint32_t e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
+                out.append(f"  if (__builtin_expect(e & {B.SLOW}u, 0)) {{")
+                out.append(f"    if (!(e & {B.SECOND}u) || yy->pos + 1 >= yy->limit) return yy_{name}(yy);")
+                out.append(f"    e = yybytes2_{name}[e >> 24][static_cast<unsigned char>(yy->buf[yy->pos + 1])];")
+                out.append(f"    if (e & {B.SLOW}u) return yy_{name}(yy);")
+                out.append("  }")
+            else:
+                out.append(f"  const uint32_t e = yybytes_{name}[{index}][static_cast<unsigned char>(yy->buf[yy->pos])];")
+                out.append(f"  if (__builtin_expect(e & {B.SLOW}u, 0)) return yy_{name}(yy);")
             out.append("  yy->calls += e >> 24;")
-            effects = sorted({e >> 8 & 0xFFF for t in tables for e in t if e & B.EFFECT})
+            effects = sorted({e >> 8 & 0xFFF for t in tables + seconds for e in t if e & B.EFFECT})
             if effects:
                 # Each kind of move of the bounds the table holds, as straight code.
                 out.append(f"  if (e & {B.EFFECT}u) {{")
@@ -1317,6 +1376,8 @@ class Generator:
                 out.append("  }")
             out.append(f"  if (!(e & {B.MATCH}u)) return 0;")
             out.append(f"  if (e & {B.CONSUMED}u) ++yy->pos;")
+            if seconds:
+                out.append(f"  if (e & {B.CONSUMED_TWO}u) yy->pos += 2;")
             if action:
                 out.append(f"  if (e & {B.QUEUE}u) yyDo(yy, {action}, yy->begin, yy->end);")
             out.append("  return 1;")

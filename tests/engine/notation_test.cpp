@@ -82,36 +82,63 @@ INSTANTIATE_TEST_SUITE_P(
 // the same rule calls counted (which the cache's decisions see) and the same value, compared
 // with the same rules compiled without tables (--no-byte-tables), at every byte, alone or
 // repeated, before a few kinds of next byte and under the flags the rules test.
+namespace {
+
+// Runs the rule with and without its tables on one text and compares what they did.
+void expect_tables_change_nothing(const char *rule, const std::string &text, int flags)
+{
+    yyrule tabled_rule = tolv_notation_rule_named(rule);
+    yyrule untabled_rule = tolv_untabled_notation_rule_named(rule);
+    ASSERT_TRUE(tabled_rule && untabled_rule) << rule;
+    const unsigned long long before = tolv_engine_rule_calls();
+    auto untabled = run_rule(untabled_rule, text, flags);
+    const unsigned long long middle = tolv_engine_rule_calls();
+    auto tabled = run_rule(tabled_rule, text, flags);
+    std::string shown;
+    for (unsigned char c : text) shown += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + std::to_string(c);
+    const std::string where = std::string(rule) + " on \"" + shown + "\" flags " + std::to_string(flags);
+    EXPECT_EQ(tabled.matched, untabled.matched) << where;
+    EXPECT_EQ(tabled.consumed, untabled.consumed) << where;
+    EXPECT_EQ(tabled.value, untabled.value) << where;
+    EXPECT_EQ(tolv_engine_rule_calls() - middle, middle - before) << where;
+}
+
+const int kFlagSets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
+
+} // namespace
+
 TEST(Notation, ByteTablesChangeNothing)
 {
     const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
                            "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
-                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun", "PipeTwice"};
-    const int flag_sets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_COMPATIBILITY};
-    for (const char *rule : rules) {
-        yyrule tabled_rule = tolv_notation_rule_named(rule);
-        yyrule untabled_rule = tolv_untabled_notation_rule_named(rule);
-        ASSERT_TRUE(tabled_rule && untabled_rule) << rule;
+                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun", "PipeTwice",
+                           "ThroughSpaceRun", "ThroughLineEnd", "ThroughOpenerPair"};
+    for (const char *rule : rules)
         for (int byte = 1; byte < 255; ++byte)
             for (const char *next : {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f"})
                 // Runs of one byte are passed eight bytes a step: runs of 2, 8 and 21.
                 for (size_t repeat : {size_t(1), size_t(2), size_t(8), size_t(21)})
-                for (int flags : flag_sets) {
-                    // ThroughMathLike reads its byte after an 'a'.
-                    const std::string text = std::string(rule == std::string("ThroughMathLike") ? "a" : "") +
-                                             std::string(repeat, char(byte)) + next;
-                    const unsigned long long before = tolv_engine_rule_calls();
-                    auto untabled = run_rule(untabled_rule, text, flags);
-                    const unsigned long long middle = tolv_engine_rule_calls();
-                    auto tabled = run_rule(tabled_rule, text, flags);
-                    const std::string where = std::string(rule) + " at byte " + std::to_string(byte) +
-                                              " flags " + std::to_string(flags);
-                    EXPECT_EQ(tabled.matched, untabled.matched) << where;
-                    EXPECT_EQ(tabled.consumed, untabled.consumed) << where;
-                    EXPECT_EQ(tabled.value, untabled.value) << where;
-                    EXPECT_EQ(tolv_engine_rule_calls() - middle, middle - before) << where;
-                }
-    }
+                    for (int flags : kFlagSets) {
+                        // ThroughMathLike reads its byte after an 'a'.
+                        const std::string text = std::string(rule == std::string("ThroughMathLike") ? "a" : "") +
+                                                 std::string(repeat, char(byte)) + next;
+                        expect_tables_change_nothing(rule, text, flags);
+                    }
+}
+
+// Where a table's entry for a byte leaves the run to a second table by the next byte: every
+// pair of a first byte that such tables serve and any next byte, at the end of the text and
+// before more of it.
+TEST(Notation, SecondByteTablesChangeNothing)
+{
+    const char *rules[] = {"ThroughSpaceRun", "ThroughLineEnd", "ThroughSp", "ThroughBlankLine",
+                           "ThroughPlainChar", "ThroughNonspacechar", "ThroughOpenerPair"};
+    for (const char *rule : rules)
+        for (char first : {' ', '\t', '\n', '\r', '\x02', 'a', '~', '$', '<', '&', '*', '_'})
+            for (int second = 1; second < 255; ++second)
+                for (const char *rest : {"", "x", "\n", " \n"})
+                    for (int flags : kFlagSets)
+                        expect_tables_change_nothing(rule, std::string(1, first) + char(second) + rest, flags);
 }
 
 // A run that only a few bytes end is read a word at a time: it ends at the first of them
