@@ -1,8 +1,10 @@
-// The formats `tolv` makes through the tools' services library (libtolv-services), which it
-// loads at run time only when one of them is asked for: an ordinary conversion loads nothing
-// beyond libtolv. One row per format in service_formats.cpp: the -t name, the summary, the
-// entry point's symbol (tolv/services.h), and whether the result is binary (never written to a
-// terminal).
+// The formats `tolv` makes through the tools' services library (libtolv-services). `tolv` links
+// the conversion core into itself and loads no library for these: it hands the conversion to
+// a small helper program installed beside the services library (tolv-services-export), which
+// links that library, so an ordinary conversion loads nothing beyond the C library and the
+// core never has two copies in one process. One row per format in service_formats.cpp: the -t
+// name, the summary, the entry point's symbol (tolv/services.h), and whether the result is
+// binary (never written to a terminal).
 #ifndef TOLV_CLI_SERVICE_FORMATS_H
 #define TOLV_CLI_SERVICE_FORMATS_H
 
@@ -23,12 +25,13 @@ const ServiceFormat *service_format_named(std::string_view name);
 // The names, joined with ", ".
 std::string service_format_names();
 
-// Converts `text`, read from the input `input` ("-": standard input), through the services
-// library, the input's folder (the current one for standard input) holding what the document
-// refers to, and writes the result to `output` (standard output when empty). Notes and errors
-// go to standard error; answers the exit status.
-int export_with_service(const ServiceFormat &format, const std::string &text, int flags,
-                        const std::string &input, const std::string &output);
+// Converts the input `input` ("-": standard input) through the services library, the input's
+// folder (the current one for standard input) holding what the document refers to, and writes
+// the result to `output` (standard output when empty): this process becomes the services
+// helper, which reads the input and writes the result as `tolv` would. Returns only when the
+// helper cannot be run, with the exit status of that failure (the message on standard error).
+int export_with_service(const ServiceFormat &format, int flags, const std::string &input,
+                        const std::string &output);
 
 } // namespace tolv::cli
 

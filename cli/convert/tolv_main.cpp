@@ -15,6 +15,7 @@
 
 #include "cli/support/atomic_output.h"
 #include "cli/convert/converter_options.h"
+#include "cli/convert/input_text.h"
 #include "cli/support/input_files.h"
 #include "tolv/owned_text.h"
 #include "tolv/tolv.h"
@@ -23,27 +24,13 @@ namespace {
 
 using tolv::cli::Action;
 using tolv::cli::ConverterOptions;
+using tolv::cli::decoded_input;
 
 using tolv::OwnedText;
 
 // Messages go to standard error through stdio: the command includes no iostream, whose static
 // set-up is a tenth of the start-up of a small conversion.
 void say(const std::string &message) { std::fputs(message.c_str(), stderr); }
-
-// The text of one input in UTF-8, through the library's one reader of outside text (the
-// preview's too): UTF-16 and UTF-32 by their marks, NUL as U+FFFD. Text that is not UTF-8 is
-// read as Windows-1252, which may be a wrong guess: the user is told.
-std::string decoded_input(const std::string &name, const std::string &bytes)
-{
-    tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
-    size_t length = 0;
-    OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length));
-    if (!text) throw std::bad_alloc();
-    if (encoding == TOLV_ENCODING_WINDOWS_1252)
-        say("tolv: warning: " + (name == "-" ? std::string("standard input") : name) +
-            " is not UTF-8 text; read as Windows-1252\n");
-    return std::string(text.get(), length);
-}
 
 // The result of one input: its text, whether a metadata query found nothing, and how the
 // conversion ended (a failed one has no text).
@@ -129,6 +116,13 @@ int run(int argc, char **argv)
     if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
         return usage_error("the output " + *options->output + " is one of the inputs");
 
+    // The services helper reads the input itself (standard input included) and writes the
+    // result: this process becomes that program, or says why it cannot.
+    if (options->service) {
+        return tolv::cli::export_with_service(*options->service, options->flags,
+                                              options->inputs.front(), options->output.value_or(""));
+    }
+
     // Every input is read before anything is written: a read error leaves no output at all.
     std::vector<std::string> texts;
     for (const auto &name : options->inputs) {
@@ -138,11 +132,6 @@ int run(int argc, char **argv)
             return 1;
         }
         texts.push_back(decoded_input(name, *bytes));
-    }
-
-    if (options->service) {
-        return tolv::cli::export_with_service(*options->service, texts.front(), options->flags,
-                                              options->inputs.front(), options->output.value_or(""));
     }
 
     // Every input is converted before anything is written: a failed conversion leaves no

@@ -269,27 +269,27 @@ TEST_F(TolvCommand, OutputKeepsWhatIsAtThePath)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 6);
 }
 
-// tolv with the fast processor clock preloaded: every conversion that reads the clock a few
-// times passes its deadline (see tests/support/fast_processor_clock.h).
-class FastClock {
+// tolv with a parse budget of nothing (TOLV_PARSE_TIME_FACTOR=0): every conversion passes its
+// deadline at its first reading of the clock. (The command is a static program where the
+// toolchain allows: a clock preloaded into it would not be seen.)
+class SpentBudget {
 public:
-    FastClock()
+    SpentBudget()
     {
-        saved_asan_ = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        ::setenv("LD_PRELOAD", TOLV_FAST_PROCESSOR_CLOCK_LIBRARY, 1);
-        ::setenv("TOLV_FAST_PROCESSOR_CLOCK", "1", 1);
-        // The sanitizer runtime wants to come first; the clock library only stands in front of it.
-        ::setenv("ASAN_OPTIONS", (saved_asan_ + ":verify_asan_link_order=0").c_str(), 1);
+        const char *factor = std::getenv("TOLV_PARSE_TIME_FACTOR");
+        had_factor_ = factor != nullptr;
+        saved_factor_ = factor ? factor : "";
+        ::setenv("TOLV_PARSE_TIME_FACTOR", "0", 1);
     }
-    ~FastClock()
+    ~SpentBudget()
     {
-        ::unsetenv("LD_PRELOAD");
-        ::unsetenv("TOLV_FAST_PROCESSOR_CLOCK");
-        ::setenv("ASAN_OPTIONS", saved_asan_.c_str(), 1);
+        if (had_factor_) ::setenv("TOLV_PARSE_TIME_FACTOR", saved_factor_.c_str(), 1);
+        else ::unsetenv("TOLV_PARSE_TIME_FACTOR");
     }
 
 private:
-    std::string saved_asan_;
+    bool had_factor_ = false;
+    std::string saved_factor_;
 };
 
 TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
@@ -300,7 +300,7 @@ TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
     const fs::path out = folder / "out.html";
     for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"--tree"}, {"-t", "text"}}) {
         file("out.html", "kept\n");
-        FastClock fast;
+        SpentBudget spent;
         auto to_file = run_program(TOLV_CONVERTER, [&] {
             auto args = options;
             args.insert(args.end(), {input, "-o", out.string()});
@@ -313,7 +313,7 @@ TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
         EXPECT_EQ(to_stdout.status, 1) << to_stdout.err;
         EXPECT_EQ(to_stdout.out, "");
     }
-    // The same command without the fast clock converts.
+    // The same command with its budget converts.
     auto plain = run_program(TOLV_CONVERTER, {input});
     EXPECT_EQ(plain.status, 0) << plain.err;
 }
@@ -325,7 +325,7 @@ TEST_F(TolvCommand, AMetadataQueryThatGivesUpFails)
     const std::string input = file("meta.md", long_block + "\nBody.\n");
     for (const std::vector<std::string> &options :
          {std::vector<std::string>{"--metadata-keys"}, {"--metadata", "key7"}}) {
-        FastClock fast;
+        SpentBudget spent;
         auto args = options;
         args.push_back(input);
         auto result = run_program(TOLV_CONVERTER, args);

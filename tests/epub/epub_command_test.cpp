@@ -105,30 +105,16 @@ TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile) {
     EXPECT_EQ(run_program(program.string(), {input}).status, 0);
 }
 
-// The conversion core is linked into the command: it loads neither libtolv.so nor the services
-// library and what those bring.
+// The conversion core is linked into the command (the whole program is static where the
+// toolchain allows): it loads neither libtolv.so nor the services library and what those bring;
+// the services helper does, for -t epub.
 TEST(EpubCommand, LoadsNoConversionLibrary) {
     const std::string ldd = TOLV_LDD;
     if (ldd.empty() || ldd.ends_with("NOTFOUND")) GTEST_SKIP() << "ldd is not installed";
     const auto run = run_program(ldd, {TOLV_CONVERTER});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
     for (const char* library : {"libtolv", "libicu", "libxml2", "libxslt", "libexslt", "libzip"})
         EXPECT_EQ(run.out.find(library), std::string::npos) << library << " in\n" << run.out;
-}
-
-// The services library the command loads for -t epub brings its own copy of the core. The
-// command must export none of the core's names: the services library's calls would otherwise
-// bind to the command's copy, whose unused functions the linker dropped, and whose arena and
-// stack floor are not the ones the services library's own copy keeps.
-TEST(EpubCommand, ExportsNoCoreName) {
-    const std::string nm = TOLV_NM;
-    if (nm.empty() || nm.ends_with("NOTFOUND")) GTEST_SKIP() << "nm is not installed";
-    const auto run = run_program(nm, {"-D", "--defined-only", TOLV_CONVERTER});
-    ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* prefix : {" markdown_to_", " tolv_", " free_node_tree", " mk_syncmap", " dump_node_tree",
-                               " node_kind_name", " extract_metadata_", " has_metadata", " g_string_"})
-        EXPECT_EQ(run.out.find(prefix), std::string::npos) << prefix << " exported:\n" << run.out;
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "cli/convert/input_text.h"
+
+#include <cstdio>
+#include <new>
+
+#include "tolv/owned_text.h"
+#include "tolv/tolv.h"
+
+namespace tolv::cli {
+
+std::string decoded_input(const std::string &name, const std::string &bytes)
+{
+    tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
+    size_t length = 0;
+    OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length));
+    if (!text) throw std::bad_alloc();
+    if (encoding == TOLV_ENCODING_WINDOWS_1252) {
+        const std::string message = "tolv: warning: " +
+                                    (name == "-" ? std::string("standard input") : name) +
+                                    " is not UTF-8 text; read as Windows-1252\n";
+        std::fputs(message.c_str(), stderr);
+    }
+    return std::string(text.get(), length);
+}
+
+} // namespace tolv::cli

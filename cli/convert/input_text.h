@@ -1,0 +1,17 @@
+// The text of one input of the converter in UTF-8, shared by `tolv` and its services helper.
+#ifndef TOLV_CLI_INPUT_TEXT_H
+#define TOLV_CLI_INPUT_TEXT_H
+
+#include <string>
+
+namespace tolv::cli {
+
+// `bytes` read from the input `name` ("-": standard input) as UTF-8, through the library's one
+// reader of outside text (the preview's too): UTF-16 and UTF-32 by their marks, NUL as U+FFFD.
+// Text that is not UTF-8 is read as Windows-1252, which may be a wrong guess: the user is told
+// on standard error. Throws std::bad_alloc when the library has no memory for it.
+std::string decoded_input(const std::string &name, const std::string &bytes);
+
+} // namespace tolv::cli
+
+#endif

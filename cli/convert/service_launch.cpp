@@ -1,0 +1,61 @@
+// `tolv`'s side of the service formats: finding the services helper and becoming it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/convert/service_formats.h"
+
+namespace tolv::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the helper is, found from this program as the preview host finds the bundle: beside
+// the services library, in the build tree beside bin/ (build/bin/tolv,
+// build/tolv-services-export) or installed in the private folder (prefix/bin/tolv,
+// prefix/LIBDIR/tolv/tolv-services-export).
+std::vector<fs::path> helper_candidates()
+{
+    std::vector<fs::path> candidates;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) return candidates;
+    const fs::path prefix = self.parent_path().parent_path();
+    candidates.push_back(prefix / TOLV_SERVICES_HELPER);
+    candidates.push_back(prefix / TOLV_INSTALL_LIBDIR / "tolv" / TOLV_SERVICES_HELPER);
+    return candidates;
+}
+
+} // namespace
+
+int export_with_service(const ServiceFormat &format, int flags, const std::string &input,
+                        const std::string &output)
+{
+    std::string reasons;
+    const std::string flag_text = std::to_string(flags);
+    for (const fs::path &candidate : helper_candidates()) {
+        std::error_code missing;
+        if (!fs::is_regular_file(candidate, missing)) continue;
+        const std::string program = candidate.string();
+        // The helper's arguments: the format, the flags, the input and the output ("" for
+        // standard output). Standard input, output and error are this process's own.
+        std::vector<char *> argv{const_cast<char *>(program.c_str()), const_cast<char *>(format.name),
+                                 const_cast<char *>(flag_text.c_str()), const_cast<char *>(input.c_str()),
+                                 const_cast<char *>(output.c_str()), nullptr};
+        std::fflush(stdout);
+        execv(program.c_str(), argv.data());
+        reasons += "; " + program + ": " + std::strerror(errno);
+    }
+    std::fprintf(stderr, "tolv: the %s format needs the services library %s, which cannot be loaded%s\n",
+                 format.name, TOLV_SERVICES_LIBRARY,
+                 reasons.empty() ? " (not found beside this program)" : reasons.c_str());
+    return 1;
+}
+
+} // namespace tolv::cli

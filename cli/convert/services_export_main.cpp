@@ -1,0 +1,107 @@
+// tolv-services-export: the helper `tolv` becomes for the formats of the services library
+// (-t epub, -t rtf). It links that library, and with it the shared conversion library, so that
+// `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: its
+// arguments are the format's -t name, the extension flags, the input ("-": standard input) and
+// the output ("" for standard output), checked by `tolv` before it gets here. Messages are
+// `tolv`'s, since they are shown as its own.
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "cli/convert/input_text.h"
+#include "cli/convert/service_formats.h"
+#include "cli/support/atomic_output.h"
+#include "cli/support/input_files.h"
+#include "tolv/services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FreeMemory {
+    void operator()(char *text) const { std::free(text); }
+};
+using Owned = std::unique_ptr<char, FreeMemory>;
+
+void print_lines(const char *text)
+{
+    std::string_view rest = text ? text : "";
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string line(rest.substr(0, end));
+        std::fprintf(stderr, "tolv: %s\n", line.c_str());
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &input,
+        const std::string &output)
+{
+    std::string error;
+    const auto bytes = tolv::cli::read_input_bytes(input, error);
+    if (!bytes) {
+        std::fprintf(stderr, "tolv: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string text = tolv::cli::decoded_input(input, *bytes);
+    // The entry point is this program's own (it links the services library), found by the name
+    // in the table.
+    const auto export_book = reinterpret_cast<tolv_services_export_function>(dlsym(RTLD_DEFAULT, format.symbol));
+    if (!export_book) {
+        std::fprintf(stderr, "tolv: the services library %s has no %s\n", TOLV_SERVICES_LIBRARY, format.symbol);
+        return 1;
+    }
+    const fs::path folder = input == "-" ? fs::path() : fs::path(input).parent_path();
+    const std::string base_folder = folder.empty() ? "." : folder.string();
+    char *result = nullptr;
+    size_t length = 0;
+    char *messages = nullptr;
+    const int status = export_book(text.c_str(), flags, base_folder.c_str(), &result, &length, &messages);
+    Owned owned_result(result), owned_messages(messages);
+    print_lines(messages);
+    if (status != 0 || !result) {
+        if (!messages) std::fprintf(stderr, "tolv: the %s export failed\n", format.name);
+        return 1;
+    }
+    const std::string_view book(result, length);
+    if (!output.empty()) {
+        if (!tolv::cli::write_output_file(output, book, error)) {
+            std::fprintf(stderr, "tolv: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!tolv::cli::write_stdout(book) || !tolv::cli::close_stdout()) {
+        std::fputs("tolv: cannot write standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    mallopt(M_MXFAST, 0); // as in tolv (tolv_main.cpp)
+    const tolv::cli::ServiceFormat *format = argc == 5 ? tolv::cli::service_format_named(argv[1]) : nullptr;
+    char *flags_end = nullptr;
+    const long flags = argc == 5 ? std::strtol(argv[2], &flags_end, 10) : 0;
+    if (!format || !flags_end || *flags_end != '\0') {
+        std::fputs("tolv-services-export: run by tolv for its -t formats of the services library\n", stderr);
+        return 2;
+    }
+    try {
+        return run(*format, int(flags), argv[3], argv[4]);
+    } catch (const std::bad_alloc &) {
+        std::fputs("tolv: out of memory\n", stderr);
+        return 1;
+    }
+}
