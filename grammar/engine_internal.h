@@ -198,7 +198,7 @@ __attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy
  * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
  * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
  * the text (begin and end stay during the run, so one refresh at its end copies the same). */
-inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
+__attribute__((always_inline)) inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
 {
     if (yy->limit - yy->pos >= 2 && yy->buf[yy->pos + 1] == yy->buf[yy->pos] &&
         run[static_cast<unsigned char>(yy->buf[yy->pos])])
