@@ -289,8 +289,10 @@ namespace {
 
 yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc; }
 
-// One conversion of `text` to `format`; null with the reason in `status` when it fails.
-char *string_conversion(const char *text, int extensions, int format, tolv_status &status)
+// One conversion of `text` to `format`; null with the reason in `status` when it fails. A text
+// the caller handed over (`handed` owns it) is released once its prepared form exists.
+char *string_conversion(const char *text, int extensions, int format, tolv_status &status,
+                        OwnedText *handed = nullptr)
 {
     // The tree stays inside: its nodes are released with the arena, after the tree itself.
     tolv::NodeArenaScope arena;
@@ -310,6 +312,9 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
     if (status != TOLV_STATUS_OK) return nullptr;
     OwnedText prepared(critic ? tolv::preformat(critic.get(), tolv::ReservedBytes::keep)
                               : preformat_text(text));
+    // Neither the Critic pass's text nor a handed-over one is read again.
+    critic.reset();
+    if (handed) handed->reset();
     Budget budget = budget_for(prepared.get());
     ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
     prepared.reset(); // the tree holds copies of its text
@@ -349,6 +354,25 @@ T unless_out_of_memory(T failed, Body body)
     }
 }
 
+// string_conversion through the status forms' contract: null with the reason on failure.
+char *status_conversion(const char *text, int extensions, int format, tolv_status *status,
+                        OwnedText *handed)
+{
+    tolv_status outcome = TOLV_STATUS_OK;
+    char *out = nullptr;
+    try {
+        out = string_conversion(text ? text : "", extensions, format, outcome, handed);
+    } catch (const std::bad_alloc &) {
+        outcome = TOLV_STATUS_OUT_OF_MEMORY;
+    }
+    if (outcome != TOLV_STATUS_OK) {
+        std::free(out);
+        out = nullptr;
+    }
+    if (status) *status = outcome;
+    return out;
+}
+
 // The parse tree as the conversion sees it, dumped; null with the reason in `status` on failure.
 char *tree_dump(const char *text, int extensions, tolv_status &status)
 {
@@ -382,19 +406,14 @@ node *process_raw_blocks(node *list, int extensions)
 char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
                                      tolv_status *status)
 {
-    tolv_status outcome = TOLV_STATUS_OK;
-    char *out = nullptr;
-    try {
-        out = string_conversion(text ? text : "", extensions, format, outcome);
-    } catch (const std::bad_alloc &) {
-        outcome = TOLV_STATUS_OUT_OF_MEMORY;
-    }
-    if (outcome != TOLV_STATUS_OK) {
-        std::free(out);
-        out = nullptr;
-    }
-    if (status) *status = outcome;
-    return out;
+    return status_conversion(text, extensions, format, status, nullptr);
+}
+
+char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
+                                            tolv_status *status)
+{
+    OwnedText handed(text);
+    return status_conversion(text, extensions, format, status, &handed);
 }
 
 char *markdown_to_string(const char *text, int extensions, int format)

@@ -8,11 +8,10 @@
 
 namespace tolv::cli {
 
-std::string decoded_input(const std::string &name, const std::string &bytes)
+OwnedText decoded_input_text(const std::string &name, const std::string &bytes)
 {
     tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
-    size_t length = 0;
-    OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, &length));
+    OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, nullptr));
     if (!text) throw std::bad_alloc();
     if (encoding == TOLV_ENCODING_WINDOWS_1252) {
         const std::string message = "tolv: warning: " +
@@ -20,7 +19,12 @@ std::string decoded_input(const std::string &name, const std::string &bytes)
                                     " is not UTF-8 text; read as Windows-1252\n";
         std::fputs(message.c_str(), stderr);
     }
-    return std::string(text.get(), length);
+    return text;
+}
+
+std::string decoded_input(const std::string &name, const std::string &bytes)
+{
+    return std::string(decoded_input_text(name, bytes).get());
 }
 
 } // namespace tolv::cli

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tolv/owned_text.h"
+
 namespace tolv::cli {
 
 // `bytes` read from the input `name` ("-": standard input) as UTF-8, through the library's one
@@ -11,6 +13,10 @@ namespace tolv::cli {
 // Text that is not UTF-8 is read as Windows-1252, which may be a wrong guess: the user is told
 // on standard error. Throws std::bad_alloc when the library has no memory for it.
 std::string decoded_input(const std::string &name, const std::string &bytes);
+
+// decoded_input as the library's malloc'ed text (it holds no NUL), which a conversion can be
+// handed (tolv_markdown_to_string_status_handed) instead of lent.
+tolv::OwnedText decoded_input_text(const std::string &name, const std::string &bytes);
 
 } // namespace tolv::cli
 

@@ -24,7 +24,7 @@ namespace {
 
 using tolv::cli::Action;
 using tolv::cli::ConverterOptions;
-using tolv::cli::decoded_input;
+using tolv::cli::decoded_input_text;
 
 using tolv::OwnedText;
 
@@ -40,17 +40,19 @@ struct Result {
     tolv_status status = TOLV_STATUS_OK;
 };
 
-Result process(const ConverterOptions &options, const std::string &text)
+// A conversion is handed the text, which the library releases once it has prepared its own
+// form: a large text is not held twice through the parse.
+Result process(const ConverterOptions &options, OwnedText &text)
 {
     Result result;
     switch (options.action) {
     case Action::MetadataKeys: {
-        OwnedText keys(tolv_extract_metadata_keys_status(text.c_str(), options.flags, &result.status));
+        OwnedText keys(tolv_extract_metadata_keys_status(text.get(), options.flags, &result.status));
         result.text = keys ? keys.get() : "";
         break;
     }
     case Action::MetadataValue: {
-        OwnedText value(tolv_extract_metadata_value_status(text.c_str(), options.flags,
+        OwnedText value(tolv_extract_metadata_value_status(text.get(), options.flags,
                                                            options.metadata_key.c_str(),
                                                            &result.status));
         if (value) result.text = std::string(value.get()) + "\n";
@@ -58,13 +60,13 @@ Result process(const ConverterOptions &options, const std::string &text)
         break;
     }
     case Action::Tree: {
-        OwnedText dump(tolv_parse_tree_dump_status(text.c_str(), options.flags, &result.status));
+        OwnedText dump(tolv_parse_tree_dump_status(text.get(), options.flags, &result.status));
         result.text = dump ? dump.get() : "";
         break;
     }
     default: {
-        OwnedText out(tolv_markdown_to_string_status(text.c_str(), options.flags, options.format,
-                                                     &result.status));
+        OwnedText out(tolv_markdown_to_string_status_handed(text.release(), options.flags,
+                                                            options.format, &result.status));
         result.text = out ? out.get() : "";
         if (!result.text.empty() && result.text.back() != '\n') result.text += '\n';
         break;
@@ -124,14 +126,14 @@ int run(int argc, char **argv)
     }
 
     // Every input is read before anything is written: a read error leaves no output at all.
-    std::vector<std::string> texts;
+    std::vector<OwnedText> texts;
     for (const auto &name : options->inputs) {
         auto bytes = tolv::cli::read_input_bytes(name, error);
         if (!bytes) {
             say("tolv: " + error + "\n");
             return 1;
         }
-        texts.push_back(decoded_input(name, *bytes));
+        texts.push_back(decoded_input_text(name, *bytes));
     }
 
     // Every input is converted before anything is written: a failed conversion leaves no

@@ -264,6 +264,13 @@ TOLV_EXPORT const char *tolv_status_message(tolv_status status);
 TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
                                                  tolv_status *status);
 
+/* tolv_markdown_to_string_status for a text the caller hands over: `text` (malloc'ed, or null)
+ * belongs to the library from the call on, which frees it as soon as it has prepared its own
+ * form of it, before the parse, so that the two are not held together through the conversion
+ * of a large document. Freed on every outcome. */
+TOLV_EXPORT char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
+                                                        tolv_status *status);
+
 /* tolv_parse_tree_dump with the reason of a null result in *status (status may be null). */
 TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
                                               tolv_status *status);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -340,6 +341,45 @@ TEST(DriverStatus, MetadataQueriesThatGiveUpAreToldFromAnswers)
     char *message = extract_metadata_value(long_block.c_str(), 0, "key7");
     EXPECT_STREQ(message, TOLV_PARSE_FAILURE_MESSAGE);
     std::free(message);
+}
+
+// A text handed over converts as one lent, and is the library's to free whatever the outcome
+// (the sanitizer build sees a leak or a second free).
+TEST(DriverStatus, AHandedTextConvertsAsALentOneAndIsFreed)
+{
+    const std::string table = "| a | b |\n|---|---|\n| 1 | 2 |\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        int extensions;
+        int format;
+    } cases[] = {
+        {"html", "# Head\n\nSome *text* and a [link][x].\n\n[x]: /url\n", FLAG_SMART | FLAG_NOTES, HTML_FORMAT},
+        {"latex", table, 0, LATEX_FORMAT},
+        {"critic pre-pass", "a {++b++} {--c--}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT},
+        {"critic format", "a {++b++}\n", FLAG_CRITIC, CRITIC_REJECT_FORMAT},
+        {"no such format", "x\n", 0, 1000},
+    };
+    for (const auto &c : cases) {
+        tolv_status lent_status = TOLV_STATUS_OUT_OF_MEMORY, handed_status = TOLV_STATUS_OUT_OF_MEMORY;
+        char *lent = tolv_markdown_to_string_status(c.text.c_str(), c.extensions, c.format, &lent_status);
+        char *handed = tolv_markdown_to_string_status_handed(strdup(c.text.c_str()), c.extensions,
+                                                             c.format, &handed_status);
+        EXPECT_EQ(handed_status, lent_status) << c.name;
+        EXPECT_EQ(std::string(handed ? handed : "(null)"), std::string(lent ? lent : "(null)")) << c.name;
+        std::free(lent);
+        std::free(handed);
+    }
+    tolv_status status = TOLV_STATUS_PARSE_TIMEOUT;
+    char *empty = tolv_markdown_to_string_status_handed(nullptr, 0, HTML_FORMAT, &status);
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(status, TOLV_STATUS_OK);
+    std::free(empty);
+    FastProcessorClock fast;
+    EXPECT_EQ(tolv_markdown_to_string_status_handed(strdup(text_that_reads_the_clock_often()), 0,
+                                                    HTML_FORMAT, &status),
+              nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_PARSE_TIMEOUT);
 }
 
 TEST(DriverStatus, FormatsThatCannotConvertSaySo)
