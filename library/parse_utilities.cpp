@@ -10,6 +10,7 @@
 #include "library/parse_utilities.h"
 #include "tolv/tolv.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,6 +47,20 @@ char *copy_with_two_line_ends(const char *start, tolv::ReservedBytes reserved, K
     });
     g_string_append(copy, "\n\n");
     return g_string_free(copy, false);
+}
+
+// Whether one of the eight bytes of `word` ends a run that preformat copies as it stands: a
+// line feed or a tab, and the reserved bytes (0x01, 0x02, 0xFF) where they are replaced. A
+// byte equal to b is a zero byte of word ^ b, and "(v - ones) & ~v & highs" is nonzero exactly
+// when v has a zero byte (with n * ones subtracted: a byte below n, here the reserved 1 and 2).
+bool word_ends_run(uint64_t word, bool replace)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto has_zero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    uint64_t ends = has_zero(word ^ (ones * '\n')) | has_zero(word ^ (ones * '\t'));
+    if (replace)
+        ends |= ((word - ones * 3) & ~word & highs) | has_zero(~word);
+    return ends != 0;
 }
 
 const char *skip_byte_order_mark(const char *text)
@@ -133,9 +148,16 @@ char *preformat(const char *text, ReservedBytes reserved)
         return byte != '\0' && byte != '\n' && byte != '\t' && !(replace && is_reserved_input_byte(byte));
     };
     GString *out = g_string_new("");
+    const char *const end = text + std::strlen(text);
     int column = 0; // bytes since the last tab stop
     for (const char *at = text; *at != '\0';) {
         const char *run = at;
+        // Eight bytes a step while none of them ends the run, then byte by byte.
+        for (uint64_t word; end - at >= 8; at += 8) {
+            std::memcpy(&word, at, sizeof word);
+            if (word_ends_run(word, replace))
+                break;
+        }
         while (plain(static_cast<unsigned char>(*at)))
             ++at;
         if (at > run) {

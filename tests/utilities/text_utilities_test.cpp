@@ -94,12 +94,20 @@ TEST(InputPreparation, TabsExpandToStopsEveryFourBytes)
         {"\xc3\xa9\tx", "\xc3\xa9  x\n\n"}, // columns count bytes
         {"\x01\x02\tx\xff", "\xEF\xBF\xBD\xEF\xBF\xBD  x\xEF\xBF\xBD\n\n"}, // reserved bytes, 3 columns each
         {"", "\n\n"},
+        // runs are read eight bytes a step: what ends one lies anywhere in a word
+        {"0123456789\tx", "0123456789  x\n\n"},
+        {"abcdefghij\x01klmnopq\tz", "abcdefghij\xEF\xBF\xBDklmnopq    z\n\n"},
+        {"abcdefghijk\nabcdefgh\tz", "abcdefghijk\nabcdefgh    z\n\n"},
+        {"abcdefghijklmno\xff", "abcdefghijklmno\xEF\xBF\xBD\n\n"},
+        {"abcdefghijklm\x02", "abcdefghijklm\xEF\xBF\xBD\n\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(take(preformat_text(c.input)), c.expected) << c.input;
     // Kept reserved bytes (the Critic pass's element markers) count one column each.
     EXPECT_EQ(take(tolv::preformat("<\x02" "b\tx\x01\t.", tolv::ReservedBytes::keep)),
               "<\x02" "b x\x01  .\n\n");
+    EXPECT_EQ(take(tolv::preformat("<\x02" "bcdefghijkl\tx", tolv::ReservedBytes::keep)),
+              "<\x02" "bcdefghijkl   x\n\n");
 }
 
 TEST(InputPreparation, HighlightingAndSyncMapCopies)
