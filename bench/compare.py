@@ -6,7 +6,8 @@ it to HTML with every converter in one run (the converters alternate within each
 that a change in the machine's load touches all of them alike), and prints for each converter
 the median wall time, the throughput, the peak resident memory and the ratio of its time to
 tolv's. A second table does the same for the corpus repeated ten times. With --all-markdown a
-third one reads every distinct *.md file on the machine (see all_markdown_files).
+third one reads every distinct *.md file of the machine's installed software and home folders
+(see all_markdown_files).
 
 Each conversion is its own process writing to /dev/null, started by /usr/bin/time, which
 reports the converter's own processor time and peak resident set. (The rusage of a child that
@@ -43,10 +44,11 @@ def corpus_files():
     return sorted(files)
 
 
-# Trees that are no documents of the machine's own: kernel and process views, scratch space,
-# and the work folders that hold this project's checkouts, build trees and working papers
-# (the project's own documents come in through examples/, as in the corpus).
-SKIPPED_TREES = ("/proc", "/sys", "/dev", "/run", "/tmp", "/var/tmp", "/work", "/farm", SOURCE)
+# Where a machine keeps the documents of what is installed on it: the system's trees, added
+# software and the home folders (their toolchains and tools). Scratch space and kernel views
+# are left out, and so are the project's own checkouts: its documents come in through examples/,
+# as in the corpus.
+MARKDOWN_TREES = ("/usr", "/opt", "/srv", "/root", "/home")
 
 
 def all_markdown_files():
@@ -54,10 +56,9 @@ def all_markdown_files():
     same files in several places (a stable and a nightly copy of one manual)."""
     seen = set()
     files = []
-    roots = [os.path.join(SOURCE, "examples"), "/"]
+    roots = [os.path.join(SOURCE, "examples")] + [tree for tree in MARKDOWN_TREES if os.path.isdir(tree)]
     for folder, subfolders, names in (entry for root in roots for entry in os.walk(root)):
-        subfolders[:] = sorted(d for d in subfolders
-                               if os.path.join(folder, d) not in SKIPPED_TREES)
+        subfolders.sort()
         for name in sorted(names):
             path = os.path.join(folder, name)
             if not name.endswith(".md") or os.path.islink(path) or not os.path.isfile(path):
