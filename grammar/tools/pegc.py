@@ -838,8 +838,12 @@ class ByteRules:
     the calls the rule function makes. A rule qualifies when it is not cached and its only
     action, if any, stands last in its sequence; what its run meets is checked as it runs: a
     cached rule it calls may only be passed by at a byte outside its first-byte set (where the
-    call runs the rule without the cache), and any other action, label or predicate but a flag
-    test makes the entry fall back to the rule function.
+    call runs the rule without the cache), and any predicate but a flag test makes the entry fall
+    back to the rule function. Actions and labels inside queue entries (a labelled call's result,
+    the frame of a rule's labels, an inner rule's action): where the attempt that queued them
+    fails, the queue is cut back and they leave nothing, so a table may pass them by (Link and
+    the citation forms at every quote: Label's capture and LocMarker, then no '['); where they
+    would stand after the run, the entry falls back to the rule function.
     """
 
     SLOW, MATCH, CONSUMED, EFFECT, QUEUE, SECOND, CONSUMED_TWO = 1, 2, 4, 8, 16, 32, 64
@@ -879,7 +883,7 @@ class ByteRules:
 
     @staticmethod
     def fresh_state():
-        return {'pos': 0, 'calls': 0, 'queued': False, 'depth': 0, 'levels': 0,
+        return {'pos': 0, 'calls': 0, 'queued': False, 'thunks': 0, 'depth': 0, 'levels': 0,
                 'begin': 'B0', 'end': 'E0', 'text_begin': 'TB0', 'text_end': 'TE0'}
 
     # Running the generated code on one byte (or two) ---------------------------------------
@@ -893,6 +897,8 @@ class ByteRules:
             data = byte if first is None else bytes([first, byte])
             try:
                 matched = self.run_rule(name, data, flag_values, st, top=True)
+                if matched and st['thunks']:
+                    raise NeedsMore()  # queue entries a table does not make
             except NeedsByte:
                 entries.append(self.SLOW)
                 needs_next.append(byte)
@@ -939,7 +945,10 @@ class ByteRules:
         st['calls'] += 1
         st['depth'] += 1
         st['levels'] = max(st['levels'], st['depth'])
-        start = st['pos']
+        start, thunks = st['pos'], st['thunks']
+        labelled = bool(self.rules[name].labels)
+        if labelled:
+            st['thunks'] += 1  # the frame of its labels (yyPush)
         expr = self.rules[name].expr
         last_action = None
         if top and isinstance(expr, Seq) and isinstance(expr.items[-1], Action):
@@ -947,8 +956,10 @@ class ByteRules:
         matched = self.run(expr, byte, flags, st)
         if matched and last_action is not None:
             st['queued'] = True
+        if matched and labelled:
+            st['thunks'] += 1  # yyPop
         if not matched:
-            st['pos'] = start
+            st['pos'], st['thunks'] = start, thunks
         st['depth'] -= 1
         return matched
 
@@ -970,14 +981,15 @@ class ByteRules:
     def run(self, e, byte, flags, st):
         if isinstance(e, Seq):
             return all(self.run(x, byte, flags, st) for x in e.items)
+        # Where the generated code gives back the position it also cuts the queue back.
         if isinstance(e, Alt):
-            start = st['pos']
+            start, thunks = st['pos'], st['thunks']
             for a in e.alts:
                 if not isinstance(a, Call) and self.skipped(a, byte, st):
                     continue
                 if self.run(a, byte, flags, st):
                     return True
-                st['pos'] = start
+                st['pos'], st['thunks'] = start, thunks
             return False
         if isinstance(e, Rep):
             if id(e) in self.tail_loops:
@@ -985,21 +997,21 @@ class ByteRules:
             if e.kind == '+' and not self.run(e.expr, byte, flags, st):
                 return False
             if e.kind == '?':
-                start = st['pos']
+                start, thunks = st['pos'], st['thunks']
                 if not self.run(e.expr, byte, flags, st):
-                    st['pos'] = start
+                    st['pos'], st['thunks'] = start, thunks
                 return True
             while True:
-                start = st['pos']
+                start, thunks = st['pos'], st['thunks']
                 if not self.run(e.expr, byte, flags, st):
-                    st['pos'] = start
+                    st['pos'], st['thunks'] = start, thunks
                     return True
                 if st['pos'] == start:
                     return True
         if isinstance(e, Look):
-            start = st['pos']
+            start, thunks = st['pos'], st['thunks']
             matched = self.run(e.expr, byte, flags, st)
-            st['pos'] = start
+            st['pos'], st['thunks'] = start, thunks
             return matched if e.kind == '&' else not matched
         if isinstance(e, Dot):
             self.at(byte, st)
@@ -1045,13 +1057,17 @@ class ByteRules:
                 raise NeedsMore()
             return self.flag_value(e.code, flags)
         if isinstance(e, Action):
-            raise NeedsMore()  # only the rule's own last action is told by a table
+            # Queued; only the rule's own last action is told by a table, so another one that
+            # still stands when the run ends sends the entry to the rule function.
+            st['thunks'] += 1
+            return True
         if isinstance(e, Call):
-            if e.label:
-                raise NeedsMore()
             if self.skipped(e, byte, st):
                 return False
-            return self.run_rule(e.name, byte, flags, st)
+            matched = self.run_rule(e.name, byte, flags, st)
+            if matched and e.label:
+                st['thunks'] += 1  # its result stored for the label (yySet)
+            return matched
         raise GrammarError(f"byte rule: cannot run {e!r}")
 
     @staticmethod
@@ -1224,7 +1240,8 @@ class Generator:
             except (NeedsMore, RecursionError):
                 ok = False
             unmoved = all(st[f] == ByteRules.OWN[f] for f in ByteRules.FIELDS)
-            plain.append(ok and st['pos'] == 1 and unmoved and not st['calls'] and not st['queued'])
+            plain.append(ok and st['pos'] == 1 and unmoved and not st['calls'] and not st['queued']
+                         and not st['thunks'])
         return plain if any(plain) else None
 
     def counted_runs(self, body):
@@ -1254,7 +1271,7 @@ class Generator:
                     except (NeedsMore, RecursionError):
                         ok = False
                     fields = {f: st[f] for f in B.FIELDS}
-                    if not ok or st['pos'] != 1 or st['queued'] or st['calls'] > 126:
+                    if not ok or st['pos'] != 1 or st['queued'] or st['thunks'] or st['calls'] > 126:
                         entries.append(0)
                     elif fields == B.OWN or fields == refreshed:
                         entries.append((st['calls'] + 1) | (0x80 if fields == refreshed else 0))
