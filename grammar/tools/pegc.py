@@ -835,8 +835,8 @@ class ByteRules:
     shared by the flag sets that give the same one.
 
     The table follows the generated code, first-byte tests included, so the calls it counts are
-    the calls the rule function makes. A rule qualifies when it is not cached and its only
-    action, if any, stands last in its sequence; what its run meets is checked as it runs: a
+    the calls the rule function makes. A rule qualifies when it is not cached (a table tells
+    only its last action, standing last in its sequence); what its run meets is checked as it runs: a
     cached rule it calls may only be passed by at a byte outside its first-byte set (where the
     call runs the rule without the cache), and any predicate but a flag test makes the entry fall
     back to the rule function. Actions and labels inside queue entries (a labelled call's result,
@@ -871,15 +871,9 @@ class ByteRules:
             self.tail_loops.add(id(node.items[index]))
 
     def qualifies(self, name):
-        if name not in self.rules or name in self.cached:
-            return False
-        e = self.rules[name].expr
-        found = []
-        walk(e, found.append)
-        actions = [x for x in found if isinstance(x, Action)]
-        if not actions:
-            return True
-        return (len(actions) == 1 and isinstance(e, Seq) and e.items[-1] is actions[0])
+        # Actions but the last one are queue entries like any other: a table tells the bytes
+        # where the run fails (Str at every byte no word begins with) or queues none of them.
+        return name in self.rules and name not in self.cached
 
     @staticmethod
     def fresh_state():

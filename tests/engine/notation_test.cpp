@@ -113,16 +113,17 @@ TEST(Notation, ByteTablesChangeNothing)
                            "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
                            "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun", "PipeTwice",
                            "ThroughSpaceRun", "ThroughLineEnd", "ThroughOpenerPair", "ThroughLinkLike",
-                           "ThroughMarkedLetter"};
+                           "ThroughMarkedLetter", "ThroughChunked", "ThroughChunkedBounds"};
     for (const char *rule : rules)
         for (int byte = 1; byte < 255; ++byte)
             for (const char *next : {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f", "ab] [cd]<ef>"})
                 // Runs of one byte are passed eight bytes a step: runs of 2, 8 and 21.
                 for (size_t repeat : {size_t(1), size_t(2), size_t(8), size_t(21)})
                     for (int flags : kFlagSets) {
-                        // ThroughMathLike and ThroughLinkLike read their byte after an 'a'.
+                        // ThroughMathLike, ThroughLinkLike and ThroughChunkedBounds read their byte after an 'a'.
                         const bool after_a = rule == std::string("ThroughMathLike") ||
-                                             rule == std::string("ThroughLinkLike");
+                                             rule == std::string("ThroughLinkLike") ||
+                                             rule == std::string("ThroughChunkedBounds");
                         const std::string text = std::string(after_a ? "a" : "") +
                                                  std::string(repeat, char(byte)) + next;
                         expect_tables_change_nothing(rule, text, flags);
