@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tolv_status status = TOLV_STATUS_OK;
     char *handed = tolv_markdown_to_string_status_handed(strdup(options.text.c_str()),
                                                          options.extensions, options.format, &status);
-    // A deadline may pass in one conversion and not in the other; answers of both must agree.
+    // A deadline may pass in one conversion and not in the other; answers of both must agree,
+    // unless e-mail addresses are obfuscated: each character's reference is drawn at random.
     const bool lent_answered = !out || std::strcmp(out, TOLV_PARSE_FAILURE_MESSAGE) != 0;
-    if (lent_answered && status == TOLV_STATUS_OK && std::strcmp(out ? out : "", handed ? handed : "") != 0)
+    const bool deterministic = !(options.extensions & FLAG_OBFUSCATE);
+    if (deterministic && lent_answered && status == TOLV_STATUS_OK &&
+        std::strcmp(out ? out : "", handed ? handed : "") != 0)
         __builtin_trap();
     std::free(out);
     std::free(handed);
