@@ -9,29 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/conversion_outputs.h"
 #include "tests/differential/test_documents.h"
 #include "grammar/engine.h"
 #include "tolv/tolv.h"
 
 namespace {
 
+using tolv::testing::tree_dump;
+
 std::string html(const std::string &text, int flags)
 {
-    char *out = markdown_to_string(text.c_str(), flags, HTML_FORMAT);
-    std::string s = out ? out : "(null)";
-    std::free(out);
-    return s;
-}
-
-// The tree the public interface returns (malloc'ed nodes, which a given-up run frees itself).
-std::string tree(const std::string &text, int flags)
-{
-    node *t = markdown_to_parse_tree(text.c_str(), flags);
-    char *dump = dump_node_tree(t);
-    std::string s = dump ? dump : "";
-    std::free(dump);
-    free_node_tree(t);
-    return s;
+    return tolv::testing::converted(text, flags, HTML_FORMAT);
 }
 
 template <typename F>
@@ -78,8 +67,8 @@ TEST(BlockRuns, SameOutputsAndTreesWithAndWithoutThem)
             if (&doc == &docs.front()) {
                 EXPECT_LT(waited * 4, waited_whole) << "the queue was not run along the way";
             }
-            EXPECT_EQ(with_block_runs(true, [&] { return tree(doc.text, flags); }),
-                      with_block_runs(false, [&] { return tree(doc.text, flags); }))
+            EXPECT_EQ(with_block_runs(true, [&] { return tree_dump(doc.text, flags); }),
+                      with_block_runs(false, [&] { return tree_dump(doc.text, flags); }))
                 << doc.name << " parse tree (flags " << flags << ")";
         }
     // Some runs were given up past the depth bound after blocks had run: their undoing is proven.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/conversion_outputs.h"
 #include "tests/differential/test_documents.h"
 #include "grammar/engine.h"
 #include "tolv/tolv.h"
@@ -29,21 +30,10 @@ struct Conversion {
 
 std::string convert(const std::string &text, Conversion c)
 {
-    char *out = markdown_to_string(text.c_str(), c.flags, c.format);
-    std::string s = out ? out : "(null)";
-    std::free(out);
-    return s;
+    return tolv::testing::converted(text, c.flags, c.format);
 }
 
-std::string tree(const std::string &text, int flags)
-{
-    node *t = markdown_to_parse_tree(text.c_str(), flags);
-    char *dump = dump_node_tree(t);
-    std::string s = dump ? dump : "";
-    std::free(dump);
-    free_node_tree(t);
-    return s;
-}
+using tolv::testing::tree_dump;
 
 // Runs `fn` with the cache and the closer scan on or off for engines on this thread.
 template <typename F>
@@ -110,9 +100,9 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
         // The parse tree has no failure message: a parse past its limit gives no tree.
         for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_COMPATIBILITY)}) {
             if (any_abandoned) break;
-            const std::string cached = with_caching(true, [&] { return tree(doc.text, flags); });
+            const std::string cached = with_caching(true, [&] { return tree_dump(doc.text, flags); });
             bool gave_up = false;
-            const std::string plain = uncached([&] { return tree(doc.text, flags); }, gave_up);
+            const std::string plain = uncached([&] { return tree_dump(doc.text, flags); }, gave_up);
             if (gave_up) {
                 ++left_out;
                 continue;
@@ -183,8 +173,8 @@ TEST(Caching, ReplayedSuccessesGiveWhatRunningAgainGives)
             const std::string plain = with_caching(false, [&] { return convert(doc, c); });
             ASSERT_FALSE(abandoned(plain)) << "\"" << doc << "\"";
             EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }), plain) << "\"" << doc << "\"";
-            EXPECT_EQ(with_caching(true, [&] { return tree(doc, flags); }),
-                      with_caching(false, [&] { return tree(doc, flags); }))
+            EXPECT_EQ(with_caching(true, [&] { return tree_dump(doc, flags); }),
+                      with_caching(false, [&] { return tree_dump(doc, flags); }))
                 << "\"" << doc << "\"";
         }
 }
@@ -219,8 +209,8 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
                 EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }),
                           with_caching(false, [&] { return convert(doc, c); }))
                     << "\"" << doc << "\"";
-                EXPECT_EQ(with_caching(true, [&] { return tree(doc, flags); }),
-                          with_caching(false, [&] { return tree(doc, flags); }))
+                EXPECT_EQ(with_caching(true, [&] { return tree_dump(doc, flags); }),
+                          with_caching(false, [&] { return tree_dump(doc, flags); }))
                     << "\"" << doc << "\"";
             }
         }
