@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 #include <time.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -17,15 +15,6 @@ constexpr time_t kSecondsPerFastReading = 1000000;
 thread_local bool fast_on_this_thread = false;
 thread_local time_t fast_offset = 0;
 thread_local unsigned long readings = 0;
-
-bool fast_by_environment()
-{
-    static const bool fast = [] {
-        const char *value = std::getenv("TOLV_FAST_PROCESSOR_CLOCK");
-        return value && std::strcmp(value, "1") == 0;
-    }();
-    return fast;
-}
 
 using ClockGettime = int (*)(clockid_t, timespec *);
 
@@ -42,7 +31,7 @@ extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t id
 {
     const int result = real_clock_gettime()(id, now);
     if (id == CLOCK_THREAD_CPUTIME_ID) ++readings;
-    if (result == 0 && id == CLOCK_THREAD_CPUTIME_ID && (fast_on_this_thread || fast_by_environment())) {
+    if (result == 0 && id == CLOCK_THREAD_CPUTIME_ID && fast_on_this_thread) {
         fast_offset += kSecondsPerFastReading;
         now->tv_sec += fast_offset;
     }

@@ -3,8 +3,7 @@
 //
 // fast_processor_clock.cpp defines clock_gettime. Linked into a test program it stands in for
 // the C library's in the whole process (the program's own symbols come first, before the
-// sanitizer runtime and libc, and libtolv's calls reach it too); preloaded into a program
-// (LD_PRELOAD) with TOLV_FAST_PROCESSOR_CLOCK=1 in the environment it does the same there.
+// sanitizer runtime and libc, and libtolv's calls reach it too).
 // While it runs fast, every reading of a thread's processor time is ten seconds later than
 // the one before, so the clock passes any deadline after a handful of readings.
 #ifndef TOLV_TESTS_FAST_PROCESSOR_CLOCK_H
