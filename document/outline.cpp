@@ -1,8 +1,5 @@
 #include "document/outline.h"
 
-#include <unicode/uchar.h>
-
-#include "text/fenced_code.h"
 #include "text/labels.h"
 #include "text/text_lines.h"
 
@@ -13,37 +10,6 @@ using platform::String;
 using platform::StringView;
 
 namespace {
-
-constexpr size_t kMostLeadingSpaces = 3;
-constexpr size_t kShortestUnderline = 4;
-
-// The level of a "#" heading line, or 0.
-int32_t hashLevel(StringView content) {
-    size_t at = 0;
-    while (at < content.size() && at < kMostLeadingSpaces && content[at] == u' ') ++at;
-    size_t hashes = 0;
-    while (at + hashes < content.size() && content[at + hashes] == u'#') ++hashes;
-    if (hashes == 0 || hashes > static_cast<size_t>(kDeepestLevel)) return 0;
-    if (at + hashes >= content.size()) return 0;  // "#" alone: nothing after the marks
-    return static_cast<int32_t>(hashes);
-}
-
-// 1 for a "====" underline, 2 for "----", else 0.
-int32_t underlineLevel(StringView content) {
-    if (content.size() < kShortestUnderline) return 0;
-    if (content[0] != u'=' && content[0] != u'-') return 0;
-    if (content.find_first_not_of(content[0]) != StringView::npos) return 0;
-    return content[0] == u'=' ? 1 : 2;
-}
-
-bool isTitleLine(StringView content) {
-    if (text::isBlankContent(content)) return false;
-    size_t spaces = 0;
-    while (spaces < content.size() && content[spaces] == u' ') ++spaces;
-    return spaces <= kMostLeadingSpaces && content[0] != u'\t';
-}
-
-bool isHashOrSpace(UChar32 c) { return c == u'#' || u_isUWhiteSpace(c); }
 
 std::shared_ptr<HeadingRecord> recordFor(StringView text, const ScannedHeading& heading) {
     auto record = std::make_shared<HeadingRecord>();
@@ -75,50 +41,6 @@ std::shared_ptr<HeadingList> recordsOfLevel(StringView text, const std::vector<S
 
 }  // namespace
 
-std::vector<ScannedHeading> scanHeadings(StringView text) {
-    const std::vector<Range> fences = text::fencedCodeRanges(text);
-    std::vector<ScannedHeading> headings;
-    for (size_t at = 0; at < text.size();) {
-        const text::Line line = text::lineFrom(text, at);
-        if (line.end <= at) break;
-        at = line.end;
-        if (text::fenceContaining(fences, static_cast<int64_t>(line.start))) continue;
-        const StringView content = text::lineContent(text, line);
-        if (const int32_t level = hashLevel(content)) {
-            headings.push_back({static_cast<int64_t>(line.start),
-                                static_cast<int64_t>(line.contentEnd - line.start), 0, level, false});
-            continue;
-        }
-        if (!line.terminated() || line.end >= text.size() || !isTitleLine(content)) continue;
-        const text::Line under = text::lineFrom(text, line.end);
-        if (text::fenceContaining(fences, static_cast<int64_t>(under.start))) continue;
-        if (const int32_t level = underlineLevel(text::lineContent(text, under))) {
-            headings.push_back({static_cast<int64_t>(line.start),
-                                static_cast<int64_t>(under.contentEnd - line.start), 0, level, true});
-            at = under.end;
-        }
-    }
-    for (size_t i = 0; i < headings.size(); ++i) {
-        headings[i].sectionEnd =
-            i + 1 < headings.size() ? headings[i + 1].location : static_cast<int64_t>(text.size());
-    }
-    return headings;
-}
-
-String headingTitle(StringView text, const ScannedHeading& heading) {
-    const icu::UnicodeString match = platform::toUnicodeString(
-        text.substr(static_cast<size_t>(heading.location), static_cast<size_t>(heading.matchLength)));
-    int32_t start = 0;
-    int32_t end = match.length();
-    while (start < end && isHashOrSpace(match.char32At(start))) start = match.moveIndex32(start, 1);
-    while (end > start) {
-        const int32_t before = match.moveIndex32(end, -1);
-        if (!isHashOrSpace(match.char32At(before))) break;
-        end = before;
-    }
-    return platform::fromUnicodeString(match.tempSubStringBetween(start, end));
-}
-
 HeadingList buildOutline(StringView text) {
     const std::vector<ScannedHeading> headings = scanHeadings(text);
     int32_t top = kDeepestLevel + 1;
@@ -132,6 +54,10 @@ std::shared_ptr<HeadingRecord> headerInRange(StringView text, Range range) {
     const Range clipped = text::clipRange(range, length);
     ScannedHeading heading{clipped.location, clipped.length, length, 1, false};
     for (const ScannedHeading& other : scanHeadings(text)) {
+        // The match of an underlined heading is titled by its text line alone.
+        if (other.location == clipped.location && other.matchLength == clipped.length) {
+            heading.underlined = other.underlined;
+        }
         if (other.location >= platform::rangeMax(clipped) && other.location > clipped.location) {
             heading.sectionEnd = other.location;
             break;

@@ -1,10 +1,5 @@
-// outline.h — the headings of a text as the grammar reads them, and the outline built on them.
-//
-// A heading is a line of one to six "#" (after up to three spaces) followed by a character
-// other than "#", or a non-blank line underlined by four or more "=" (level 1) or "-" (level 2).
-// Lines inside fenced code are no headings; indented code never starts with three spaces or
-// fewer, so no heading line lies in it. Each heading's own section runs from its line to the
-// next heading of either kind, or to the end of the text. Offsets are UTF-16 units.
+// outline.h — the outline of a text, built on its headings as the grammar reads them
+// (text/heading_lines.h, the one heading reading that the labels and the language server share).
 //
 // The tree follows the heading levels: the top list holds the headings of the smallest level
 // present, and each record's children are the headings exactly one level deeper between it
@@ -17,25 +12,14 @@
 
 #include "document/heading_record.h"
 #include "platform/text.h"
+#include "text/heading_lines.h"
 
 namespace tolv::outline {
 
-// The deepest heading the grammar reads ("#######" begins a paragraph).
-inline constexpr int32_t kDeepestLevel = 6;
-
-struct ScannedHeading {
-    int64_t location = 0;     // start of the heading's first line
-    int64_t matchLength = 0;  // to the end of its (last) line, line end excluded
-    int64_t sectionEnd = 0;   // the next heading's location, or the end of the text
-    int32_t level = 1;
-    bool underlined = false;
-};
-
-// Every heading of the text, in text order.
-std::vector<ScannedHeading> scanHeadings(platform::StringView text);
-
-// The heading's title: its text without the opening and closing runs of "#" and white space.
-platform::String headingTitle(platform::StringView text, const ScannedHeading& heading);
+inline constexpr int32_t kDeepestLevel = text::kDeepestHeadingLevel;
+using text::headingTitle;
+using text::scanHeadings;
+using text::ScannedHeading;
 
 // The heading's line(s) rewritten at `level` (1 to kDeepestLevel): "#" marks, and closing
 // marks, set to the level; an underline kept for levels 1 and 2 and turned into "#" marks

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include "platform/regex.h"
+#include "text/heading_lines.h"
 #include "text/table_ranges.h"
 #include "text/text_lines.h"
 
@@ -41,39 +42,16 @@ std::vector<String> sortedLabels(std::vector<String> labels) {
     return labels;
 }
 
-bool isUnderline(StringView line) {
-    constexpr size_t kShortestUnderline = 4;
-    if (line.size() < kShortestUnderline || (line[0] != u'-' && line[0] != u'=')) return false;
-    return line.find_first_not_of(line[0]) == StringView::npos;
-}
-
+// The headings as the outline reads them (never a "#" line of fenced code). An explicit label
+// counts as written on a "#" heading and in its label form on an underlined one.
 void addHeaders(StringView text, std::vector<String>& labels) {
-    // Blanks after the "#" marks are spaces and tabs: a lone "#" line does not reach into the
-    // next line.
-    static const Regex hashHeading(u"(?<=\\A|\\n)#+[ \\t]*(.*?)(?:[ \\t]*#*[ \\t]*)$",
-                                   platform::RegexAnchorsMatchLines);
-    platform::RegexSearch hashes(hashHeading, text, platform::wholeRange(text));
-    while (auto match = hashes.next()) {
-        const String title = capture(text, match->group(1));
-        labels.push_back(title == titleOnly(title) ? title : rawLabel(title));
-    }
-    // Underlined headings: a line at the start or after an empty line, over a line of four or
-    // more "-" or "=" alone. A scan of lines: the expression form of this test reads every
-    // position of the text through a look-behind.
-    bool afterEmpty = true;
-    for (size_t at = 0; at < text.size();) {
-        const Line line = lineFrom(text, at);
-        const StringView content = lineContent(text, line);
-        if (afterEmpty && !content.empty() && line.terminated() && line.end < text.size()) {
-            const StringView under = lineContent(text, lineFrom(text, line.end));
-            if (isUnderline(under)) {
-                const String title(content);
-                labels.push_back(title == titleOnly(title) ? title : convertedToLabel(title));
-            }
+    for (const ScannedHeading &heading : scanHeadings(text)) {
+        const String title = headingTitle(text, heading);
+        if (title == titleOnly(title)) {
+            labels.push_back(title);
+        } else {
+            labels.push_back(heading.underlined ? convertedToLabel(title) : rawLabel(title));
         }
-        afterEmpty = content.empty();
-        if (line.end <= at) break;
-        at = line.end;
     }
 }
 

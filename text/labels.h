@@ -6,7 +6,8 @@
 //   rawLabel(text)           customLabel when there is one, else convertedToLabel.
 //   convertedToLabel(text)   the label form: lower case, only "a-z0-9._-:", from the first
 //                            letter on ('2. The Big Title!' -> 'thebigtitle', '123' -> '').
-//   definedHeaders(text)     the labels (or titles) of "#" headings and of underlined ones.
+//   definedHeaders(text)     the labels (or titles) of the headings of heading_lines.h, "#"
+//                            lines and underlined ones, as the outline reads them.
 //   definedReferences(text)  the labels of link and note definitions ("[label]:" at a line
 //                            start) and the captions or labels of tables.
 //   definedHeadersAndReferences(text)

@@ -39,15 +39,17 @@ TEST_F(TocTest, OutlineFollowsTheGrammarsHeadings) {
         {"### x\n### y\n", "x@0+6 y@6+6 "},
         {"## Title ##\n", "Title@0+12 "},
         // An underlined heading ends at the next heading of either kind, and the next
-        // underlined heading ends the section too.
-        {"A\n====\ntext\nB\n====\nmore\n", "A\n====@0+12 B\n====@12+12 "},
-        {"A\n====\ntext\n# B\n", "A\n====@0+12 B@12+4 "},
+        // underlined heading ends the section too; its title is the text line alone, where "#"
+        // is text.
+        {"A\n====\ntext\nB\n====\nmore\n", "A@0+12 B@12+12 "},
+        {"A\n====\ntext\n# B\n", "A@0+12 B@12+4 "},
+        {" Issue #\n----\n", "Issue #@0+14 "},
         // "#" lines inside fenced code are code, not headings, and end no section.
         {"# A\n```\n# not\n#include <x>\n```\n# B\n", "A@0+31 B@31+4 "},
         // Indented code and seven marks are no headings; a lone "#" neither.
         {"# A\n\n    # code\n####### seven\n#\n", "A@0+32 "},
         {"no headings\n", ""},
-        {"A\r\n----\r\ntext\r\n", "A\r\n----@0+15 "},
+        {"A\r\n----\r\ntext\r\n", "A@0+15 "},
     };
     for (const Case& c : cases) EXPECT_EQ(outlineOf(c.text), c.outline) << c.text;
 }

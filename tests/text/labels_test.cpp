@@ -38,11 +38,14 @@ TEST(Labels, TitlesAndLabelForms) {
     EXPECT_EQ(rawLabel(u"Big Title"), u"bigtitle");
 }
 
-TEST(Labels, DefinedHeadersStayOnTheirLine) {
+// The headings are the outline's: a lone "#", seven marks and "#" lines of fenced code are
+// none, an underlined heading needs no blank line before it.
+TEST(Labels, DefinedHeadersAreTheOutlinesHeadings)
+{
     const StringView text =
         u"# Intro\n\n## Overview [ov]\n\n# Other [OV]\n\nOverview [OV]\n----\n\n#\nNot a heading\n"
-        u"\nUnder\r\n====\r\n";
-    const std::vector<String> expected = {u"", u"Intro", u"OV", u"ov", u"Under"};
+        u"\nUnder\r\n====\r\n```\n#include <x>\n```\n####### seven\ntext\nLast\n----\n";
+    const std::vector<String> expected = {u"Intro", u"Last", u"OV", u"ov", u"Under"};
     EXPECT_EQ(definedHeaders(text), expected);
 }
 
