@@ -90,14 +90,28 @@ std::vector<MetadataPair> metadataPairs(StringView text, size_t end) {
 TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues) {
     TextEdits edits;
     end = std::min(end, text.size());
+    // The content of the line at `start`, cut at the block's end.
+    const auto contentOf = [&](const Line &line) {
+        return lineContent(text, line).substr(0, std::min(line.contentEnd, end) - line.start);
+    };
     for (size_t start = 0; start < end;) {
         const Line line = lineFrom(text, start);
-        const StringView content = lineContent(text, line).substr(0, std::min(line.contentEnd, end) - start);
+        const StringView content = contentOf(line);
         const size_t keyLength = metadataKeyLength(content);
+        size_t replaced = content.size();
         String tidy;
         if (keyLength > 0) {
             const size_t value = skipBlanks(content, keyLength + 1);
-            if (value < content.size() || !keepEmptyValues) {
+            const Line next = lineFrom(text, line.end);
+            const StringView following = line.end < end ? contentOf(next) : StringView();
+            if (value == content.size() && !keepEmptyValues && !isBlankContent(following) &&
+                metadataKeyLength(following) == 0) {
+                // A value that starts on the next line joins its key's line, as one that starts
+                // after the colon does: "key:\tvalue", and no tab left at the line's end.
+                tidy = String(content.substr(0, keyLength + 1)) + u'\t' +
+                       String(following.substr(skipBlanks(following, 0)));
+                replaced = next.start + following.size() - start;
+            } else if (value < content.size() || !keepEmptyValues) {
                 tidy = String(content.substr(0, keyLength + 1)) + u'\t' + String(content.substr(value));
             } else {
                 tidy = String(content);
@@ -107,10 +121,11 @@ TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues) 
         } else {
             tidy = String(content);
         }
-        appendEdits(edits, replacementEdits(text, platform::makeRange(static_cast<int64_t>(start),
-                                                                      static_cast<int64_t>(content.size())),
+        appendEdits(edits, replacementEdits(text,
+                                            platform::makeRange(static_cast<int64_t>(start),
+                                                                static_cast<int64_t>(replaced)),
                                             tidy));
-        start = line.end;
+        start = lineAt(text, start + replaced).end;
     }
     return edits;
 }

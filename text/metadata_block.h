@@ -18,8 +18,11 @@
 //                              line ever joins the next one. Returns the edits; none when the
 //                              text has no blank line.
 //   cleanMetaDataBlock(text, end, keepEmptyValues)
-//                              the tidy of the block before `end`; with keepEmptyValues false a
-//                              key line with no value becomes "key:\t" (the document's tidy).
+//                              the tidy of the block before `end`; with keepEmptyValues false
+//                              (the document's tidy) a key line with no value joins the
+//                              continuation line after it ("key:\n    more" becomes
+//                              "key:\tmore") or, when a key line or the block's end follows,
+//                              becomes "key:\t".
 #ifndef TOLV_TEXT_METADATA_BLOCK_H
 #define TOLV_TEXT_METADATA_BLOCK_H
 

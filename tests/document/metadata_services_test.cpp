@@ -89,7 +89,11 @@ TEST_F(DocumentTest, CleanMetaDataKeepsEveryKeyAndUrl) {
         {"Key:   value\n\nx", "Key:\tvalue\n\nx", "Key:\tvalue\n\nx"},
         {"A: 1\nKey:\nOther: x\n\nb", "A:\t1\nKey:\t\nOther:\tx\n\nb",
          "A:\t1\nKey:\nOther:\tx\n\nb"},
-        {"A: 1\nKey:\n    more\n\nb", "A:\t1\nKey:\t\n\tmore\n\nb", "A:\t1\nKey:\n\tmore\n\nb"},
+        // The document's tidy joins a value that starts on the next line to its key.
+        {"A: 1\nKey:\n    more\n  again\n\nb", "A:\t1\nKey:\tmore\n\tagain\n\nb",
+         "A:\t1\nKey:\n\tmore\n\tagain\n\nb"},
+        {"A: 1\r\nKey:\r\n more\r\n\r\nb", "A:\t1\r\nKey:\tmore\r\n\r\nb",
+         "A:\t1\r\nKey:\r\n\tmore\r\n\r\nb"},
         {"Link: a\nhttp://example.com/a\n\nb", "Link:\ta\n\thttp://example.com/a\n\nb",
          "Link:\ta\n\thttp://example.com/a\n\nb"},
     };
