@@ -12,8 +12,10 @@
 //   - markers go at the start of the line (after its indentation), never inside it;
 //   - spaces become tabs only in a line's leading indentation and never inside code blocks;
 //   - joining lines uses no placeholder text, so no text of the document can be mistaken for
-//     one; only paragraphs are joined (lists, code, tables, headings, quotes, HTML, link
-//     definitions and setext underlines are left as they are);
+//     one; only paragraphs are joined, plain or inside a block quote (lists, code, tables,
+//     headings, HTML, link definitions and setext underlines are left as they are, and so is
+//     a paragraph that starts indented: a list item's later paragraph keeps its indentation);
+//     a quoted paragraph keeps its marker, and a quote's paragraphs stay apart;
 //   - list numbers of any length renumber exactly (they are decimal strings, not integers);
 //   - a table is aligned by what a monospace editor shows: grapheme clusters, East Asian wide
 //     and emoji characters two columns; escaped pipes and pipes in code spans are no cell ends.
@@ -57,10 +59,12 @@ TextEdits makeTable(StringView text);
 // Columns a monospace editor gives the text.
 int64_t displayWidth(StringView text);
 
-// Joining lines and shifting the first line.
+// Joining lines and shifting the first line: the plain paragraphs, the paragraphs of block
+// quotes (the range's first line a quoted one), or both (unwrapParagraphs over the whole text).
 TextEdits unwrapParagraphWithRange(StringView text, Range range);
-TextEdits unwrapParagraphs(StringView text);
 TextEdits unwrapBlockquoteWithRange(StringView text, Range range);
+TextEdits unwrapParagraphsAndQuotesInRange(StringView text, Range range);
+TextEdits unwrapParagraphs(StringView text);
 TextEdits shiftFirstLineLeft(StringView text);
 TextEdits shiftFirstLineRight(StringView text);
 

@@ -14,7 +14,8 @@ TextEdits unwrapQuote(StringView text) { return unwrapBlockquoteWithRange(text, 
 constexpr EditingTransformation kTransformations[] = {
     {"lists", "renumber and normalise every list", cleanLists, cleanListAtRange},
     {"tables", "align and tidy every table", cleanTables, cleanTableAtRange},
-    {"unwrap", "join the lines of every paragraph", unwrapParagraphs, unwrapParagraphWithRange},
+    {"unwrap", "join the lines of every paragraph, plain or quoted", unwrapParagraphs,
+     unwrapParagraphsAndQuotesInRange},
     {"unwrap-quote", "join the lines of a block quote under one marker", unwrapQuote,
      unwrapBlockquoteWithRange},
     {"tabs-to-spaces", "every tab made tab-width spaces", convertTabsToSpaces,
@@ -33,9 +34,11 @@ constexpr EditingTransformation kTransformations[] = {
     {"clean-html", "smart-punctuation entities made plain characters", cleanHTML, cleanHTMLAtRange},
     {"strip-lists", "list markers removed", stripListMarkers, stripListMarkersFromRange},
     {"strip-headers", "heading hashes removed", stripHeaderMarkers, stripHeaderMarkersFromRange},
-    {"strip-quotes", "quote markers removed", stripBlockquoteMarkers, stripBlockquoteMarkersFromRange},
+    {"strip-quotes", "quote markers removed", stripBlockquoteMarkers,
+     stripBlockquoteMarkersFromRange},
     {"strip-indents", "leading blanks removed", stripIndents, stripIndentsFromRange},
-    {"strip", "indents, list, quote and heading markers removed", stripMarkers, stripMarkersFromRange},
+    {"strip", "indents, list, quote and heading markers removed", stripMarkers,
+     stripMarkersFromRange},
 };
 
 }  // namespace

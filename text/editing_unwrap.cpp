@@ -96,67 +96,159 @@ void replaceFirstLine(String& text, StringView replacement) {
     text.replace(0, line.end, replacement);
 }
 
-}  // namespace
+// Quotes nested deeper than this are left as they are: each depth reads its quote's lines once
+// more, and the bound keeps the whole at a few readings of the text (block quotes of nine
+// depths are the most the block services tell apart).
+constexpr size_t kDeepestJoinedQuote = 9;
 
-TextEdits unwrapParagraphWithRange(StringView text, Range range) {
-    const std::vector<Line> touched = linesTouched(text, range);
-    if (touched.empty()) return {};
-    const std::vector<Line> lines = allLines(text);
-    const std::vector<bool> code = codeLines(text, lines);
-    const bool metadata = metadataKeyLength(lineContent(text, lines.front())) > 0;
-    TextEdits edits;
-    size_t index = 0;
-    // Each run of non-blank lines is one block, joined when it is a paragraph.
-    for (size_t i = 0; i < touched.size();) {
-        if (isBlankLine(text, touched[i])) {
+// One joined paragraph of a list of lines: from `column` of line `first` to the end of line
+// `last` (line ends excluded), the text becomes `joined`.
+struct Join {
+    size_t first = 0;
+    size_t last = 0;
+    size_t column = 0;
+    String joined;
+};
+
+// The lines of a text or of a quote's inside: their contents and which of them are code.
+struct LineContents {
+    std::vector<StringView> contents;
+    std::vector<bool> code;
+    bool metadataFirst = false; // the first line is the key line of the text's metadata
+};
+
+bool isQuoteLine(StringView content)
+{
+    return !content.empty() && content[0] == u'>';
+}
+
+// The quote marker of a quoted line: ">" and one space or tab after it; none on a line that
+// continues the quote without one.
+size_t quoteMarkerLength(StringView content)
+{
+    if (!isQuoteLine(content)) return 0;
+    return content.size() > 1 && (content[1] == u' ' || content[1] == u'\t') ? 2 : 1;
+}
+
+// What a join reads: plain paragraphs, block quotes (their paragraphs), or both.
+struct Joined {
+    bool paragraphs = true;
+    bool quotes = true;
+};
+
+void collectJoins(const LineContents &lines, Joined joined, size_t depth, std::vector<Join> &joins);
+
+// The paragraphs inside the quote made of lines [from, to): each line's marker taken off, the
+// inside read as a text of its own, and each joined paragraph put back after the marker of its
+// first line (a hard break's next line gets that marker too).
+void collectQuoteJoins(const LineContents &lines, size_t from, size_t to, size_t depth,
+                       std::vector<Join> &joins)
+{
+    if (depth >= kDeepestJoinedQuote) return;
+    String inside;
+    std::vector<size_t> markers;
+    for (size_t i = from; i < to; ++i) {
+        markers.push_back(quoteMarkerLength(lines.contents[i]));
+        if (i > from) inside += u'\n';
+        inside += lines.contents[i].substr(markers.back());
+    }
+    LineContents inner;
+    const std::vector<Line> innerLines = allLines(inside);
+    for (const Line &line : innerLines) inner.contents.push_back(lineContent(inside, line));
+    inner.code = codeLines(inside, innerLines);
+    std::vector<Join> innerJoins;
+    collectJoins(inner, Joined{}, depth + 1, innerJoins);
+    for (Join &join : innerJoins) {
+        const size_t marker = markers[join.first];
+        const StringView prefix = lines.contents[from + join.first].substr(0, marker);
+        String joined;
+        for (const char16_t unit : join.joined) {
+            joined += unit;
+            if (unit == u'\n') joined += prefix;
+        }
+        joins.push_back(
+            {from + join.first, from + join.last, marker + join.column, std::move(joined)});
+    }
+}
+
+// The joins of every run of non-blank lines that `joined` asks for: a block quote's
+// paragraphs, a run that is a plain paragraph. A paragraph that starts indented as code (a
+// tab or four spaces: code, or a list item's later paragraph) is never joined, so it keeps its
+// place and its indentation.
+void collectJoins(const LineContents &lines, Joined joined, size_t depth, std::vector<Join> &joins)
+{
+    const std::vector<StringView> &contents = lines.contents;
+    for (size_t i = 0; i < contents.size();) {
+        if (isBlankContent(contents[i])) {
             ++i;
             continue;
         }
         size_t j = i;
-        bool paragraph = true;
-        std::vector<StringView> contents;
-        for (; j < touched.size() && !isBlankLine(text, touched[j]); ++j) {
-            while (index < lines.size() && lines[index].start < touched[j].start) ++index;
-            const StringView content = lineContent(text, touched[j]);
-            if ((index < lines.size() && code[index]) || isStructureLine(content) ||
-                (metadata && touched[j].start == 0)) {
-                paragraph = false;
-            }
-            contents.push_back(content);
+        bool paragraph = !isIndentedContent(contents[i]) && !(lines.metadataFirst && i == 0);
+        bool code = false;
+        for (; j < contents.size() && !isBlankContent(contents[j]); ++j) {
+            code = code || lines.code[j];
+            if (isStructureLine(contents[j])) paragraph = false;
         }
-        // A block that only part of the range touches is read whole: widen to its lines.
-        if (paragraph && contents.size() > 1) {
-            const Range block = platform::makeRange(static_cast<int64_t>(touched[i].start),
-                                                    static_cast<int64_t>(touched[j - 1].contentEnd - touched[i].start));
-            appendEdits(edits, replacementEdits(text, block, joinLines(contents)));
+        if (isQuoteLine(contents[i])) {
+            if (!code && joined.quotes) collectQuoteJoins(lines, i, j, depth, joins);
+        } else if (!code && paragraph && joined.paragraphs && j - i > 1) {
+            const std::vector<StringView> run(contents.begin() + static_cast<std::ptrdiff_t>(i),
+                                              contents.begin() + static_cast<std::ptrdiff_t>(j));
+            joins.push_back({i, j - 1, 0, joinLines(run)});
         }
         i = j;
     }
-    return edits;
-}
-TextEdits unwrapParagraphs(StringView text) {
-    return unwrapParagraphWithRange(text, platform::wholeRange(text));
 }
 
-TextEdits unwrapBlockquoteWithRange(StringView text, Range range) {
+// The joins of the lines the range touches, as edits of the text.
+TextEdits joinTouchedLines(StringView text, Range range, Joined joined)
+{
     const std::vector<Line> touched = linesTouched(text, range);
     if (touched.empty()) return {};
-    const StringView first = lineContent(text, touched.front());
-    size_t marker = 0;
-    while (marker < first.size() && first[marker] == u'>') ++marker;
-    if (marker == 0) return {};
-    const StringView prefix = first.substr(0, marker + leadingBlanks(first.substr(marker)));
-    std::vector<StringView> contents;
+    if (!joined.paragraphs && !isQuoteLine(lineContent(text, touched.front()))) return {};
+    const std::vector<Line> all = allLines(text);
+    const std::vector<bool> code = codeLines(text, all);
+    LineContents lines;
+    size_t index = 0;
     for (const Line& line : touched) {
-        StringView content = lineContent(text, line);
-        size_t at = 0;
-        while (at < content.size() && content[at] == u'>') ++at;
-        if (at > 0) at += leadingBlanks(content.substr(at));
-        contents.push_back(content.substr(at));
+        while (index < all.size() && all[index].start < line.start) ++index;
+        lines.contents.push_back(lineContent(text, line));
+        lines.code.push_back(index < all.size() && code[index]);
     }
-    const Range block = platform::makeRange(static_cast<int64_t>(touched.front().start),
-                                            static_cast<int64_t>(touched.back().contentEnd - touched.front().start));
-    return replacementEdits(text, block, String(prefix) + joinLines(contents));
+    lines.metadataFirst =
+        touched.front().start == 0 && metadataKeyLength(lines.contents.front()) > 0;
+    std::vector<Join> joins;
+    collectJoins(lines, joined, 0, joins);
+    TextEdits edits;
+    for (const Join &join : joins) {
+        const size_t start = touched[join.first].start + join.column;
+        const Range block =
+            platform::makeRange(static_cast<int64_t>(start),
+                                static_cast<int64_t>(touched[join.last].contentEnd - start));
+        appendEdits(edits, replacementEdits(text, block, join.joined));
+    }
+    return edits;
+}
+
+} // namespace
+
+TextEdits unwrapParagraphWithRange(StringView text, Range range)
+{
+    return joinTouchedLines(text, range, Joined{true, false});
+}
+TextEdits unwrapParagraphsAndQuotesInRange(StringView text, Range range)
+{
+    return joinTouchedLines(text, range, Joined{});
+}
+TextEdits unwrapParagraphs(StringView text)
+{
+    return unwrapParagraphsAndQuotesInRange(text, platform::wholeRange(text));
+}
+
+TextEdits unwrapBlockquoteWithRange(StringView text, Range range)
+{
+    return joinTouchedLines(text, range, Joined{false, true});
 }
 
 TextEdits shiftFirstLineLeft(StringView text) {

@@ -122,7 +122,8 @@ TEST_F(Editing, TablesAlignByWhatAnEditorShows) {
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, UnwrapJoinsParagraphsOnly) {
+TEST_F(Editing, UnwrapJoinsParagraphsAndQuotedParagraphsOnly)
+{
     const Case cases[] = {
         {"paragraph", unwrapParagraphs, "one\ntwo   three\nfour\n", "one two three four\n"},
         {"hard break and sentence spaces", unwrapParagraphs, "End.  Next\nline  \nbreak\n",
@@ -133,9 +134,24 @@ TEST_F(Editing, UnwrapJoinsParagraphsOnly) {
         {"lists stay", unwrapParagraphs, "- a\n- b\n\n+ c\n+ d\n", "- a\n- b\n\n+ c\n+ d\n"},
         {"fenced code stays", unwrapParagraphs, "```\na\nb\n```\n", "```\na\nb\n```\n"},
         {"tables stay", unwrapParagraphs, "| a |\n|---|\n| b |\n", "| a |\n|---|\n| b |\n"},
-        {"setext heading stays", unwrapParagraphs, "Title\n=====\n\np\nq\n", "Title\n=====\n\np q\n"},
+        {"setext heading stays", unwrapParagraphs, "Title\n=====\n\np\nq\n",
+         "Title\n=====\n\np q\n"},
+        // A paragraph that starts indented is a list item's later paragraph or code: joining
+        // would take it out of its list.
+        {"list item's later paragraph stays", unwrapParagraphs,
+         "* a\n* b\n\n    more of b\n    still b\n", "* a\n* b\n\n    more of b\n    still b\n"},
+        {"tab-indented paragraph stays", unwrapParagraphs, "\tone\n\ttwo\n", "\tone\n\ttwo\n"},
+        {"quoted paragraphs", unwrapParagraphs, "> one\n> two\nlazy\n\n>> a\n>> b\n",
+         "> one two lazy\n\n>> a b\n"},
         {"quote", whole(unwrapBlockquoteWithRange), "> a\n> b\n>c", "> a b c"},
         {"quote needs a marker", whole(unwrapBlockquoteWithRange), "a\n> b", "a\n> b"},
+        {"quote keeps its paragraph breaks", whole(unwrapBlockquoteWithRange),
+         "> a\n> b\n>\n> c\n> d\n", "> a b\n>\n> c d\n"},
+        {"quote keeps its hard breaks marked", whole(unwrapBlockquoteWithRange),
+         "> a  \n> b\n> c\n", "> a  \n> b c\n"},
+        {"code and lists in a quote stay", whole(unwrapBlockquoteWithRange),
+         "> ```\n> x\n> y\n> ```\n>\n>     code\n>     more\n>\n> - i\n> - j\n",
+         "> ```\n> x\n> y\n> ```\n>\n>     code\n>     more\n>\n> - i\n> - j\n"},
     };
     run(cases, std::size(cases));
 }
