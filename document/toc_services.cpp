@@ -132,6 +132,27 @@ void endWithBlankLine(String& text) {
     if (!endsWithBlankLine(text)) text += u'\n';
 }
 
+// The text with a blank line put before each "#" heading at or after `from` that has none (the
+// text's first line excepted), in the line end of the line before it. Headings come from the
+// outline's reading, so no "#" line of code is one.
+String withBlankLinesBeforeHeadings(const String &text, int64_t from)
+{
+    String out;
+    size_t copied = 0;
+    for (const outline::ScannedHeading &heading : outline::scanHeadings(text)) {
+        const auto at = static_cast<size_t>(heading.location);
+        if (heading.underlined || heading.location < from || at == 0) continue;
+        const StringView before = StringView(text).substr(0, at);
+        if (endsWithBlankLine(before)) continue;
+        out.append(text, copied, at - copied);
+        out += at >= 2 && text[at - 2] == u'\r' ? StringView(u"\r\n") : StringView(u"\n");
+        copied = at;
+    }
+    if (copied == 0) return text;
+    out.append(text, copied, String::npos);
+    return out;
+}
+
 }  // namespace
 
 void TolvString::updateToCArray() {
@@ -279,7 +300,10 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
         // A block moved to the end leaves the text with one line end, not its blank lines.
         while (block.size() > 1 && block.back() == u'\n' && block[block.size() - 2] == u'\n') block.pop_back();
     }
-    text->assign(head + block + tail);
+    // Text before the first place the move changes stays as it was; from there on, every moved
+    // or following heading stands after a blank line.
+    const int64_t firstChange = std::min(insertion, moved.front()->location);
+    text->assign(withBlankLinesBeforeHeadings(head + block + tail, firstChange));
     updateToCArray();
     return true;
 }

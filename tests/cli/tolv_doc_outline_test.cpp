@@ -55,8 +55,11 @@ TEST(TolvDocOutline, MoveAndDeleteSections)
         int status;
         const char* out;
     } cases[] = {
-        {{"move-section", "-", "0.1", "0.0"}, 0, "# C\nc\n\n# A\ntext\n## B\nmore\n```\n# code\n```\n"},
-        {{"move-section", "-", "0.1", "onto:0.0.0"}, 0,
+        {{"move-section", "-", "0.1", "0.0"},
+         0,
+         "# C\nc\n\n# A\ntext\n\n## B\nmore\n```\n# code\n```\n"},
+        {{"move-section", "-", "0.1", "onto:0.0.0"},
+         0,
          "# A\ntext\n## B\nmore\n```\n# code\n```\n\n### C\nc\n"},
         {{"move-section", "-", "0.0", "onto:0.0.0"}, 1, ""},
         {{"move-section", "-", "0.0", "0.7"}, 1, ""},

@@ -113,16 +113,17 @@ std::shared_ptr<HeadingRecord> at(const std::shared_ptr<TolvString>& doc, std::v
 
 TEST_F(TocTest, MovesShiftOnlyTheOutlinesHeadingLines) {
     // A level-1 section onto a level-2 heading: "#" becomes "###", "##" becomes "####"; the
-    // code lines and the rest of the document keep their "#" and their spacing.
+    // code lines keep their "#".
     auto doc = document("# A\n## A1\ntext\n```\n# comment\n#include <x>\n```\n# B\n## B1\nb1\n# C\nc\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0})}, at(doc, {1, 0}), nullptr, nullptr));
-    EXPECT_EQ(text(doc), "# B\n## B1\nb1\n\n### A\n#### A1\ntext\n```\n# comment\n#include <x>\n```\n\n"
-                         "# C\nc\n");
+    EXPECT_EQ(text(doc),
+              "# B\n\n## B1\nb1\n\n### A\n\n#### A1\ntext\n```\n# comment\n#include <x>\n```\n\n"
+              "# C\nc\n");
 
     // Promotion: a "##" section after a level-1 heading.
     doc = document("# A\n## Deep ##\nx\n# B\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0, 0})}, nullptr, nullptr, at(doc, {1})));
-    EXPECT_EQ(text(doc), "# A\n# B\n\n# Deep #\nx\n");
+    EXPECT_EQ(text(doc), "# A\n\n# B\n\n# Deep #\nx\n");
 
     // Underlined headings change their underline, or become "#" headings past level 2.
     doc = document("A\n====\na\n\nB\n====\nb\n");
@@ -137,6 +138,41 @@ TEST_F(TocTest, MovesShiftOnlyTheOutlinesHeadingLines) {
     doc = document(still);
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0})}, nullptr, at(doc, {1}), nullptr));
     EXPECT_EQ(text(doc), still);
+}
+
+// From the first place a move changes, every "#" heading (never a "#" line of code) stands after
+// a blank line; the text before that place stays as it was.
+TEST_F(TocTest, MovedAndFollowingHeadingsStandAfterABlankLine)
+{
+    enum Place { Before, After };
+    struct Case {
+        const char *text;
+        std::vector<size_t> from;
+        Place place;
+        std::vector<size_t> to;
+        const char *moved;
+    } const cases[] = {
+        {"# A\n## A1\na1\n# B\nb\n# C\nc\n",
+         {2},
+         After,
+         {0},
+         "# A\n\n# C\nc\n\n## A1\na1\n\n# B\nb\n"},
+        {"# A\n## A1\na1\n# B\n## B1\nb1\n# C\nc\n",
+         {2},
+         Before,
+         {1},
+         "# A\n## A1\na1\n\n# C\nc\n\n# B\n\n## B1\nb1\n"},
+        {"# A\n```\n# not\n```\n# B\nb\n", {0}, After, {1}, "# B\nb\n\n# A\n```\n# not\n```\n"},
+    };
+    for (const Case &c : cases) {
+        auto doc = document(c.text);
+        const auto to = at(doc, c.to);
+        ASSERT_TRUE(doc->moveToCSections({at(doc, c.from)}, nullptr,
+                                         c.place == Before ? to : nullptr,
+                                         c.place == After ? to : nullptr))
+            << c.text;
+        EXPECT_EQ(text(doc), c.moved) << c.text;
+    }
 }
 
 TEST_F(TocTest, UnderlinedSectionsMoveWithoutDuplicating) {
@@ -180,7 +216,7 @@ TEST_F(TocTest, RefusedMovesLeaveTheTextAlone) {
 TEST_F(TocTest, ParentAndChildSelectedTogetherMoveOnce) {
     auto doc = document("# A\n## A1\na1\n# B\nb\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0, 0}), at(doc, {0})}, nullptr, nullptr, at(doc, {1})));
-    EXPECT_EQ(text(doc), "# B\nb\n\n# A\n## A1\na1\n");
+    EXPECT_EQ(text(doc), "# B\nb\n\n# A\n\n## A1\na1\n");
     doc = document("# A\n## A1\na1\n# B\nb\n# C\n");
     ASSERT_TRUE(doc->deleteToCSections({at(doc, {0}), at(doc, {0, 0}), at(doc, {2})}));
     EXPECT_EQ(text(doc), "# B\nb\n");
