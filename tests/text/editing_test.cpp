@@ -140,7 +140,8 @@ TEST_F(Editing, UnwrapJoinsParagraphsAndQuotedParagraphsOnly)
         // would take it out of its list.
         {"list item's later paragraph stays", unwrapParagraphs,
          "* a\n* b\n\n    more of b\n    still b\n", "* a\n* b\n\n    more of b\n    still b\n"},
-        {"tab-indented paragraph stays", unwrapParagraphs, "\tone\n\ttwo\n", "\tone\n\ttwo\n"},
+        {"tab-indented later paragraph stays", unwrapParagraphs, "1. a\n\n\tmore\n\tstill\n",
+         "1. a\n\n\tmore\n\tstill\n"},
         {"quoted paragraphs", unwrapParagraphs, "> one\n> two\nlazy\n\n>> a\n>> b\n",
          "> one two lazy\n\n>> a b\n"},
         {"quote", whole(unwrapBlockquoteWithRange), "> a\n> b\n>c", "> a b c"},
