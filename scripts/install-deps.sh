@@ -12,7 +12,7 @@ packages=(
   epubcheck unzip chromium
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  neovim
+  neovim emacs-nox elpa-eglot
   "$@"
 )
 

@@ -100,7 +100,10 @@ void Server::dispatch(const Json& message) {
         return;
     }
     const std::string method = methodField->get<std::string>();
-    const auto paramsField = message.find("params");
+    // A null params stands for none: some clients (Emacs eglot) send "params": null with
+    // shutdown and exit, whose params are absent.
+    auto paramsField = message.find("params");
+    if (paramsField != message.end() && paramsField->is_null()) paramsField = message.end();
     if (paramsField != message.end() && !paramsField->is_object() && !paramsField->is_array()) {
         if (request) answerError(id, kInvalidRequest, "params must be an object or an array");
         else log(method + ": dropped, params must be an object or an array");
