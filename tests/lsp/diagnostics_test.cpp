@@ -81,6 +81,33 @@ TEST(LspDiagnostics, EachKindOnceAndNoLookAlikes) {
     }
 }
 
+// A note's continuation lines are indented; the references on them are read where they stand
+// in the source, so that those that resolve are no fault and the one that does not is marked
+// at its own place.
+TEST(LspDiagnostics, ReferencesOnANoteContinuationLineStandWhereTheSourceHasThem) {
+    ServerProcess server;
+    ASSERT_TRUE(server.initialize());
+    const Json published = openAndWait(server,
+                                       "Text with a note.[^n1]\n"                                // 0
+                                       "\n"                                                      // 1
+                                       "[^n1]: The first line of the note,\n"                    // 2
+                                       "    continued with [#Knuth1] and [a link][ref],\n"       // 3
+                                       "    then [one][missing].\n"                              // 4
+                                       "\n"                                                      // 5
+                                       "    A second paragraph with [#Knuth1] and [#nobook].\n"  // 6
+                                       "\n"                                                      // 7
+                                       "[#Knuth1]: Knuth, The Art.\n"                            // 8
+                                       "\n"                                                      // 9
+                                       "[ref]: http://example.com\n");                           // 10
+    ASSERT_TRUE(published.is_object());
+    const std::vector<Found> expected = {{4, 9, "unresolved-reference", 2}, {6, 42, "unresolved-reference", 2}};
+    EXPECT_EQ(found(published["diagnostics"]), expected) << published.dump(1);
+    for (const Json& d : published["diagnostics"])
+        EXPECT_EQ(d["range"]["end"]["character"].get<int>() - d["range"]["start"]["character"].get<int>(),
+                  d["range"]["start"]["line"] == 4 ? 14 : 9)
+            << d.dump();
+}
+
 // TOLV_PARSE_TIME_FACTOR=0 gives every conversion a budget that has passed.
 TEST(LspDiagnostics, AConversionThatGivesUpIsReported) {
     ServerProcess server("", {"TOLV_PARSE_TIME_FACTOR=0"});
