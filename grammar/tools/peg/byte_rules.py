@@ -1,7 +1,7 @@
 """Byte rules: the tables that tell a small rule's run from the byte at the current position."""
 
 from .analyses import ALL_BYTES, FLAG_RE, loop_tail_path, pure_flag_test
-from .model import (Action, Alt, Call, Capture, Char, Class, Dot, GrammarError, Look, Pred, Rep,
+from .model import (Action, Alt, Call, Capture, Char, Class, Dot, Look, Pred, Rep,
                     Seq, Str)
 
 
@@ -79,6 +79,8 @@ class ByteRules:
         for name in tails:
             node, index = loop_tail_path(rules[name].expr, rules)[-1]
             self.tail_loops.add(id(node.items[index]))
+        self.bodies = {}  # rule -> its sequence without the last action (without_last_action)
+        self.flag_results = {}  # (predicate, flag values) -> its value (flag_value)
 
     def qualifies(self, name):
         # Actions but the last one are queue entries like any other: a table tells the bytes
@@ -156,7 +158,7 @@ class ByteRules:
         expr = self.rules[name].expr
         last_action = None
         if top and isinstance(expr, Seq) and isinstance(expr.items[-1], Action):
-            last_action, expr = expr.items[-1], Seq(expr.items[:-1])
+            last_action, expr = expr.items[-1], self.without_last_action(name, expr)
         matched = self.run(expr, byte, flags, st)
         if matched and last_action is not None:
             st['queued'] = True
@@ -166,6 +168,13 @@ class ByteRules:
             st['pos'], st['thunks'] = start, thunks
         st['depth'] -= 1
         return matched
+
+    def without_last_action(self, name, expr):
+        """The rule's sequence without its last action, made once (guards are kept by the
+        expression's identity)."""
+        if name not in self.bodies:
+            self.bodies[name] = Seq(expr.items[:-1])
+        return self.bodies[name]
 
     def refresh(self, st):
         st['text_begin'], st['text_end'] = st['begin'], st['end']
@@ -183,96 +192,123 @@ class ByteRules:
         return True
 
     def run(self, e, byte, flags, st):
-        if isinstance(e, Seq):
-            return all(self.run(x, byte, flags, st) for x in e.items)
-        # Where the generated code gives back the position it also cuts the queue back.
-        if isinstance(e, Alt):
-            start, thunks = st['pos'], st['thunks']
-            for a in e.alts:
-                if not isinstance(a, Call) and self.skipped(a, byte, st):
-                    continue
-                if self.run(a, byte, flags, st):
-                    return True
-                st['pos'], st['thunks'] = start, thunks
-            return False
-        if isinstance(e, Rep):
-            if id(e) in self.tail_loops:
-                raise NeedsMore()
-            if e.kind == '+' and not self.run(e.expr, byte, flags, st):
+        # One method a kind of expression, found by its class: the tables run millions of
+        # expressions, and a chain of isinstance tests was most of their cost.
+        return self.RUNNERS[type(e)](self, e, byte, flags, st)
+
+    def run_seq(self, e, byte, flags, st):
+        run = self.run
+        for x in e.items:
+            if not run(x, byte, flags, st):
                 return False
-            if e.kind == '?':
-                start, thunks = st['pos'], st['thunks']
-                if not self.run(e.expr, byte, flags, st):
-                    st['pos'], st['thunks'] = start, thunks
+        return True
+
+    # Where the generated code gives back the position it also cuts the queue back.
+    def run_alt(self, e, byte, flags, st):
+        start, thunks = st['pos'], st['thunks']
+        for a in e.alts:
+            if type(a) is not Call and self.skipped(a, byte, st):
+                continue
+            if self.run(a, byte, flags, st):
                 return True
-            while True:
-                start, thunks = st['pos'], st['thunks']
-                if not self.run(e.expr, byte, flags, st):
-                    st['pos'], st['thunks'] = start, thunks
-                    return True
-                if st['pos'] == start:
-                    return True
-        if isinstance(e, Look):
-            start, thunks = st['pos'], st['thunks']
-            matched = self.run(e.expr, byte, flags, st)
             st['pos'], st['thunks'] = start, thunks
-            return matched if e.kind == '&' else not matched
-        if isinstance(e, Dot):
-            self.at(byte, st)
-            st['pos'] += 1
-            return True
-        if isinstance(e, (Char, Class, Str)):
-            if isinstance(e, Str) and not e.data:
-                return True
-            b = self.at(byte, st)
-            length = 1
-            if isinstance(e, Class):
-                ok = e.bits[b]
-            elif isinstance(e, Str):
-                ok = e.data[0] == b
-                for k in range(1, len(e.data)):
-                    if not ok:
-                        break
-                    ok = self.at(byte, st, k) == e.data[k]
-                length = len(e.data)
-            else:
-                ok = e.byte == b
-            if ok:
-                st['pos'] += length
-            return ok
-        if isinstance(e, Capture):
-            self.refresh(st)
-            st['begin'] = st['pos']
+        return False
+
+    def run_rep(self, e, byte, flags, st):
+        if id(e) in self.tail_loops:
+            raise NeedsMore()
+        if e.kind == '+' and not self.run(e.expr, byte, flags, st):
+            return False
+        if e.kind == '?':
+            start, thunks = st['pos'], st['thunks']
             if not self.run(e.expr, byte, flags, st):
-                return False
-            self.refresh(st)
-            st['end'] = st['pos']
+                st['pos'], st['thunks'] = start, thunks
             return True
-        if isinstance(e, Pred):
-            if not pure_flag_test(e.code):
-                raise NeedsMore()
-            self.refresh(st)
-            unknown = [f for f in FLAG_RE.findall(e.code) if f not in flags]
-            if unknown:
-                # A run that depends on flags not given is not decided here; the table maker
-                # (byte_rule_functions) learns which, and makes tables for them too.
-                if isinstance(flags, FlagValues):
-                    flags.consulted.update(unknown)
-                raise NeedsMore()
-            return self.flag_value(e.code, flags)
-        if isinstance(e, Action):
-            # Queued; only the rule's own last action is told by a table, so another one that
-            # still stands when the run ends sends the entry to the rule function.
-            st['thunks'] += 1
+        while True:
+            start, thunks = st['pos'], st['thunks']
+            if not self.run(e.expr, byte, flags, st):
+                st['pos'], st['thunks'] = start, thunks
+                return True
+            if st['pos'] == start:
+                return True
+
+    def run_look(self, e, byte, flags, st):
+        start, thunks = st['pos'], st['thunks']
+        matched = self.run(e.expr, byte, flags, st)
+        st['pos'], st['thunks'] = start, thunks
+        return matched if e.kind == '&' else not matched
+
+    def run_dot(self, e, byte, flags, st):
+        self.at(byte, st)
+        st['pos'] += 1
+        return True
+
+    def run_char(self, e, byte, flags, st):
+        ok = e.byte == self.at(byte, st)
+        if ok:
+            st['pos'] += 1
+        return ok
+
+    def run_class(self, e, byte, flags, st):
+        ok = e.bits[self.at(byte, st)]
+        if ok:
+            st['pos'] += 1
+        return ok
+
+    def run_str(self, e, byte, flags, st):
+        if not e.data:
             return True
-        if isinstance(e, Call):
-            if self.skipped(e, byte, st):
-                return False
-            matched = self.run_rule(e.name, byte, flags, st)
-            if matched and e.label:
-                st['thunks'] += 1  # its result stored for the label (yySet)
-            return matched
-        raise GrammarError(f"byte rule: cannot run {e!r}")
+        ok = e.data[0] == self.at(byte, st)
+        for k in range(1, len(e.data)):
+            if not ok:
+                break
+            ok = self.at(byte, st, k) == e.data[k]
+        if ok:
+            st['pos'] += len(e.data)
+        return ok
+
+    def run_capture(self, e, byte, flags, st):
+        self.refresh(st)
+        st['begin'] = st['pos']
+        if not self.run(e.expr, byte, flags, st):
+            return False
+        self.refresh(st)
+        st['end'] = st['pos']
+        return True
+
+    def run_pred(self, e, byte, flags, st):
+        if not pure_flag_test(e.code):
+            raise NeedsMore()
+        self.refresh(st)
+        unknown = [f for f in FLAG_RE.findall(e.code) if f not in flags]
+        if unknown:
+            # A run that depends on flags not given is not decided here; the table maker
+            # (byte_rule_functions) learns which, and makes tables for them too.
+            if isinstance(flags, FlagValues):
+                flags.consulted.update(unknown)
+            raise NeedsMore()
+        key = (e.code, tuple(sorted(flags.items())))
+        if key not in self.flag_results:
+            self.flag_results[key] = self.flag_value(e.code, flags)
+        return self.flag_results[key]
+
+    def run_action(self, e, byte, flags, st):
+        # Queued; only the rule's own last action is told by a table, so another one that
+        # still stands when the run ends sends the entry to the rule function.
+        st['thunks'] += 1
+        return True
+
+    def run_call(self, e, byte, flags, st):
+        if self.skipped(e, byte, st):
+            return False
+        matched = self.run_rule(e.name, byte, flags, st)
+        if matched and e.label:
+            st['thunks'] += 1  # its result stored for the label (yySet)
+        return matched
+
+    RUNNERS = {Seq: run_seq, Alt: run_alt, Rep: run_rep, Look: run_look, Dot: run_dot,
+               Char: run_char, Class: run_class, Str: run_str, Capture: run_capture,
+               Pred: run_pred, Action: run_action, Call: run_call}
 
     @staticmethod
     def flag_value(code, flags):

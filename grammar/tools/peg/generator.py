@@ -72,6 +72,9 @@ class Generator:
         self.guards = GuardAnalysis(rules) if guards else None
         self.first_bytes = FirstBytes(rules)
         self.effect_free = {}
+        # id(e) -> (e, guard): the byte tables ask for the guard of the same expressions at
+        # every byte of every table; e is kept so that its id names it for the whole run.
+        self.guard_memo = {}
         self.byte_tables = guards and byte_tables
         self.byte_rules = None   # ByteRules, once the cached rules are known (use_byte_rules)
         self.byte_names = set()  # rules called through their table
@@ -85,7 +88,11 @@ class Generator:
         """(bits, refresh) of the first-byte test generated before e, or None."""
         if not self.guards:
             return None
-        return self.guards.guard(e) or self.effect_free_guard(e)
+        known = self.guard_memo.get(id(e))
+        if known is None or known[0] is not e:
+            known = (e, self.guards.guard(e) or self.effect_free_guard(e))
+            self.guard_memo[id(e)] = known
+        return known[1]
 
     def scan_set(self, body):
         """The bytes at which one iteration of `body` (a repetition's) consumes that byte and
