@@ -1,4 +1,7 @@
 // Running the user's own HTML program over the text, through the process layer (no shell).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "document/tolv_string.h"
@@ -7,6 +10,18 @@
 #include "platform/user_defaults.h"
 
 namespace tolv {
+
+namespace {
+
+// A leading "~/" as the home folder.
+std::string withHomeFolder(const std::string &path)
+{
+    if (path.rfind("~/", 0) != 0) return path;
+    const char *home = std::getenv("HOME");
+    return home && *home ? home + path.substr(1) : path;
+}
+
+} // namespace
 
 std::vector<std::string> TolvString::splitCommandLine(const std::string& setting) {
     std::vector<std::string> words;
@@ -28,18 +43,31 @@ std::vector<std::string> TolvString::splitCommandLine(const std::string& setting
         }
     }
     if (inWord) words.push_back(word);
-    if (!words.empty() && words[0].rfind("~/", 0) == 0) {
-        if (const char* home = std::getenv("HOME"); home && *home) words[0] = home + words[0].substr(1);
-    }
+    if (!words.empty()) words[0] = withHomeFolder(words[0]);
     return words;
 }
 
-TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::milliseconds timeout) {
+std::vector<std::string> TolvString::commandForSetting(const std::string &setting)
+{
+    // A path with a blank is a path like any other: a setting that names a program file as it
+    // stands is not split, so "/dir/my prog.sh" runs that file. A name without "/" would be
+    // looked up in PATH, not taken as a file here, so it is always split.
+    const std::string whole = withHomeFolder(setting);
+    struct stat info {};
+    if (whole.find('/') != std::string::npos && stat(whole.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && access(whole.c_str(), X_OK) == 0)
+        return {whole};
+    return splitCommandLine(setting);
+}
+
+TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::milliseconds timeout,
+                                                           size_t outputLimit)
+{
     CustomHtmlResult result;
     const auto setting = platform::UserDefaults::standardUserDefaults().stringForKey("customExportString");
     const std::string shown = setting.value_or("");
     const std::string launchError = "error launching '" + shown + "'";
-    const std::vector<std::string> arguments = splitCommandLine(shown);
+    const std::vector<std::string> arguments = commandForSetting(shown);
     const MutableText text = string();
     if (arguments.empty() || !text) {
         result.message = platform::fromUTF8(launchError);
@@ -48,6 +76,7 @@ TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::millisec
     }
     platform::ProcessOptions options;
     options.timeout = timeout;
+    options.outputLimit = outputLimit;
     const auto run = platform::runProcess(arguments, platform::toUTF8(*text), options);
     if (!run) {
         result.message = platform::fromUTF8(launchError);
@@ -58,10 +87,13 @@ TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::millisec
     result.timedOut = run->timedOut;
     result.standardError = run->standardError;
     if (!run->succeeded()) {
-        const std::string why = run->timedOut ? "timed out"
-                                : run->terminatingSignal != 0
-                                    ? "ended by signal " + std::to_string(run->terminatingSignal)
-                                    : "exited with status " + std::to_string(run->exitStatus);
+        const std::string why =
+            run->outputLimitReached
+                ? "printed more than " + std::to_string(outputLimit) + " bytes and was stopped"
+            : run->timedOut ? "timed out"
+            : run->terminatingSignal != 0
+                ? "ended by signal " + std::to_string(run->terminatingSignal)
+                : "exited with status " + std::to_string(run->exitStatus);
         result.message = platform::fromUTF8("'" + shown + "' " + why);
         platform::log("custom HTML program " + why);
         return result;

@@ -201,9 +201,12 @@ public:
     static constexpr uintmax_t kMergeFileSizeLimit = 64u * 1024 * 1024;
 
     // The output of the program named by the user default "customExportString", given the text
-    // as UTF-8 on its standard input. The setting is split into the program and its arguments
-    // at runs of spaces and tabs; a backslash makes the next character (a space, a tab or a
-    // backslash) part of the word. A leading "~/" is the home folder. No shell runs.
+    // as UTF-8 on its standard input. A setting that as a whole is the path of an executable
+    // file (it holds a "/") is that program, run without arguments, blanks and all; any other
+    // setting is split into the program and its arguments at runs of spaces and tabs, where a
+    // backslash makes the next character (a space, a tab or a backslash) part of the word. A
+    // leading "~/" is the home folder. No shell runs. The program runs in a process group of
+    // its own, which is ended when it ends, times out or prints more than the output limit.
     struct CustomHtmlResult {
         bool succeeded = false;
         String html;            // the program's output (UTF-8) when it succeeded
@@ -215,8 +218,15 @@ public:
     // A custom program still running after this long is killed: a preview that takes longer
     // than half a minute is stuck, and the editor must not hang with it.
     static constexpr std::chrono::milliseconds kCustomHtmlTimeout{30000};
-    CustomHtmlResult customHtmlForText(std::chrono::milliseconds timeout = kCustomHtmlTimeout);
+    // A program printing more than this is stopped and the run fails: four times the largest
+    // file a merge takes, far beyond the HTML of any document, while the page, held twice
+    // (as bytes and as text), still fits in memory.
+    static constexpr size_t kCustomHtmlOutputLimit = size_t{256} << 20;
+    CustomHtmlResult customHtmlForText(std::chrono::milliseconds timeout = kCustomHtmlTimeout,
+                                       size_t outputLimit = kCustomHtmlOutputLimit);
     static std::vector<std::string> splitCommandLine(const std::string& setting);
+    // The program and its arguments for a setting, as customHtmlForText runs them.
+    static std::vector<std::string> commandForSetting(const std::string &setting);
 
     // ---- Sync map (sync_map.cpp) ----
     // Recomputes htmlmap and htmlString for the format. While a computation runs, a request

@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <thread>
 
 extern char** environ;
@@ -72,6 +75,32 @@ int remainingMilliseconds(const std::optional<Clock::time_point>& deadline) {
     return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
 }
 
+// Waits, up to the deadline, until the child has ended, and leaves it unreaped: while it is a
+// zombie its process id, and so its group's id, cannot be given to another process, so the
+// group can still be killed safely. False when the deadline passed first.
+bool awaitEnd(pid_t child, int pidDescriptor, const std::optional<Clock::time_point> &deadline)
+{
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child)
+            return true;
+        if (deadline && Clock::now() >= *deadline) return false;
+        if (pidDescriptor >= 0) {
+            pollfd ended{pidDescriptor, POLLIN, 0};
+            poll(&ended, 1, remainingMilliseconds(deadline));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+// Ends every process of the child's group (the child leads it, so its id is the group's).
+void endGroup(pid_t child)
+{
+    kill(-child, SIGKILL);
+}
+
 }  // namespace
 
 std::optional<ProcessResult> runProcess(const std::vector<std::string>& arguments,
@@ -106,7 +135,10 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
     sigemptyset(&empty);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &empty);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A group of its own, so that whatever the child starts can be ended with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -132,14 +164,21 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
     ProcessResult result;
     std::optional<Clock::time_point> deadline;
     if (options.timeout) deadline = Clock::now() + *options.timeout;
+    // Readable once the child has ended (without reaping it). A process it left behind may
+    // hold the pipes open; ending the group then closes them, so a child that ends is done.
+    // Where the kernel has no process descriptors, the pipes' closing is waited for instead.
+    // (The system call itself: the C library's declaration lacks C linkage for C++.)
+    int pidDescriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    const size_t limit = options.outputLimit.value_or(SIZE_MAX);
 
     fcntl(input.write, F_SETFL, fcntl(input.write, F_GETFL) | O_NONBLOCK);
     size_t written = 0;
     if (standardInput.empty()) closeDescriptor(input.write);
 
     char buffer[65536];
-    while (input.write >= 0 || output.read >= 0 || errors.read >= 0) {
-        pollfd descriptors[3];
+    while ((input.write >= 0 || output.read >= 0 || errors.read >= 0) &&
+           !result.outputLimitReached) {
+        pollfd descriptors[4];
         nfds_t count = 0;
         auto watch = [&](int descriptor, short events) {
             if (descriptor >= 0) descriptors[count++] = pollfd{descriptor, events, 0};
@@ -147,6 +186,7 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
         watch(input.write, POLLOUT);
         watch(output.read, POLLIN);
         watch(errors.read, POLLIN);
+        watch(pidDescriptor, POLLIN);
         const int ready = poll(descriptors, count, remainingMilliseconds(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -159,7 +199,10 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
         for (nfds_t i = 0; i < count; ++i) {
             const int descriptor = descriptors[i].fd;
             if (descriptors[i].revents == 0) continue;
-            if (descriptor == input.write) {
+            if (descriptor == pidDescriptor) {
+                endGroup(child);
+                closeDescriptor(pidDescriptor);
+            } else if (descriptor == input.write) {
                 const ssize_t n = write(descriptor, standardInput.data() + written,
                                         standardInput.size() - written);
                 if (n > 0) written += static_cast<size_t>(n);
@@ -169,8 +212,11 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
             } else {
                 const ssize_t n = read(descriptor, buffer, sizeof buffer);
                 if (n > 0) {
-                    (descriptor == output.read ? result.standardOutput : result.standardError)
-                        .append(buffer, static_cast<size_t>(n));
+                    std::string &stream =
+                        descriptor == output.read ? result.standardOutput : result.standardError;
+                    const size_t room = limit - stream.size();
+                    stream.append(buffer, std::min(static_cast<size_t>(n), room));
+                    if (static_cast<size_t>(n) > room) result.outputLimitReached = true;
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     closeDescriptor(descriptor == output.read ? output.read : errors.read);
                 }
@@ -181,24 +227,17 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
     closeDescriptor(output.read);
     closeDescriptor(errors.read);
 
+    // The pipes are closed, but the child may still run: it is waited for until the deadline
+    // at most, and then its whole group is ended before the child is reaped.
+    if (result.timedOut || result.outputLimitReached) endGroup(child);
+    if (!awaitEnd(child, pidDescriptor, deadline)) {
+        result.timedOut = true;
+        endGroup(child);
+    }
+    endGroup(child);
+    closeDescriptor(pidDescriptor);
     int status = 0;
-    if (result.timedOut) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    } else if (deadline) {
-        // The pipes are closed but the child may still run; wait for it only until the deadline.
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (Clock::now() >= *deadline) {
-                result.timedOut = true;
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    } else {
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.terminatingSignal = WTERMSIG(status);

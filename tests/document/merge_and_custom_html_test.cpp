@@ -105,6 +105,47 @@ TEST_F(MergeTest, CustomHtmlRunsWithoutAShellAndReportsFailures) {
     EXPECT_TRUE(result.timedOut);
 }
 
+// A setting that is the path of a program file is that program, though the path holds a blank;
+// the same path followed by an argument, or a file that is not executable, is split as ever.
+TEST_F(MergeTest, CustomHtmlSettingThatNamesAProgramFileIsNotSplit)
+{
+    const fs::path script = root / "my prog.sh";
+    write(script, "#!/bin/sh\necho \"<p>$#</p>\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const fs::path plain = root / "not executable";
+    write(plain, "#!/bin/sh\necho no\n");
+    struct Case {
+        std::string setting;
+        std::vector<std::string> command;
+    };
+    const std::vector<Case> cases = {
+        {script.string(), {script.string()}},
+        {script.string() + " a", {(root / "my").string(), "prog.sh", "a"}},
+        {plain.string(), {(root / "not").string(), "executable"}},
+        {"echo a b", {"echo", "a", "b"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TolvString::commandForSetting(c.setting), c.command) << c.setting;
+
+    platform::UserDefaults::standardUserDefaults().setString("customExportString", script.string());
+    const auto result = document("text")->customHtmlForText();
+    EXPECT_TRUE(result.succeeded) << u8(result.message);
+    EXPECT_EQ(u8(result.html), "<p>0</p>\n");
+}
+
+// A program that prints past the limit fails, and says so; nothing of its output passes for a
+// page.
+TEST_F(MergeTest, CustomHtmlOutputPastTheLimitIsAFailure)
+{
+    platform::UserDefaults::standardUserDefaults().setString("customExportString",
+                                                             "head -c 1000000 /dev/zero");
+    const auto result = document("text")->customHtmlForText(TolvString::kCustomHtmlTimeout, 1000);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.html.empty());
+    EXPECT_EQ(u8(result.message),
+              "'head -c 1000000 /dev/zero' printed more than 1000 bytes and was stopped");
+}
+
 TEST(CommandLineSplitting, OneDocumentedRule) {
     EXPECT_EQ(TolvString::splitCommandLine("  prog  a\tb  "), (std::vector<std::string>{"prog", "a", "b"}));
     EXPECT_EQ(TolvString::splitCommandLine("my\\ prog a\\\\b \"q\""),
