@@ -1,6 +1,7 @@
 // content_policy.cpp — the Content-Security-Policy of a preview page.
 #include "document/content_policy.h"
 
+#include <cctype>
 #include <random>
 
 #include "document/file_url.h"
@@ -28,7 +29,9 @@ size_t headContentStart(const std::string& page) {
 }  // namespace
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
-                                  const std::optional<ServedPolicy>& served) {
+                                  const std::optional<ServedPolicy> &served,
+                                  const RemoteContent &remote)
+{
     const bool serverScript = served && served->serverScript;
     std::string scripts = "script-src 'none'";
     if ((allowMathJaxLoader || serverScript) && !nonce.empty()) {
@@ -38,23 +41,48 @@ std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonc
                               : std::string(" 'strict-dynamic'");
         }
     }
-    const std::string self = served ? " " + served->origin : std::string();
-    return "default-src 'none'; " + scripts +
-           "; style-src 'unsafe-inline' file: data: https: http:" + self +
-           "; img-src file: data: https: http:" + self +
-           "; font-src file: data: https: http:" + self +
-           "; media-src file: data: https: http:" + self +
-           (served ? "; connect-src" + self : std::string()) +
+    // What the page may embed: a file page its files, a served page what its server serves,
+    // either data URLs; the web only when the user allows it, since every address of another
+    // host that a page loads tells that host when, where and by whom the document was read.
+    std::string sources = served ? " data: " + served->origin : std::string(" file: data:");
+    if (remote.allowed) {
+        sources += " https: http:";
+    } else if (allowMathJaxLoader && !remote.loaderOrigin.empty()) {
+        sources += " " + remote.loaderOrigin; // the user's own MathJax server: its fonts
+    }
+    return "default-src 'none'; " + scripts + "; style-src 'unsafe-inline'" + sources +
+           "; img-src" + sources + "; font-src" + sources + "; media-src" + sources +
+           (served ? "; connect-src " + served->origin : std::string()) +
            "; object-src 'none'; frame-src 'none'; form-action 'none'"
            // The preview's base element comes first; a base element of the document pointing
            // at another server could still redirect every relative address.
-           "; base-uri " + (served ? served->origin : std::string("file:"));
+           "; base-uri " +
+           (served ? served->origin : std::string("file:"));
+}
+
+std::string webOrigin(std::string_view address)
+{
+    const size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos) return {};
+    const std::string_view name = address.substr(0, scheme);
+    if (name != "https" && name != "http") return {};
+    const size_t end = address.find_first_of("/?#", scheme + 3);
+    const std::string_view origin = address.substr(0, end);
+    // Only a plain host[:port]: anything else would not read as one source of the policy.
+    if (origin.size() == scheme + 3) return {};
+    for (char c : origin.substr(scheme + 3)) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                           c == ':' || c == '[' || c == ']';
+        if (!plain) return {};
+    }
+    return std::string(origin);
 }
 
 std::string withContentSecurityPolicy(std::string page,
-                                      const std::optional<std::string>& mathJaxAddress,
+                                      const std::optional<std::string> &mathJaxAddress,
                                       std::string_view nonce,
-                                      const std::optional<ServedPolicy>& served) {
+                                      const std::optional<ServedPolicy> &served, bool allowRemote)
+{
     bool loaderAllowed = false;
     if (mathJaxAddress && !nonce.empty()) {
         const std::string element = mathJaxElementStart(*mathJaxAddress);
@@ -64,9 +92,17 @@ std::string withContentSecurityPolicy(std::string page,
             loaderAllowed = true;
         }
     }
-    const std::string meta = "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-                             escapeHTMLAttribute(contentSecurityPolicy(loaderAllowed, nonce, served)) +
-                             "\"/>\n";
+    // A page from a web server (the live preview) would have the browser look up the hosts of
+    // its links ahead of a click; a document's own meta elements are made inert before this.
+    const std::string dnsPrefetch =
+        allowRemote ? std::string()
+                    : "<meta http-equiv=\"x-dns-prefetch-control\" content=\"off\"/>\n";
+    const std::string meta =
+        "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+        escapeHTMLAttribute(contentSecurityPolicy(
+            loaderAllowed, nonce, served,
+            RemoteContent{allowRemote, mathJaxAddress ? webOrigin(*mathJaxAddress) : ""})) +
+        "\"/>\n" + dnsPrefetch;
     size_t at = headContentStart(page);
     if (at == std::string::npos) {
         page.insert(0, "<head>" + meta + "</head>\n");

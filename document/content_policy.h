@@ -8,9 +8,14 @@
 //     javascript: links stay blocked. A page read from a file lets the loader load scripts
 //     from anywhere ('strict-dynamic': browsers match no folder of a file URL); a served page
 //     names the one folder of its server that the loader may load from;
-//   - no plug-in objects, frames or form submissions; images, styles and fonts from files, data
-//     URLs and the web as the page names them (a served page: from its own server as well);
-//   - base elements only with file URLs, or, on a served page, only its own server.
+//   - no plug-in objects, frames or form submissions; images, styles, fonts and media from
+//     files and data URLs only (a served page: from its own server and data URLs), nothing
+//     from the web, so that opening a document tells no other host that it was read; with
+//     allowRemote (the user's choice) from http and https addresses as well. A loader of the
+//     user's own on a web server (the addMathJax default) may load its fonts from that server;
+////   - base elements only with file URLs, or, on a served page, only its own server.
+// Unless remote content is allowed, a meta element before the policy turns off the browser's
+// looking up of the hosts that the page's links name.
 // A served page may also carry a script of the server's own (the live reload) under the same
 // nonce, and may connect to its own server.
 // A page without a head gets one in front of everything.
@@ -23,6 +28,13 @@
 
 namespace tolv::preview {
 
+// Whether the page may load from the web, and the origin ("https://host[:port]") of a MathJax
+// loader on a web server, "" for none.
+struct RemoteContent {
+    bool allowed = false;
+    std::string loaderOrigin;
+};
+
 // What differs for a page a preview server hands out.
 struct ServedPolicy {
     std::string origin;             // "http://127.0.0.1:PORT"
@@ -31,12 +43,18 @@ struct ServedPolicy {
 };
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
-                                  const std::optional<ServedPolicy>& served = std::nullopt);
+                                  const std::optional<ServedPolicy> &served = std::nullopt,
+                                  const RemoteContent &remote = {});
 
 std::string withContentSecurityPolicy(std::string page,
-                                      const std::optional<std::string>& mathJaxAddress,
+                                      const std::optional<std::string> &mathJaxAddress,
                                       std::string_view nonce,
-                                      const std::optional<ServedPolicy>& served = std::nullopt);
+                                      const std::optional<ServedPolicy> &served = std::nullopt,
+                                      bool allowRemote = false);
+
+// "scheme://host[:port]" of an http or https address, "" for any other (a file URL, or a host
+// part with characters no policy source holds).
+std::string webOrigin(std::string_view address);
 
 // A fresh random nonce (hexadecimal) for one page.
 std::string makeNonce();

@@ -1,16 +1,18 @@
 // finished_page.cpp — see finished_page.h.
 #include "document/finished_page.h"
 
-#include "document/preview_math.h"
+#include "document/connection_hints.h"
 #include "document/mathjax.h"
+#include "document/preview_math.h"
 #include "platform/user_defaults.h"
 
 namespace tolv::preview {
 
 std::string finishedPage(std::string page, const PageSettings& settings) {
     if (settings.allowScripts) return page;
+    const auto &defaults = platform::UserDefaults::standardUserDefaults();
     std::optional<std::string> mathJax;
-    if (platform::UserDefaults::standardUserDefaults().boolForKey("addMathJax")) {
+    if (defaults.boolForKey("addMathJax")) {
         mathJax = mathJaxLoaderAddress();
     } else if (settings.math && pageHoldsMath(page)) {
         mathJax = settings.localLoader ? settings.localLoader : localMathJaxAddress();
@@ -23,7 +25,9 @@ std::string finishedPage(std::string page, const PageSettings& settings) {
         size_t end = page.rfind("</body>");
         page.insert(end == std::string::npos ? page.size() : end, script);
     }
-    return withContentSecurityPolicy(std::move(page), mathJax, nonce, settings.served);
+    const bool remote = settings.allowRemote || defaults.boolForKey(kAllowRemoteContentDefaultsKey);
+    if (!remote) makeConnectionHintsInert(page);
+    return withContentSecurityPolicy(std::move(page), mathJax, nonce, settings.served, remote);
 }
 
 }  // namespace tolv::preview

@@ -7,6 +7,11 @@
 //     in the head (document/mathjax.h) is the one allowed; else, when `math` is on and the
 //     page holds math, the loader at `localLoader` is added and allowed (nothing when
 //     MathJax is not installed: the math stays TeX text);
+//   - remote content (http and https addresses) stays blocked unless `allowRemote` is set
+//     (tolv-preview --allow-remote) or the user default "previewAllowsRemoteContent" is on
+//     (kAllowRemoteContentDefaultsKey), the opt-in of the plug-in's previews; the language
+//     server's preview follows the same default. Blocked, the page's connection hints are
+//     made inert as well (connection_hints.h);
 //   - served: the page goes out from a preview server (see content_policy.h); `serverScript`
 //     is then an inline script of the server's own put at the end of the body under the
 //     page's nonce.
@@ -15,13 +20,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/content_policy.h"
 
 namespace tolv::preview {
 
+// The user default that lets previews load from the web (off when missing).
+inline constexpr std::string_view kAllowRemoteContentDefaultsKey = "previewAllowsRemoteContent";
+
 struct PageSettings {
     bool allowScripts = false;
+    bool allowRemote = false; // on: load from the web whatever the user default says
     bool math = true;
     // The local loader's address; nullopt: the installed one as a file URL.
     std::optional<std::string> localLoader;

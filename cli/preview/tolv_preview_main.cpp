@@ -31,7 +31,10 @@ const char* const kUsage =
     "carries a Content-Security-Policy that allows only the MathJax loader. When the page\n"
     "holds math, that is the MathJax installed on this machine (Debian's libjs-mathjax), so\n"
     "formulas are typeset without the network; with the user default addMathJax on, it is\n"
-    "the loader that setting names (mathJaxURL).\n"
+    "the loader that setting names (mathJaxURL). The page loads nothing from the web: images,\n"
+    "style sheets, fonts and media come from files and data URLs only (served: from the server),\n"
+    "so a document cannot tell its author that, when or where it was read; --allow-remote or\n"
+    "the user default previewAllowsRemoteContent lets it load http and https addresses.\n"
     "\n"
     "options:\n"
     "  -o, --output PAGE   write the page to PAGE instead of standard output (no partial file\n"
@@ -39,6 +42,7 @@ const char* const kUsage =
     "  --bundle PATH       load the bundle at PATH (the Tolv.qlgenerator folder); by default\n"
     "                      the bundle built beside this program, then the installed one\n"
     "  --allow-scripts     leave out the Content-Security-Policy\n"
+    "  --allow-remote      let the page load images, style sheets, fonts and media from the web\n"
     "  --no-math           load no MathJax: math stays as TeX text\n"
     "  --serve             serve the preview on 127.0.0.1 instead of writing it, and keep it\n"
     "                      current: the open page follows every save of FILE; files of FILE's\n"
@@ -54,6 +58,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<std::string> bundle;
     bool allowScripts = false;
+    bool allowRemote = false;
     bool noMath = false;
     bool serve = false;
     int port = 0;
@@ -102,6 +107,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.bundle = argument.substr(9);
         } else if (!optionsEnded && argument == "--allow-scripts") {
             options.allowScripts = true;
+        } else if (!optionsEnded && argument == "--allow-remote") {
+            options.allowRemote = true;
         } else if (!optionsEnded && argument == "--serve") {
             options.serve = true;
         } else if (!optionsEnded && argument == "--port") {
@@ -205,6 +212,7 @@ int main(int argc, char** argv) {
         serve.file = options->file;
         serve.port = options->port;
         serve.page.allowScripts = options->allowScripts;
+        serve.page.allowRemote = options->allowRemote;
         serve.page.math = !options->noMath;
         return tolv::preview::servePreview(serve, [&](const std::string& path) -> std::optional<std::string> {
             auto made = bundle->preview(path);
@@ -221,6 +229,7 @@ int main(int argc, char** argv) {
 
     tolv::preview::PageSettings settings;
     settings.allowScripts = options->allowScripts;
+    settings.allowRemote = options->allowRemote;
     settings.math = !options->noMath;
     std::string page = tolv::preview::finishedPage(std::move(result->data), settings);
 

@@ -1,5 +1,7 @@
 // A tiny HTTP server on 127.0.0.1 for one test: it answers every request with a small page and
 // records the paths asked for, so that a test can tell whether a page it rendered reached it.
+// A connection that sends no request (a browser's preconnection) is recorded as "", since
+// the connection alone tells the host that the page was opened.
 // It serves on a thread of its own until it is destroyed, and stops by itself after
 // kLifetime, so that a test that never reaches its end cannot leave it running.
 #ifndef TOLV_TESTS_BROWSER_LOOPBACK_SERVER_H
@@ -94,9 +96,11 @@ private:
         // "GET /path HTTP/1.1"
         size_t start = request.find(' ');
         size_t stop = start == std::string::npos ? start : request.find(' ', start + 1);
-        if (stop != std::string::npos) {
+        {
             std::lock_guard<std::mutex> lock(mutex_);
-            paths_.push_back(request.substr(start + 1, stop - start - 1));
+            paths_.push_back(stop == std::string::npos
+                                 ? std::string()
+                                 : request.substr(start + 1, stop - start - 1));
         }
         static const std::string reply =
             "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
