@@ -9,13 +9,30 @@ namespace tolv::preview {
 
 namespace {
 
-constexpr std::string_view kLinkTag = "<link";
-constexpr std::string_view kInertName = "data-inert-rel";
+constexpr std::string_view kInertPrefix = "data-inert-";
 constexpr std::string_view kHints[] = {"preconnect", "dns-prefetch"};
+
+// Which attributes of an element connect: a link's rel when it names a hint, every frame
+// source.
+enum class Connects { Never, WhenHint, Always };
+struct Attribute {
+    std::string_view element, name;
+    Connects connects;
+};
+constexpr Attribute kAttributes[] = {
+    {"link", "rel", Connects::WhenHint},
+    {"iframe", "src", Connects::Always},
+    {"iframe", "srcdoc", Connects::Always},
+    {"frame", "src", Connects::Always},
+};
 
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+bool endsName(char c)
+{
+    return isSpace(c) || c == '/' || c == '>';
 }
 
 bool equalIgnoringCase(std::string_view text, std::string_view word)
@@ -27,7 +44,7 @@ bool equalIgnoringCase(std::string_view text, std::string_view word)
     return true;
 }
 
-bool opensConnections(std::string_view rel)
+bool namesHint(std::string_view rel)
 {
     if (rel.find('&') != std::string_view::npos) return true;
     size_t at = 0;
@@ -43,13 +60,27 @@ bool opensConnections(std::string_view rel)
     return false;
 }
 
-struct Span {
-    size_t at, length;
-};
+Connects connectsBy(std::string_view element, std::string_view attribute)
+{
+    for (const Attribute &known : kAttributes) {
+        if (known.element == element && equalIgnoringCase(attribute, known.name))
+            return known.connects;
+    }
+    return Connects::Never;
+}
 
-// Reads the attributes of the tag whose name ends at `at`, noting the name of each rel
-// attribute that opens connections; answers where the tag ends.
-size_t findHintNames(const std::string &page, size_t at, std::vector<Span> &names)
+bool elementHasAny(std::string_view element)
+{
+    for (const Attribute &known : kAttributes) {
+        if (known.element == element) return true;
+    }
+    return false;
+}
+
+// Reads the attributes of the tag whose name (lower case) ends at `at`, noting where the name
+// of each attribute that connects starts; answers where the tag ends.
+size_t findConnectingNames(const std::string &page, std::string_view element, size_t at,
+                           std::vector<size_t> &names)
 {
     while (at < page.size() && page[at] != '>') {
         if (isSpace(page[at]) || page[at] == '/') {
@@ -57,9 +88,7 @@ size_t findHintNames(const std::string &page, size_t at, std::vector<Span> &name
             continue;
         }
         const size_t name = at++; // a first "=" belongs to the name
-        while (at < page.size() && !isSpace(page[at]) && page[at] != '/' && page[at] != '>' &&
-               page[at] != '=')
-            ++at;
+        while (at < page.size() && !endsName(page[at]) && page[at] != '=') ++at;
         const size_t nameEnd = at;
         while (at < page.size() && isSpace(page[at])) ++at;
         size_t value = at, valueEnd = at;
@@ -77,10 +106,12 @@ size_t findHintNames(const std::string &page, size_t at, std::vector<Span> &name
                 valueEnd = at;
             }
         }
-        const std::string_view attribute(page.data() + name, nameEnd - name);
-        if (equalIgnoringCase(attribute, "rel") &&
-            opensConnections(std::string_view(page.data() + value, valueEnd - value))) {
-            names.push_back({name, nameEnd - name});
+        const Connects connects =
+            connectsBy(element, std::string_view(page).substr(name, nameEnd - name));
+        if (connects == Connects::Always ||
+            (connects == Connects::WhenHint &&
+             namesHint(std::string_view(page).substr(value, valueEnd - value)))) {
+            names.push_back(name);
         }
     }
     return at;
@@ -90,27 +121,27 @@ size_t findHintNames(const std::string &page, size_t at, std::vector<Span> &name
 
 void makeConnectionHintsInert(std::string &page)
 {
-    std::vector<Span> names;
+    std::vector<size_t> names;
+    std::string element;
     size_t at = 0;
     while ((at = page.find('<', at)) != std::string::npos) {
-        const size_t nameEnd = at + kLinkTag.size();
-        if (nameEnd < page.size() &&
-            equalIgnoringCase(std::string_view(page).substr(at, kLinkTag.size()), kLinkTag) &&
-            (isSpace(page[nameEnd]) || page[nameEnd] == '/' || page[nameEnd] == '>')) {
-            at = findHintNames(page, nameEnd, names);
-        } else {
-            ++at;
-        }
+        size_t end = ++at;
+        while (end < page.size() && std::isalpha(static_cast<unsigned char>(page[end]))) ++end;
+        if (end == at || end == page.size() || !endsName(page[end])) continue;
+        element.clear();
+        for (size_t i = at; i < end; ++i)
+            element.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(page[i]))));
+        if (elementHasAny(element)) at = findConnectingNames(page, element, end, names);
     }
     if (names.empty()) return;
-    // One pass builds the page anew, so the cost stays linear however many hints it holds.
+    // One pass builds the page anew, so the cost stays linear however many it holds.
     std::string result;
-    result.reserve(page.size() + names.size() * kInertName.size());
+    result.reserve(page.size() + names.size() * kInertPrefix.size());
     size_t copied = 0;
-    for (const Span &name : names) {
-        result.append(page, copied, name.at - copied);
-        result.append(kInertName);
-        copied = name.at + name.length;
+    for (size_t name : names) {
+        result.append(page, copied, name - copied);
+        result.append(kInertPrefix);
+        copied = name;
     }
     result.append(page, copied, std::string::npos);
     page = std::move(result);

@@ -1,10 +1,10 @@
 // A previewed document loads nothing from another host unless the user allows it: headless
 // Chromium opens the preview of a document that names a loopback listener by every route a
 // page has to load something (images, style sheets, fonts, media, a rule that applies only
-// when the preview's base address starts as expected, a preconnection), once as written and
-// served by default and once with --allow-remote. Each run names a listener of its own, so
-// what reaches one is that run's. The page of the default run is opened first and stays open
-// while the allowed one loads everything, so it has had every chance to reach its listener.
+// when the preview's base address starts as expected) or to connect (a preconnection, frames),
+// once as written and served by default and once with --allow-remote. Each run names a listener of
+// its own, so what reaches one is that run's. The page of the default run is opened first and stays
+// open while the allowed one loads everything, so it has had every chance to reach its listener.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -66,7 +66,10 @@ const Route kRoutes[] = {
     // The base address is the file's folder in a written page: the rule reads it.
     {"/base", "<p class=\"based\">based</p>",
      "html:has(base[href^=\"BASE\"]) p.based { background-image: url(ORIGIN/base); }"},
+    // Routes that only connect, whatever the policy loads.
     {"", "<link rel=\"preconnect\" href=\"ORIGIN\">", ""},
+    {"", "<iframe src=\"ORIGIN/frame\"></iframe>", ""},
+    {"", "<iframe srcdoc=\"&lt;link rel=preconnect href=ORIGIN&gt;\"></iframe>", ""},
 };
 
 std::string replaced(std::string text, const std::string &name, const std::string &value)

@@ -146,12 +146,12 @@ TEST(PagePolicy, FinishedPageFollowsTheOptionAndTheUserDefault)
     }
 }
 
-TEST(ConnectionHints, RelAttributesThatConnectAreRenamed)
+TEST(ConnectionHints, AttributesThatConnectAreRenamed)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"<link rel=\"preconnect\" href=\"https://h\">",
          "<link data-inert-rel=\"preconnect\" href=\"https://h\">"},
-        {"<LINK REL='DNS-Prefetch' href=//h>", "<LINK data-inert-rel='DNS-Prefetch' href=//h>"},
+        {"<LINK REL='DNS-Prefetch' href=//h>", "<LINK data-inert-REL='DNS-Prefetch' href=//h>"},
         {"<link\thref=//h rel=preconnect>", "<link\thref=//h data-inert-rel=preconnect>"},
         {"<link/rel=\"icon preconnect\"/href=//h>",
          "<link/data-inert-rel=\"icon preconnect\"/href=//h>"},
@@ -160,20 +160,28 @@ TEST(ConnectionHints, RelAttributesThatConnectAreRenamed)
         // A character reference could spell a hint.
         {"<link rel=\"pre&#99;onnect\" href=//h>",
          "<link data-inert-rel=\"pre&#99;onnect\" href=//h>"},
-        // Every rel attribute of the element, and every element.
+        // Every such attribute of the element, and every element.
         {"<link rel=preconnect rel=dns-prefetch><link rel=preconnect>",
-         "<link data-inert-rel=preconnect data-inert-rel=dns-prefetch><link "
-         "data-inert-rel=preconnect>"},
+         "<link data-inert-rel=preconnect data-inert-rel=dns-prefetch>"
+         "<link data-inert-rel=preconnect>"},
         // What a value holds does not end the tag early.
         {"<link title=\"a>b\" rel=preconnect>", "<link title=\"a>b\" data-inert-rel=preconnect>"},
+        // Frames connect to their address even when the policy refuses to load it, and a
+        // srcdoc document may hold hints of its own.
+        {"<iframe src=\"https://h/\" title=t></iframe>",
+         "<iframe data-inert-src=\"https://h/\" title=t></iframe>"},
+        {"<IFrame SrcDoc=\"&lt;link rel=preconnect href=//h&gt;\">",
+         "<IFrame data-inert-SrcDoc=\"&lt;link rel=preconnect href=//h&gt;\">"},
+        {"<frame src=//h>", "<frame data-inert-src=//h>"},
+        {"<link rel=\"preconnect", "<link data-inert-rel=\"preconnect"},
         // Left alone: other relations, other attributes and elements, names that only begin so.
         {"<link rel=\"stylesheet\" href=\"style.css\">", nullptr},
         {"<link data-rel=preconnect href=//h>", nullptr},
-        {"<a rel=preconnect href=//h>a</a>", nullptr},
-        {"<linker rel=preconnect>", nullptr},
+        {"<a rel=preconnect href=//h>a</a><img src=//h>", nullptr},
+        {"<linker rel=preconnect><link-x rel=preconnect><iframes src=//h>", nullptr},
         {"<link rel=preconnected>", nullptr},
+        {"<link title=\"<iframe src=//h>\">", nullptr},
         {"<p>rel=preconnect</p><link", nullptr},
-        {"<link rel=\"preconnect", "<link data-inert-rel=\"preconnect"},
     };
     for (const auto &[page, expected] : cases) {
         std::string made = page;
