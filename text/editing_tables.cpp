@@ -116,7 +116,19 @@ String paddedSeparator(const String& cell, int64_t width) {
     return out;
 }
 
-String writeRow(const Row& row, const std::vector<int64_t>& widths) {
+// How a column's cells stand in their width, from its separator cell ("---:", ":---:").
+enum class Alignment { Left, Right, Centre };
+
+Alignment alignmentOf(StringView separatorCell)
+{
+    const bool right = !separatorCell.empty() && separatorCell.back() == u':';
+    const bool left = !separatorCell.empty() && separatorCell.front() == u':';
+    return right ? (left ? Alignment::Centre : Alignment::Right) : Alignment::Left;
+}
+
+String writeRow(const Row &row, const std::vector<int64_t> &widths,
+                const std::vector<Alignment> &alignments)
+{
     String out;
     if (row.leadingPipe) out += u'|';
     for (size_t i = 0; i < row.cells.size(); ++i) {
@@ -128,10 +140,16 @@ String writeRow(const Row& row, const std::vector<int64_t>& widths) {
         } else if (row.separator) {
             out += paddedSeparator(cell, widths[i]);
         } else {
+            // A right-aligned cell is padded before its text, a centred one on both sides; the
+            // last cell of a row without a closing pipe gets no padding after its text.
+            const int64_t missing = std::max<int64_t>(0, widths[i] - displayWidth(cell));
+            const Alignment alignment = i < alignments.size() ? alignments[i] : Alignment::Left;
+            const int64_t before = alignment == Alignment::Right    ? missing
+                                   : alignment == Alignment::Centre ? missing / 2
+                                                                    : 0;
+            out.append(static_cast<size_t>(before), u' ');
             out += cell;
-            if (!last || row.trailingPipe) {
-                out.append(static_cast<size_t>(std::max<int64_t>(0, widths[i] - displayWidth(cell))), u' ');
-            }
+            if (!last || row.trailingPipe) out.append(static_cast<size_t>(missing - before), u' ');
         }
         if (!last || row.trailingPipe) {
             if (!cell.empty() || !row.spans) out += u' ';
@@ -191,6 +209,12 @@ TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<R
         }
         rows.push_back(std::move(row));
     }
+    std::vector<Alignment> alignments;
+    for (const std::optional<Row> &row : rows) {
+        if (!row || !row->separator) continue;
+        for (const String &cell : row->cells) alignments.push_back(alignmentOf(cell));
+        break;
+    }
     TextEdits edits;
     for (size_t i = 0; i < lines.size(); ++i) {
         const StringView content = lineContent(text, lines[i]);
@@ -198,7 +222,7 @@ TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<R
         if (rows[i]) {
             std::vector<int64_t> rowWidths = widths;
             rowWidths.resize(std::max(rowWidths.size(), rows[i]->cells.size()), 0);
-            written = writeRow(*rows[i], rowWidths);
+            written = writeRow(*rows[i], rowWidths, alignments);
         } else if (isBlankContent(content)) {
             written.clear();
         } else {

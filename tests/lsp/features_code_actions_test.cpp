@@ -71,21 +71,71 @@ TEST(CodeActions, OnlyTheKindsAsked) {
     EXPECT_THROW(titles(Json("quickfix")), RequestError);
 }
 
-TEST(Formatting, TablesAndMetadataTidiedListsLeftAlone) {
+Json formattingParams(Json options)
+{
+    Json params = documentParams();
+    if (!options.is_null()) params["options"] = std::move(options);
+    return params;
+}
+
+TEST(Formatting, TidiesAsTheClientsOptionsAsk)
+{
+    const Json spaces = {{"tabSize", 4}, {"insertSpaces", true}};
+    const Json trimAll = {{"tabSize", 4},
+                          {"insertSpaces", false},
+                          {"trimTrailingWhitespace", true},
+                          {"insertFinalNewline", true},
+                          {"trimFinalNewlines", true}};
     const struct {
         const char* text;
+        Json options; // null: none sent
         const char* result;
     } cases[] = {
-        {"Title:  A\n\n| a | bb |\n|---|---|\n| ccc | d |\n\n1. x\n1. y\n",
-         "Title:\tA\n\n| a   | bb  |  \n| --- | --- |  \n| ccc | d   |  \n\n1. x\n1. y\n"},
-        {"Text\r\n\r\n| p | q |\r\n|---|---|\r\n| long cell | r |\r\n",
-         "Text\r\n\r\n| p         | q   |  \r\n| --------- | --- |  \r\n| long cell | r   |  \r\n"},
-        {"Nothing to do.\n", "Nothing to do.\n"},
+        // Tables aligned (no blanks after a row), metadata cleaned, lists left alone.
+        {"Title:  A\n\n| a | bb |\n|---|---|\n| ccc | d |\n\n1. x\n1. y\n", nullptr,
+         "Title:\tA\n\n| a   | bb  |\n| --- | --- |\n| ccc | d   |\n\n1. x\n1. y\n"},
+        {"Text\r\n\r\n| p | q |\r\n|---|---|\r\n| long cell | r |\r\n", nullptr,
+         "Text\r\n\r\n| p         | q   |\r\n| --------- | --- |\r\n| long cell | r   |\r\n"},
+        // A right-aligned column is padded before its cells.
+        {"| n | x |\n|--:|---|\n| 100 | y |\n", nullptr,
+         "|   n | x   |\n| --: | --- |\n| 100 | y   |\n"},
+        {"Nothing to do.\n", nullptr, "Nothing to do.\n"},
+        // insertSpaces: the tidy's tabs become spaces to the next stop; the text's own stay.
+        {"Title:  A\nAuthor: B\n    more\n\ncode\tkept\n", spaces,
+         "Title:  A\nAuthor: B\n    more\n\ncode\tkept\n"},
+        {"Title:  A\n\nx\n", {{"tabSize", 8}, {"insertSpaces", true}}, "Title:  A\n\nx\n"},
+        {"Keys:   A\n\nx\n", {{"tabSize", 2}, {"insertSpaces", true}}, "Keys: A\n\nx\n"},
+        {"Title:  A\n\nx\n", {{"tabSize", 4}, {"insertSpaces", false}}, "Title:\tA\n\nx\n"},
+        // Trailing blanks go, but not a hard line break's or code's.
+        {"one \t\nhard  \nbreak\nlast two  \n\n    code  \n", trimAll,
+         "one\nhard  \nbreak\nlast two\n\n    code  \n"},
+        // Trailing blanks stay unless asked.
+        {"one \n", {{"tabSize", 4}, {"insertSpaces", false}}, "one \n"},
+        // Empty lines at the end go; a last line gets its line break.
+        {"text\n\n\n  \n", trimAll, "text\n"},
+        {"text\n\n",
+         {{"tabSize", 4}, {"insertSpaces", true}, {"trimFinalNewlines", true}},
+         "text\n"},
+        {"a\r\nb", trimAll, "a\r\nb\r\n"},
+        {"| a | b |\n|---|---|\n| c | d |", trimAll,
+         "| a   | b   |\n| --- | --- |\n| c   | d   |\n"},
+        {"text", {{"tabSize", 4}, {"insertSpaces", true}, {"insertFinalNewline", false}}, "text"},
     };
     for (const auto& c : cases) {
         OpenDocument document = documentOf(c.text);
-        EXPECT_EQ(applyTextEdits(document, formatting(document, documentParams())), c.result) << c.text;
+        EXPECT_EQ(applyTextEdits(document, formatting(document, formattingParams(c.options))),
+                  c.result)
+            << c.text << " with " << c.options.dump();
     }
+}
+
+TEST(Formatting, OptionsOfTheWrongTypeAreRefused)
+{
+    OpenDocument document = documentOf("text\n");
+    for (const Json &options : {Json("x"), Json{{"tabSize", 0}}, Json{{"tabSize", "4"}},
+                                Json{{"tabSize", 4}, {"insertSpaces", "yes"}}})
+        EXPECT_THROW(formatting(document, formattingParams(options)), RequestError)
+            << options.dump();
 }
 
 }  // namespace

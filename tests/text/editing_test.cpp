@@ -105,7 +105,10 @@ TEST_F(Editing, IndentationOnlyLeadingAndOutsideCode) {
 TEST_F(Editing, TablesAlignByWhatAnEditorShows) {
     const Case cases[] = {
         {"plain", cleanTables, "| a | bb |\n|---|:-:|\n| ccc | d |\n",
-         "| a   | bb  |  \n| --- | :-: |  \n| ccc | d   |  \n"},
+         "| a   | bb  |  \n| --- | :-: |  \n| ccc |  d  |  \n"},
+        // A right-aligned column's cells stand at its right edge, a centred one's in the middle.
+        {"aligned columns", cleanTables, "| n | centre | x |\n|--:|:-:|---|\n| 100 | c | y |\n",
+         "|   n | centre | x   |  \n| --: | :----: | --- |  \n| 100 |   c    | y   |  \n"},
         // Escaped pipes and pipes in code spans stay inside their cells.
         {"escaped pipes and code spans", cleanTables, "| a\\|b | `x|y` |\n|---|---|\n| c | d |\n",
          "| a\\|b | `x|y` |  \n| ---- | ----- |  \n| c    | d     |  \n"},
