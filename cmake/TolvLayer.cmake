@@ -1,9 +1,17 @@
-# tolv_layer(NAME [SOURCES extra...] [LIBRARIES libs...])
+# tolv_layer(NAME [DEPENDS layers...] [SOURCES extra...] [LIBRARIES libs...])
 # Makes the object library tolv_NAME from every .cpp file of the calling folder (and the extra
 # sources given), so that adding a file to a layer needs no edit here. A folder without sources
 # makes no target.
+#
+# DEPENDS names the layers whose headers this one includes: the lower floors it stands on. The
+# layer gets their usage requirements (include folders, and the libraries they link, such as
+# ICU for the platform layer), so the build graph is the floor plan; scripts/check_floors.py
+# checks that every include of another layer's header is covered by these links and that each
+# goes down a floor. Object libraries linked to one another pass on usage requirements only,
+# never their objects: each library and program still links every layer it holds directly
+# (tolv_link_layers), so no object is linked twice.
 function(tolv_layer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES;LIBRARIES" ${ARGN})
   file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND layer_sources ${ARG_SOURCES})
   if(NOT layer_sources)
@@ -11,6 +19,9 @@ function(tolv_layer name)
   endif()
   add_library(tolv_${name} OBJECT ${layer_sources})
   target_link_libraries(tolv_${name} PUBLIC tolv_options ${ARG_LIBRARIES})
+  foreach(layer IN LISTS ARG_DEPENDS)
+    target_link_libraries(tolv_${name} PUBLIC tolv_${layer})
+  endforeach()
 endfunction()
 
 # The environment of every test that converts: a parse deadline a thousand times the usual,

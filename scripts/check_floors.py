@@ -4,7 +4,11 @@
 Each folder has a floor; a file may include headers of its own folder, the public headers
 (tolv/), and headers of folders on lower floors. Two folders on one floor stay apart. The
 converter command reaches the library only through the public headers.
-Usage: check_floors.py [SOURCE_DIR]; exit status 1 with one line per offending include.
+
+The layers' CMake targets say the same in the build: each layer's `tolv_layer(NAME DEPENDS ...)`
+names the layers it stands on, and an include of another layer's header must be covered by
+those links (directly or through the layers they name), each of which goes down a floor.
+Usage: check_floors.py [SOURCE_DIR]; exit status 1 with one line per offending include or link.
 """
 import pathlib
 import re
@@ -33,6 +37,56 @@ COMMAND_HELPERS = {"cli/support"}
 PUBLIC = "tolv"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+LAYER_CALL = re.compile(r'\btolv_layer\(\s*([a-z_]+)([^)]*)\)', re.S)
+LAYER_KEYWORDS = {"DEPENDS", "SOURCES", "LIBRARIES"}
+
+
+def layer_links(root: pathlib.Path) -> dict[str, set[str]]:
+    """The DEPENDS of each layer's tolv_layer() call, by folder."""
+    links = {}
+    for folder in FLOORS:
+        cmake = root / folder / "CMakeLists.txt"
+        if not cmake.is_file():
+            continue
+        for name, rest in LAYER_CALL.findall(cmake.read_text(errors="replace")):
+            words, named, current = rest.split(), set(), None
+            for word in words:
+                if word in LAYER_KEYWORDS:
+                    current = word
+                elif current == "DEPENDS":
+                    named.add(word)
+            links[name] = named
+    return links
+
+
+def reached(links: dict[str, set[str]], layer: str) -> set[str]:
+    seen, todo = set(), list(links.get(layer, ()))
+    while todo:
+        other = todo.pop()
+        if other not in seen:
+            seen.add(other)
+            todo.extend(links.get(other, ()))
+    return seen
+
+
+def link_faults(root: pathlib.Path, included: dict[str, set[str]]) -> list[str]:
+    """Links that go up or sideways, and includes of a layer the build does not link."""
+    links = layer_links(root)
+    faults = []
+    for layer, named in sorted(links.items()):
+        for other in sorted(named):
+            if other not in FLOORS:
+                faults.append(f"{layer}/CMakeLists.txt: DEPENDS {other}, which is no layer")
+            elif FLOORS[other] >= FLOORS.get(layer, -1):
+                faults.append(f"{layer}/CMakeLists.txt: DEPENDS {other} (floor {FLOORS[other]} "
+                              f"from floor {FLOORS[layer]})")
+    for layer, targets in sorted(included.items()):
+        if layer not in links:
+            continue  # the programs link the services libraries whole
+        for target in sorted(targets - reached(links, layer)):
+            faults.append(f"{layer}/CMakeLists.txt: includes headers of {target} without "
+                          f"DEPENDS {target}")
+    return faults
 
 
 def folder_of(path: str) -> str | None:
@@ -44,6 +98,7 @@ def folder_of(path: str) -> str | None:
 
 def faults_in(root: pathlib.Path) -> list[str]:
     faults = []
+    includes_of: dict[str, set[str]] = {}  # folder -> the layers whose headers it includes
     for source in sorted(root.rglob("*")):
         if source.suffix not in {".cpp", ".h", ".c", ".peg"} or not source.is_file():
             continue
@@ -59,6 +114,7 @@ def faults_in(root: pathlib.Path) -> list[str]:
                 continue
             if target is None:
                 continue  # a header of the folder itself, named without its folder
+            includes_of.setdefault(folder, set()).add(target)
             if target in COMMAND_HELPERS and folder.startswith("cli/"):
                 continue
             if folder in PUBLIC_ONLY or target in PUBLIC_ONLY:
@@ -66,7 +122,7 @@ def faults_in(root: pathlib.Path) -> list[str]:
             elif FLOORS[target] >= FLOORS[folder]:
                 faults.append(f"{relative}: includes {included} (floor {FLOORS[target]} "
                               f"from floor {FLOORS[folder]})")
-    return faults
+    return faults + link_faults(root, includes_of)
 
 
 def self_test() -> int:
@@ -80,12 +136,19 @@ def self_test() -> int:
             "library/b.cpp": '#include "driver/d.h"\n',  # up
             "cli/convert/m.cpp": '#include "cli/support/s.h"\n#include "library/a.h"\n',
             "document/t.cpp": '#include "platform/p.h"\n',
+            # document reaches platform through text; richtext includes xslt unlinked
+            "document/CMakeLists.txt": "tolv_layer(document DEPENDS text)\n",
+            "text/CMakeLists.txt": "tolv_layer(text DEPENDS platform)\n",
+            "richtext/CMakeLists.txt": "tolv_layer(richtext LIBRARIES Z)\n",
+            "richtext/r.cpp": '#include "xslt/x.h"\n',
+            "platform/CMakeLists.txt": "tolv_layer(platform DEPENDS document)\n",  # up
         }
         for name, text in files.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         found = [fault.split(":")[0] for fault in faults_in(root)]
-    expected = ["cli/convert/m.cpp", "grammar/g.cpp", "library/b.cpp"]
+    expected = ["cli/convert/m.cpp", "grammar/g.cpp", "library/b.cpp",
+                "platform/CMakeLists.txt", "richtext/CMakeLists.txt"]
     if sorted(found) != expected:
         print(f"self-test: found {found}, expected {expected}")
         return 1
