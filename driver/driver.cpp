@@ -387,9 +387,9 @@ char *tree_dump(const char *text, int extensions, tolv_status &status)
     }
     OwnedText tree(dump_node_tree(parsed.tree));
     OwnedText labels(dump_node_tree(parsed.labels));
-    GString *out = g_string_new(tree.get());
-    g_string_append(out, labels.get());
-    return g_string_free(out, false);
+    tolv::OwnedBuffer out(g_string_new(tree.get()));
+    g_string_append(out.get(), labels.get());
+    return g_string_free(out.release(), false);
 }
 
 } // namespace

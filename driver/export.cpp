@@ -21,23 +21,20 @@ char *tolv::driver::export_tree(node **tree, int format, int extensions, const B
         std::fprintf(stderr, "Unknown export format = %d\n", format);
         return nullptr;
     }
-    scratch_pad *scratch = mk_scratch_pad(extensions);
+    const tolv::OwnedScratchPad owned_scratch(mk_scratch_pad(extensions));
+    scratch_pad *scratch = owned_scratch.get();
     if (row->extracts_references) extract_references(tree, scratch);
     // LATEX_FORMAT becomes the variant the metadata key "latexmode" names.
     format = find_latex_mode(format, *tree);
     row = tolv::driver::format_row(format);
-    if (!row->writer) {
-        free_scratch_pad(scratch);
-        return nullptr;
-    }
+    if (!row->writer) return nullptr;
     if (hook) {
         scratch->block_hook = hook->call;
         scratch->block_hook_context = hook->context;
     }
-    GString *out = g_string_new("");
-    row->writer(out, *tree, scratch, format);
-    free_scratch_pad(scratch);
-    return g_string_free(out, false);
+    tolv::OwnedBuffer out(g_string_new(""));
+    row->writer(out.get(), *tree, scratch, format);
+    return g_string_free(out.release(), false);
 }
 
 extern "C" {

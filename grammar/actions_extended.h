@@ -11,6 +11,7 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
+#include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
 // Changes a node's kind in place; null stays null.
@@ -45,11 +46,9 @@ static inline node *ext_list_from_marker(int key, node *newest_first, node *&mar
 // are compared. Caller frees.
 static inline char *ext_cleaned_raw_text(node *list)
 {
-    GString *raw = g_string_new("");
-    print_raw_node_tree(raw, list);
-    char *cleaned = clean_string(raw->str);
-    g_string_free(raw, true);
-    return cleaned;
+    const tolv::OwnedBuffer raw(g_string_new(""));
+    print_raw_node_tree(raw.get(), list);
+    return clean_string(raw->str);
 }
 
 // A copy of a node's text (null for none), for actions that take a sub-result's text before

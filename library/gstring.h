@@ -31,7 +31,17 @@ void g_string_prepend(GString *buffer, const char *text);
 #ifdef __cplusplus
 }
 
+#include <memory>
+
 namespace tolv {
+
+struct ReleaseBuffer {
+    void operator()(GString *buffer) const { g_string_free(buffer, true); }
+};
+
+// A buffer released with its text when it goes out of scope, so that a failed allocation
+// (std::bad_alloc) on the way loses nothing; release() hands the buffer over.
+using OwnedBuffer = std::unique_ptr<GString, ReleaseBuffer>;
 
 // Appends `count` bytes (which may lie in the buffer's own text).
 void append_bytes(GString *buffer, const char *bytes, size_t count);

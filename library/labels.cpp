@@ -76,22 +76,18 @@ char *label_from_node_tree(node *list)
 {
     if (list == nullptr)
         return nullptr;
-    GString *raw = g_string_new("");
-    print_raw_node_tree(raw, list);
-    char *label = label_from_string(raw->str);
-    g_string_free(raw, true);
-    return label;
+    const tolv::OwnedBuffer raw(g_string_new(""));
+    print_raw_node_tree(raw.get(), list);
+    return label_from_string(raw->str);
 }
 
 char *label_from_node(node *n)
 {
     if (n == nullptr)
         return nullptr;
-    GString *raw = g_string_new("");
-    print_raw_node(raw, n);
-    char *label = label_from_string(raw->str);
-    g_string_free(raw, true);
-    return label;
+    const tolv::OwnedBuffer raw(g_string_new(""));
+    print_raw_node(raw.get(), n);
+    return label_from_string(raw->str);
 }
 
 } // extern "C"

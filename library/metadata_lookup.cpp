@@ -5,6 +5,7 @@
 #include "library/allocation.h"
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
+#include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
 #include <climits>
@@ -36,18 +37,17 @@ extern "C" {
 
 char *metadata_keys(node *list)
 {
-    GString *keys = g_string_new("");
+    tolv::OwnedBuffer keys(g_string_new(""));
     node *metadata = first_metadata(list);
     for (node *entry = metadata == nullptr ? nullptr : metadata->children; entry != nullptr;
          entry = entry->next) {
         if (entry->key != METADATAKEY)
             continue;
-        char *label = label_from_string(entry->str);
-        g_string_append(keys, label);
-        g_string_append_c(keys, '\n');
-        std::free(label);
+        const tolv::OwnedText label(label_from_string(entry->str));
+        g_string_append(keys.get(), label.get());
+        g_string_append_c(keys.get(), '\n');
     }
-    return g_string_free(keys, false);
+    return g_string_free(keys.release(), false);
 }
 
 node *metadata_for_key(const char *key, node *list)
@@ -57,16 +57,11 @@ node *metadata_for_key(const char *key, node *list)
     node *metadata = first_metadata(list);
     if (metadata == nullptr)
         return nullptr;
-    char *label = label_from_string(key);
-    node *found = nullptr;
+    const tolv::OwnedText label(label_from_string(key));
     for (node *entry = metadata->children; entry != nullptr; entry = entry->next) {
-        if (entry->key == METADATAKEY && same_label(entry->str, label)) {
-            found = entry;
-            break;
-        }
+        if (entry->key == METADATAKEY && same_label(entry->str, label.get())) return entry;
     }
-    std::free(label);
-    return found;
+    return nullptr;
 }
 
 // The value with trailing blanks and line ends removed; an entry without a value gives "".

@@ -10,7 +10,9 @@
 // mk_pos_node and mk_pos_str on that thread take their memory from its arena (strings up to 64
 // bytes; longer ones from malloc), free_node gives such memory back to the arena for the next
 // node or string of its size, and free_node_text must release a node's string wherever code
-// other than free_node does. The blocks themselves are freed with the scope.
+// other than free_node does. The blocks themselves are freed with the scope; a scope that
+// ends by an exception (a failed allocation) first releases the long strings and link data of
+// the nodes still in use, which the interrupted work had not yet put into a tree.
 // Only conversions whose tree never leaves the library open a scope; a tree handed to a caller
 // (markdown_to_parse_tree, a sync map's tree) is made with malloc, so that free_node_tree frees
 // it at any time on any thread.
@@ -18,6 +20,8 @@
 #define TOLV_LIBRARY_NODE_ARENA_H
 
 #include <cstddef>
+
+struct node;
 
 namespace tolv {
 
@@ -34,6 +38,7 @@ public:
 
 private:
     NodeArena *own_; // null when the scope joined an arena already in use
+    int exceptions_; // exceptions in flight when the scope began
 };
 
 // No arena while it lives: the nodes made meanwhile are for a caller to free.
@@ -48,10 +53,9 @@ private:
     NodeArena *suspended_;
 };
 
-// `size` zeroed bytes (at most 64: a node), with pointer alignment, from this thread's arena;
-// null when no arena is in use or the size is larger. Throws std::bad_alloc when the arena
-// cannot grow.
-void *arena_zeroed(size_t size);
+// A zeroed node from this thread's arena; null when no arena is in use. Throws std::bad_alloc
+// when the arena cannot grow.
+node *arena_node();
 
 // A copy of `length` bytes of `text` and a NUL in this thread's arena; null when none is in use
 // or the copy would be longer than 64 bytes (malloc serves such strings well).
@@ -61,8 +65,8 @@ char *arena_text(const char *text, size_t length);
 bool arena_holds(const void *memory);
 
 // Give memory of the arena back for reuse; false (and nothing done) when it is not the
-// arena's. `size` is the size it was taken with.
-bool arena_release(void *memory, size_t size);
+// arena's.
+bool arena_release_node(node *n);
 bool arena_release_text(char *text);
 
 } // namespace tolv

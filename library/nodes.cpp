@@ -6,12 +6,13 @@
  * built newest first with cons and reversed once when complete. Inside a conversion that keeps
  * its tree to itself, nodes and short strings live in its arena (library/node_arena.h).
  */
-#include "library/allocation.h"
-#include "library/parse_assert.h"
-#include "library/gstring.h"
 #include "library/nodes.h"
+#include "library/allocation.h"
+#include "library/gstring.h"
 #include "library/node_arena.h"
+#include "library/parse_assert.h"
 #include "library/parse_utilities.h"
+#include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>
@@ -57,11 +58,10 @@ node *str_from_pieces(node *list, bool add_newline, GString *(*concat)(node *))
     }
     list = reverse_list(list);
     unsigned int pos = list->pos;
-    GString *text = concat(list);
-    if (add_newline)
-        g_string_append_c(text, '\n');
+    tolv::OwnedBuffer text(concat(list));
+    if (add_newline) g_string_append_c(text.get(), '\n');
     node *result = mk_node(STR);
-    result->str = g_string_free(text, false);
+    result->str = g_string_free(text.release(), false);
     result->pos = pos;
     result->stop = stop;
     return result;
@@ -73,8 +73,9 @@ extern "C" {
 
 node *mk_node(int key)
 {
-    void *memory = tolv::arena_zeroed(sizeof(node));
-    auto *result = static_cast<node *>(memory ? memory : tolv::checked_calloc(1, sizeof(node)));
+    node *arena_node = tolv::arena_node();
+    auto *result =
+        arena_node ? arena_node : static_cast<node *>(tolv::checked_calloc(1, sizeof(node)));
     result->key = static_cast<int16_t>(key);
     return result;
 }
@@ -132,10 +133,15 @@ node *mk_padded_str_from_list(node *list, bool add_newline)
 
 link_data *mk_link_data(const char *label, const char *url, const char *title, node *attributes)
 {
-    auto *data = static_cast<link_data *>(tolv::checked_malloc(sizeof(link_data)));
-    data->label = copy_text(label);
-    data->url = copy_text(url);
-    data->title = copy_text(title);
+    auto *data = static_cast<link_data *>(tolv::checked_calloc(1, sizeof(link_data)));
+    try {
+        data->label = copy_text(label);
+        data->url = copy_text(url);
+        data->title = copy_text(title);
+    } catch (...) {
+        free_link_data(data); // the attributes stay with the caller
+        throw;
+    }
     data->attributes = attributes;
     return data;
 }
@@ -144,22 +150,24 @@ node *mk_link(node *children, const char *label, const char *url, const char *ti
               node *attributes)
 {
     node *result = mk_node(LINK);
+    try {
+        result->link_data = mk_link_data(label, url, title, attributes);
+    } catch (...) {
+        free_node(result); // the children and attributes stay with the caller
+        throw;
+    }
     result->children = children;
-    result->link_data = mk_link_data(label, url, title, attributes);
     return result;
 }
 
 node *mk_autolink(const char *text)
 {
-    char *label = label_from_string(text);
-    size_t length = std::strlen(label);
-    auto *url = static_cast<char *>(tolv::checked_malloc(length + 2));
-    url[0] = '#';
-    std::memcpy(url + 1, label, length + 1);
-    node *result = mk_link(nullptr, label, url, nullptr, nullptr);
-    std::free(label);
-    std::free(url);
-    return result;
+    const tolv::OwnedText label(label_from_string(text));
+    size_t length = std::strlen(label.get());
+    const tolv::OwnedText url(static_cast<char *>(tolv::checked_malloc(length + 2)));
+    url.get()[0] = '#';
+    std::memcpy(url.get() + 1, label.get(), length + 1);
+    return mk_link(nullptr, label.get(), url.get(), nullptr, nullptr);
 }
 
 node *cons(node *new_node, node *list)
@@ -193,21 +201,22 @@ void append_list(node *tail, node *list)
 
 GString *concat_string_list(node *list)
 {
-    GString *result = g_string_new("");
+    tolv::OwnedBuffer result(g_string_new(""));
     while (list != nullptr) {
         TOLV_PARSE_ASSERT(list->key == STR);
         TOLV_PARSE_ASSERT(list->str != NULL);
-        g_string_append(result, list->str);
+        g_string_append(result.get(), list->str);
         node *rest = list->next;
         free_node(list);
         list = rest;
     }
-    return result;
+    return result.release();
 }
 
 GString *pad_concat_string_list(node *list)
 {
-    GString *result = g_string_new("");
+    tolv::OwnedBuffer owned(g_string_new(""));
+    GString *result = owned.get();
     unsigned int offset = list == nullptr ? 0 : list->pos;
     while (list != nullptr) {
         TOLV_PARSE_ASSERT(list->key == STR);
@@ -224,7 +233,7 @@ GString *pad_concat_string_list(node *list)
         free_node(list);
         list = rest;
     }
-    return result;
+    return owned.release();
 }
 
 void add_offset_to_tree(node *list, int offset)
@@ -269,8 +278,7 @@ void free_node(node *n)
     free_node_text(n->str);
     free_link_data(n->link_data);
     free_node_tree(n->children);
-    if (!tolv::arena_release(n, sizeof(node)))
-        std::free(n);
+    if (!tolv::arena_release_node(n)) std::free(n);
 }
 
 void free_node_tree(node *list)

@@ -6,8 +6,9 @@
  * the order of first reference and never change once given.
  */
 #include "library/nodes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
+#include "library/records.h"
+#include "tolv/owned_text.h"
 #include "tolv/tolv.h"
 
 #include <cstdlib>
@@ -65,14 +66,12 @@ int note_number_for_label(const char *text, scratch_pad *scratch)
 {
     if (text == nullptr || *text == '\0' || scratch == nullptr)
         return 0;
-    char *clean = clean_string(text);
-    node *found = find_note(clean, scratch);
+    const tolv::OwnedText clean(clean_string(text));
+    node *found = find_note(clean.get(), scratch);
     if (found == nullptr) {
-        char *label = label_from_string(clean);
-        found = find_note(label, scratch);
-        std::free(label);
+        const tolv::OwnedText label(label_from_string(clean.get()));
+        found = find_note(label.get(), scratch);
     }
-    std::free(clean);
     return found == nullptr ? 0 : count_node_from_end(found);
 }
 

@@ -40,13 +40,12 @@ template <typename Emit> void for_each_byte(const char *text, tolv::ReservedByte
 template <typename Keep>
 char *copy_with_two_line_ends(const char *start, tolv::ReservedBytes reserved, Keep keep)
 {
-    GString *copy = g_string_new("");
+    tolv::OwnedBuffer copy(g_string_new(""));
     for_each_byte(start, reserved, [&](char byte) {
-        if (keep(static_cast<unsigned char>(byte)))
-            g_string_append_c(copy, byte);
+        if (keep(static_cast<unsigned char>(byte))) g_string_append_c(copy.get(), byte);
     });
-    g_string_append(copy, "\n\n");
-    return g_string_free(copy, false);
+    g_string_append(copy.get(), "\n\n");
+    return g_string_free(copy.release(), false);
 }
 
 // Whether one of the eight bytes of `word` ends a run that preformat copies as it stands: a
@@ -147,7 +146,8 @@ char *preformat(const char *text, ReservedBytes reserved)
     const auto plain = [replace](unsigned char byte) {
         return byte != '\0' && byte != '\n' && byte != '\t' && !(replace && is_reserved_input_byte(byte));
     };
-    GString *out = g_string_new("");
+    tolv::OwnedBuffer owned(g_string_new(""));
+    GString *out = owned.get();
     const char *const end = text + std::strlen(text);
     int column = 0; // bytes since the last tab stop
     for (const char *at = text; *at != '\0';) {
@@ -180,7 +180,7 @@ char *preformat(const char *text, ReservedBytes reserved)
         }
     }
     g_string_append(out, "\n\n");
-    return g_string_free(out, false);
+    return g_string_free(owned.release(), false);
 }
 
 // For output tracking: every byte kept, so offsets count the bytes of the source, except that a

@@ -79,6 +79,23 @@ bool extension(int flag, int extensions);
 
 #ifdef __cplusplus
 }
+
+#include <memory>
+
+namespace tolv {
+
+struct ReleaseScratchPad {
+    void operator()(scratch_pad *pad) const { free_scratch_pad(pad); }
+};
+struct ReleaseParserData {
+    void operator()(parser_data *data) const { free_parser_data(data); }
+};
+
+// Records released when they go out of scope, however the scope ends.
+using OwnedScratchPad = std::unique_ptr<scratch_pad, ReleaseScratchPad>;
+using OwnedParserData = std::unique_ptr<parser_data, ReleaseParserData>;
+
+} // namespace tolv
 #endif
 
 #endif

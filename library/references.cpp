@@ -8,11 +8,12 @@
  * captioned table with an explicit label is reached through that label's own target.
  */
 #include "library/gstring.h"
-#include "library/nodes.h"
-#include "library/records.h"
-#include "library/parse_utilities.h"
-#include "tolv/tolv.h"
 #include "library/link_index.h"
+#include "library/nodes.h"
+#include "library/parse_utilities.h"
+#include "library/records.h"
+#include "tolv/owned_text.h"
+#include "tolv/tolv.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,11 +37,9 @@ bool children_contain(const node *list, int key)
 // The automatic target of a node: a LINK labelled after its raw text.
 node *autolink_for_raw_text(node *list)
 {
-    GString *raw = g_string_new("");
-    print_raw_node_tree(raw, list);
-    node *target = mk_autolink(raw->str);
-    g_string_free(raw, true);
-    return target;
+    const tolv::OwnedBuffer raw(g_string_new(""));
+    print_raw_node_tree(raw.get(), list);
+    return mk_autolink(raw->str);
 }
 
 void register_heading_target(node *heading, scratch_pad *scratch)
@@ -96,12 +95,16 @@ void extract_references(node **list, scratch_pad *scratch)
         case TABLE:
             register_table_target(current, scratch);
             break;
-        case LINKREFERENCE:
+        case LINKREFERENCE: {
+            // The target is made while the definition is still in the tree, which releases it
+            // if that fails.
+            node *target = link_target_from_definition(current);
             *link = current->next;
             current->next = nullptr;
-            scratch->links = cons(link_target_from_definition(current), scratch->links);
+            scratch->links = cons(target, scratch->links);
             free_node(current);
             continue;
+        }
         case NOTE:
         case GLOSSARY:
             *link = current->next;
@@ -122,14 +125,12 @@ link_data *extract_link_data(const char *text, scratch_pad *scratch)
 {
     if (text == nullptr || *text == '\0' || scratch == nullptr)
         return nullptr;
-    char *clean = clean_string(text);
-    const node *target = tolv::first_link_with_label(scratch, clean);
+    const tolv::OwnedText clean(clean_string(text));
+    const node *target = tolv::first_link_with_label(scratch, clean.get());
     if (target == nullptr && !extension(FLAG_COMPATIBILITY, scratch->extensions)) {
-        char *label = label_from_string(clean);
-        target = tolv::first_link_with_label(scratch, label);
-        std::free(label);
+        const tolv::OwnedText label(label_from_string(clean.get()));
+        target = tolv::first_link_with_label(scratch, label.get());
     }
-    std::free(clean);
     if (target == nullptr)
         return nullptr;
     const link_data *found = target->link_data;

@@ -5,6 +5,7 @@
 #include "writers/html_writer.h"
 
 #include "library/unique_ids.h"
+#include "tolv/owned_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -71,9 +72,8 @@ void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
         return;
     }
     if (same(key->str, "quoteslanguage")) {
-        char *label = label_from_node_tree(value);
-        scratch->language = quote_language_for_label(label, scratch->language);
-        std::free(label);
+        const tolv::OwnedText label(label_from_node_tree(value));
+        scratch->language = quote_language_for_label(label.get(), scratch->language);
         return;
     }
     if (extension(FLAG_SNIPPET, scratch->extensions)) return;
@@ -89,11 +89,10 @@ void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
         /* Raw HTML by intent; a caller that filters raw HTML gets none from the metadata
          * either. */
         if (extension(FLAG_FILTER_HTML, scratch->extensions) || value_text == nullptr) return;
-        char *header = tolv::checked_strdup(value_text);
-        trim_trailing_whitespace(header);
-        g_string_append(out, header);
+        const tolv::OwnedText header(tolv::checked_strdup(value_text));
+        trim_trailing_whitespace(header.get());
+        g_string_append(out, header.get());
         g_string_append(out, "\n");
-        std::free(header);
     } else {
         g_string_append(out, "\t<meta name=\"");
         print_attribute_text(out, key->str);
@@ -112,16 +111,14 @@ std::string natural_heading_id(node *heading, scratch_pad *scratch, node **conte
     node *first = heading->children;
     if (content != nullptr) *content = first;
     if (extension(FLAG_COMPATIBILITY, scratch->extensions)) return "";
-    char *id = nullptr;
+    tolv::OwnedText id;
     if (first != nullptr && first->key == AUTOLABEL) {
-        id = label_from_string(first->str != nullptr ? first->str : "");
+        id.reset(label_from_string(first->str != nullptr ? first->str : ""));
         if (content != nullptr) *content = first->next;
     } else if (!extension(FLAG_NO_LABELS, scratch->extensions)) {
-        id = label_from_node_tree(first);
+        id.reset(label_from_node_tree(first));
     }
-    std::string natural = id != nullptr ? id : "";
-    std::free(id);
-    return natural;
+    return id ? std::string(id.get()) : std::string();
 }
 
 void reserve_heading_ids(node *tree, scratch_pad *scratch) {

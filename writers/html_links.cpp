@@ -2,7 +2,9 @@
  * html_links.cpp — links, images and the attribute lists of link definitions.
  */
 #include "library/allocation.h"
+#include "tolv/owned_text.h"
 #include "writers/html_writer.h"
+#include "writers/link_resolution.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,37 +13,10 @@ namespace tolv::html {
 
 namespace {
 
-enum class resolution {
-    direct,     /* the link carries its own destination; nothing was looked up */
-    resolved,   /* link_data now comes from a definition and shares its attribute list */
-    unresolved, /* no definition has the label; link_data is null */
-};
-
 char *raw_text(node *list) {
-    GString *raw = g_string_new(nullptr);
-    print_raw_node_tree(raw, list);
-    return g_string_free(raw, false);
-}
-
-/* Looks a reference link or image up among the definitions. The label it looked for is handed
- * to the caller (to free) for printing the unresolved form. */
-resolution resolve(node *link, scratch_pad *scratch, char **label) {
-    *label = nullptr;
-    link_data *own = link->link_data;
-    const bool has_label = own != nullptr && own->label != nullptr;
-    const bool has_url = own != nullptr && own->url != nullptr;
-    if (!has_label && has_url) return resolution::direct;
-    *label = has_label ? tolv::checked_strdup(own->label) : raw_text(link->children);
-    free_link_data(own);
-    link->link_data = extract_link_data(*label, scratch);
-    return link->link_data != nullptr ? resolution::resolved : resolution::unresolved;
-}
-
-/* The attribute list of a resolved link belongs to its definition in `links`; the node lets
- * go of it so that it is released once, with the definitions. */
-void release_shared_attributes(node *link, resolution how) {
-    if (how == resolution::resolved && link->link_data != nullptr)
-        link->link_data->attributes = nullptr;
+    tolv::OwnedBuffer raw(g_string_new(nullptr));
+    print_raw_node_tree(raw.get(), list);
+    return g_string_free(raw.release(), false);
 }
 
 bool is_nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
@@ -104,14 +79,11 @@ void print_attribute(GString *out, node *attribute, scratch_pad *) {
 }
 
 void print_link(GString *out, node *link, scratch_pad *scratch) {
-    char *label = nullptr;
-    const resolution how = resolve(link, scratch, &label);
-    if (how == resolution::unresolved) {
-        print_unresolved_link(out, link, label, scratch);
-        std::free(label);
+    const writers::ResolvedLink resolution(link, scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
+        print_unresolved_link(out, link, resolution.label().c_str(), scratch);
         return;
     }
-    std::free(label);
     link_data *data = link->link_data;
     g_string_append(out, "<a");
     if (data->url != nullptr) {
@@ -130,7 +102,6 @@ void print_link(GString *out, node *link, scratch_pad *scratch) {
     g_string_append(out, ">");
     print_html_node_tree(out, link->children, scratch);
     g_string_append(out, "</a>");
-    release_shared_attributes(link, how);
     scratch->obfuscate = false;
 }
 
@@ -140,22 +111,19 @@ void print_image(GString *out, node *image, scratch_pad *scratch) {
         pad(out, 2, scratch);
         g_string_append(out, "<figure>\n");
     }
-    char *label = nullptr;
-    const resolution how = resolve(image, scratch, &label);
-    if (how == resolution::unresolved) {
+    const writers::ResolvedLink resolution(image, scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
         g_string_append(out, "![");
         print_html_node_tree(out, image->children, scratch);
         g_string_append(out, "][");
-        print_attribute_text(out, label);
+        print_attribute_text(out, resolution.label().c_str());
         g_string_append(out, "]");
-        std::free(label);
         if (block) {
             g_string_append(out, "</figure>");
             scratch->padded = 0;
         }
         return;
     }
-    std::free(label);
     link_data *data = image->link_data;
     g_string_append(out, "<img");
     if (data->url != nullptr) {
@@ -165,21 +133,19 @@ void print_image(GString *out, node *image, scratch_pad *scratch) {
     }
     g_string_append(out, " alt=\"");
     if (image->children != nullptr) {
-        char *alt = raw_text(image->children);
-        print_html_string(out, alt, scratch);
-        std::free(alt);
+        const tolv::OwnedText alt(raw_text(image->children));
+        print_html_string(out, alt.get(), scratch);
     } else {
         print_attribute_text(out, data->title);
     }
     g_string_append(out, "\"");
     if (!extension(FLAG_COMPATIBILITY, scratch->extensions) && data->label != nullptr) {
-        char *id = label_from_string(data->label);
+        const tolv::OwnedText id(label_from_string(data->label));
         if (*id != '\0') { // a label without letters gives no id, never an empty one
             g_string_append(out, " id=\"");
-            print_attribute_text(out, id);
+            print_attribute_text(out, id.get());
             g_string_append(out, "\"");
         }
-        std::free(id);
     }
     if (is_nonempty(data->title)) {
         g_string_append(out, " title=\"");
@@ -200,7 +166,6 @@ void print_image(GString *out, node *image, scratch_pad *scratch) {
         g_string_append(out, "</figure>");
         scratch->padded = 0;
     }
-    release_shared_attributes(image, how);
 }
 
 } // namespace tolv::html

@@ -3,8 +3,9 @@
  * typography, math spans, code blocks and Critic marks.
  */
 #include "library/allocation.h"
-#include "writers/html_writer.h"
 #include "library/gstring.h"
+#include "tolv/owned_text.h"
+#include "writers/html_writer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -79,11 +80,10 @@ void print_math(GString *out, node *math, scratch_pad *scratch) {
             print_html_string(out, text, scratch);
             return;
         }
-        char *inner = tolv::checked_strndup(text + skip, length - skip - cut);
+        const tolv::OwnedText inner(tolv::checked_strndup(text + skip, length - skip - cut));
         g_string_append(out, open);
-        print_attribute_text(out, inner);
+        print_attribute_text(out, inner.get());
         g_string_append(out, close);
-        std::free(inner);
     };
     if (text[0] == '$') {
         if (length >= 2 && text[1] == '$')
@@ -102,7 +102,8 @@ void print_verbatim(GString *out, node *code, scratch_pad *scratch) {
     pad(out, 2, scratch);
     node *fence = code->children;
     if (fence != nullptr && fence->key == FENCETYPE) {
-        char *language = str_without_padding(fence->str);
+        const tolv::OwnedText owned_language(str_without_padding(fence->str));
+        char *language = owned_language.get();
         trim_trailing_whitespace(language);
         if (language != nullptr && language[0] != '\0') {
             g_string_append(out, "<pre><code class=\"");
@@ -111,7 +112,6 @@ void print_verbatim(GString *out, node *code, scratch_pad *scratch) {
         } else {
             g_string_append(out, "<pre><code>");
         }
-        std::free(language);
         fence->out_start = output_offset(out);
         fence->out_stop = output_offset(out);
     } else {

@@ -3,8 +3,9 @@
  * and the choice of the LaTeX variant.
  */
 #include "library/allocation.h"
-#include "writers/latex_writer.h"
+#include "tolv/owned_text.h"
 #include "writers/latex_resources.h"
+#include "writers/latex_writer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -110,9 +111,8 @@ void print_metadata_key(GString *out, node *key, Writer &w)
         return;
     }
     if (same(label, "quoteslanguage")) {
-        char *language = label_from_string(trimmed_value(key));
-        scratch->language = quote_language_for_label(language, scratch->language);
-        std::free(language);
+        const tolv::OwnedText language(label_from_string(trimmed_value(key)));
+        scratch->language = quote_language_for_label(language.get(), scratch->language);
         return;
     }
     if (extension(FLAG_SNIPPET, scratch->extensions)) return;
@@ -161,17 +161,16 @@ void print_heading_text_and_label(GString *out, node *heading, Writer &w)
     scratch->latex_in_header = true;
     ++w.moving_depth;
     node *first = heading->children;
-    char *label = nullptr;
+    tolv::OwnedText label;
     if (first != nullptr && first->key == AUTOLABEL) {
-        label = label_from_string(first->str);
+        label.reset(label_from_string(first->str));
         print_tree(out, first->next, w);
     } else {
-        label = label_from_node_tree(first);
+        label.reset(label_from_node_tree(first));
         print_tree(out, first, w);
     }
     --w.moving_depth;
-    g_string_append_printf(out, "}\n\\label{%s}", label != nullptr ? label : "");
-    std::free(label);
+    g_string_append_printf(out, "}\n\\label{%s}", label ? label.get() : "");
     scratch->latex_in_header = w.moving_depth > 0;
     scratch->padded = 0;
 }
@@ -199,15 +198,12 @@ bool is_latex_complete_doc(node *meta)
 int find_latex_mode(int format, node *tree)
 {
     if (format != LATEX_FORMAT || !tree_contains_key(tree, METADATAKEY)) return format;
-    char *mode = metavalue_for_key("latexmode", tree);
-    if (mode == nullptr) return format;
-    char *label = label_from_string(mode);
-    std::free(mode);
-    int chosen = LATEX_FORMAT;
-    if (tolv::latex::same(label, "beamer")) chosen = BEAMER_FORMAT;
-    else if (tolv::latex::same(label, "memoir")) chosen = MEMOIR_FORMAT;
-    std::free(label);
-    return chosen;
+    const tolv::OwnedText mode(metavalue_for_key("latexmode", tree));
+    if (!mode) return format;
+    const tolv::OwnedText label(label_from_string(mode.get()));
+    if (tolv::latex::same(label.get(), "beamer")) return BEAMER_FORMAT;
+    if (tolv::latex::same(label.get(), "memoir")) return MEMOIR_FORMAT;
+    return LATEX_FORMAT;
 }
 
 } // extern "C"

@@ -2,8 +2,10 @@
  * latex_links.cpp — links as \href and \autoref, images as \includegraphics.
  */
 #include "library/allocation.h"
-#include "writers/latex_writer.h"
+#include "tolv/owned_text.h"
 #include "writers/dimensions.h"
+#include "writers/latex_writer.h"
+#include "writers/link_resolution.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,33 +15,6 @@
 namespace tolv::latex {
 
 namespace {
-
-enum class resolution {
-    direct,     /* the link carries its own destination; nothing was looked up */
-    resolved,   /* link_data now comes from a definition and shares its attribute list */
-    unresolved, /* no definition has the label */
-};
-
-resolution resolve(node *link, scratch_pad *scratch, std::string &label)
-{
-    if (link->link_data == nullptr) link->link_data = mk_link_data(nullptr, nullptr, nullptr, nullptr);
-    link_data *own = link->link_data;
-    if (own->label == nullptr && own->url == nullptr) own->label = tolv::checked_strdup(raw_text(link->children).c_str());
-    if (own->label == nullptr) return resolution::direct;
-    label = own->label;
-    link_data *found = extract_link_data(own->label, scratch);
-    if (found == nullptr) return resolution::unresolved;
-    free_link_data(own);
-    link->link_data = found;
-    return resolution::resolved;
-}
-
-/* The attribute list of a resolved link belongs to its definition; the node lets go of it. */
-void release_shared_attributes(node *link, resolution how)
-{
-    if (how == resolution::resolved && link->link_data != nullptr)
-        link->link_data->attributes = nullptr;
-}
 
 void print_unresolved(GString *out, node *link, const std::string &label, Writer &w,
                       const char *opening)
@@ -74,7 +49,8 @@ struct Size {
 Size read_size(const char *written)
 {
     Size size;
-    char *value = correct_dimension_units(written);
+    const tolv::OwnedText owned(correct_dimension_units(written));
+    const char *value = owned.get();
     if (value == nullptr) return size;
     char *end = nullptr;
     const double number = std::strtod(value, &end);
@@ -95,7 +71,6 @@ Size read_size(const char *written)
                 }
         }
     }
-    std::free(value);
     return size;
 }
 
@@ -125,10 +100,9 @@ void print_graphics_options(GString *out, node *attributes)
 
 void print_link(GString *out, node *link, Writer &w)
 {
-    std::string label;
-    const resolution how = resolve(link, w.scratch, label);
-    if (how == resolution::unresolved) {
-        print_unresolved(out, link, label, w, "[");
+    const writers::ResolvedLink resolution(link, w.scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
+        print_unresolved(out, link, resolution.label(), w, "[");
         return;
     }
     const link_data *data = link->link_data;
@@ -136,11 +110,11 @@ void print_link(GString *out, node *link, Writer &w)
     const std::string text = print_to_string(link->children, w);
     if (url[0] == '#') {
         // A target in the document: its \label is a label made the same way.
-        char *target = label_from_string(data->label != nullptr ? data->label : url + 1);
+        const tolv::OwnedText target(
+            label_from_string(data->label != nullptr ? data->label : url + 1));
         if (!text.empty()) g_string_append_printf(out, "%s (", text.c_str());
-        g_string_append_printf(out, "\\autoref{%s}", target);
+        g_string_append_printf(out, "\\autoref{%s}", target.get());
         if (!text.empty()) g_string_append(out, ")");
-        std::free(target);
     } else {
         const std::string raw = raw_text(link->children);
         const bool shows_destination =
@@ -149,27 +123,25 @@ void print_link(GString *out, node *link, Writer &w)
         print_latex_url(out, url);
         g_string_append_printf(out, "}{%s}", text.c_str());
         if (!shows_destination && !w.scratch->latex_in_header) {
-            GString *note = g_string_new("\\href{");
-            print_latex_url(note, url);
-            g_string_append(note, "}{");
-            print_latex_string(note, url);
-            g_string_append(note, "}");
+            const tolv::OwnedBuffer note(g_string_new("\\href{"));
+            print_latex_url(note.get(), url);
+            g_string_append(note.get(), "}{");
+            print_latex_string(note.get(), url);
+            g_string_append(note.get(), "}");
             if (notes_stand_inline(w)) g_string_append(out, inline_note(note->str).c_str());
-            else g_string_append_printf(out, "\\footnote{%s}", note->str);
-            g_string_free(note, true);
+            else
+                g_string_append_printf(out, "\\footnote{%s}", note->str);
         }
     }
-    release_shared_attributes(link, how);
 }
 
 void print_image(GString *out, node *image, Writer &w)
 {
     const bool block = image->key == IMAGEBLOCK;
     if (block) pad(out, 2, w.scratch);
-    std::string label;
-    const resolution how = resolve(image, w.scratch, label);
-    if (how == resolution::unresolved) {
-        print_unresolved(out, image, label, w, "![");
+    const writers::ResolvedLink resolution(image, w.scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
+        print_unresolved(out, image, resolution.label(), w, "![");
         if (block) w.scratch->padded = 0;
         return;
     }
@@ -207,14 +179,12 @@ void print_image(GString *out, node *image, Writer &w)
             }
         }
         if (data->label != nullptr) {
-            char *target = label_from_string(data->label);
-            g_string_append_printf(out, "\n\\label{%s}", target);
-            std::free(target);
+            const tolv::OwnedText target(label_from_string(data->label));
+            g_string_append_printf(out, "\n\\label{%s}", target.get());
         }
         if (as_float) g_string_append(out, "\n\\end{figure}");
         w.scratch->padded = 0;
     }
-    release_shared_attributes(image, how);
 }
 
 } // namespace tolv::latex

@@ -82,11 +82,9 @@ const node *glossary_term_of(const node *glossary)
 
 std::string key_text(const char *key)
 {
-    GString *buffer = g_string_new(nullptr);
-    print_key(buffer, key);
-    std::string text = buffer->str;
-    g_string_free(buffer, true);
-    return text;
+    const tolv::OwnedBuffer buffer(g_string_new(nullptr));
+    print_key(buffer.get(), key);
+    return std::string(buffer->str, buffer->len);
 }
 
 void print_glossary_entry(GString *out, node *glossary, Writer &w)

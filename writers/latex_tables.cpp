@@ -2,6 +2,7 @@
  * latex_tables.cpp — tables as a tabulary inside a table float: captions first, then the
  * column row from the alignment letters, the head, the bodies and their cells.
  */
+#include "tolv/owned_text.h"
 #include "writers/latex_writer.h"
 
 #include <cctype>
@@ -88,8 +89,9 @@ void print_table(GString *out, node *table, Writer &w)
 void print_table_caption(GString *out, node *caption, Writer &w)
 {
     node *first = caption->children;
-    char *label = first != nullptr && first->key == CAPTIONLABEL ? label_from_string(first->str)
-                                                                 : label_from_node_tree(first);
+    const tolv::OwnedText label(first != nullptr && first->key == CAPTIONLABEL
+                                    ? label_from_string(first->str)
+                                    : label_from_node_tree(first));
     ++w.moving_depth;
     w.scratch->latex_in_header = true;
     const std::string text = print_to_string(first, w);
@@ -98,8 +100,7 @@ void print_table_caption(GString *out, node *caption, Writer &w)
     // \caption exists only in a float; in a note the caption is a line of text.
     if (w.argument_depth == 0) g_string_append_printf(out, "\\caption{%s}\n", text.c_str());
     else if (!text.empty()) g_string_append_printf(out, "%s\\\\\n", text.c_str());
-    g_string_append_printf(out, "\\label{%s}\n", label != nullptr ? label : "");
-    std::free(label);
+    g_string_append_printf(out, "\\label{%s}\n", label ? label.get() : "");
 }
 
 void print_separator_line(GString *out, node *separator, Writer &w)

@@ -166,20 +166,16 @@ void print_optional_argument(GString *out, const std::string &text)
 
 std::string print_to_string(node *list, Writer &w)
 {
-    GString *buffer = g_string_new(nullptr);
-    print_tree(buffer, list, w);
-    std::string text = buffer->str;
-    g_string_free(buffer, true);
-    return text;
+    const tolv::OwnedBuffer buffer(g_string_new(nullptr));
+    print_tree(buffer.get(), list, w);
+    return std::string(buffer->str, buffer->len);
 }
 
 std::string raw_text(node *list)
 {
-    GString *buffer = g_string_new(nullptr);
-    print_raw_node_tree(buffer, list);
-    std::string text = buffer->str;
-    g_string_free(buffer, true);
-    return text;
+    const tolv::OwnedBuffer buffer(g_string_new(nullptr));
+    print_raw_node_tree(buffer.get(), list);
+    return std::string(buffer->str, buffer->len);
 }
 
 void print_math(GString *out, node *math)

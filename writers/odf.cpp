@@ -8,6 +8,7 @@
  * own and goes in a frame instead: inside list items, which the document schema allows to hold
  * only paragraphs, headings and lists, and inside notes, where LibreOffice drops tables.
  */
+#include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
@@ -105,13 +106,14 @@ void print_heading(GString *out, node *heading, scratch_pad *scratch)
     if (level < kLowestOutlineLevel) level = kLowestOutlineLevel;
     node *first = heading->children;
     node *content = first;
-    char *name = nullptr;
+    tolv::OwnedText owned_name;
     if (first != nullptr && first->key == AUTOLABEL) {
-        name = label_from_string(first->str != nullptr ? first->str : "");
+        owned_name.reset(label_from_string(first->str != nullptr ? first->str : ""));
         content = first->next;
     } else {
-        name = label_from_node_tree(first);
+        owned_name.reset(label_from_node_tree(first));
     }
+    const char *name = owned_name.get();
     g_string_append_printf(out, "<text:h text:outline-level=\"%ld\"><text:bookmark text:name=\"", level);
     tolv::xml::append_attribute(out, name);
     g_string_append(out, "\"/>");
@@ -119,7 +121,6 @@ void print_heading(GString *out, node *heading, scratch_pad *scratch)
     g_string_append(out, "<text:bookmark-end text:name=\"");
     tolv::xml::append_attribute(out, name);
     g_string_append(out, "\"/></text:h>");
-    std::free(name);
     scratch->padded = 0;
 }
 

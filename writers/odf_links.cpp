@@ -8,7 +8,9 @@
  * has no room for it.
  */
 #include "library/allocation.h"
+#include "tolv/owned_text.h"
 #include "writers/dimensions.h"
+#include "writers/link_resolution.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
@@ -22,36 +24,6 @@ namespace {
 
 // A frame without a width of its own takes this share of the text width.
 constexpr double kDefaultWidthShare = 0.95;
-
-enum class resolution { direct, resolved, unresolved };
-
-char *raw_text(node *list)
-{
-    GString *raw = g_string_new(nullptr);
-    print_raw_node_tree(raw, list);
-    return g_string_free(raw, false);
-}
-
-// Looks a reference link or image up among the definitions. The label it looked for goes to
-// the caller (to free), for printing the unresolved form.
-resolution resolve(node *link, scratch_pad *scratch, char **label)
-{
-    *label = nullptr;
-    if (link->link_data == nullptr) link->link_data = mk_link_data(nullptr, nullptr, nullptr, nullptr);
-    link_data *own = link->link_data;
-    if (own->label == nullptr && own->url != nullptr) return resolution::direct;
-    *label = own->label != nullptr ? tolv::checked_strdup(own->label) : raw_text(link->children);
-    free_link_data(own);
-    link->link_data = extract_link_data(*label, scratch);
-    return link->link_data != nullptr ? resolution::resolved : resolution::unresolved;
-}
-
-// A resolved link shares its definition's attribute list; the node lets go of it so that it
-// is released once, with the definitions.
-void release_shared_attributes(node *link, resolution how)
-{
-    if (how == resolution::resolved && link->link_data != nullptr) link->link_data->attributes = nullptr;
-}
 
 bool is_nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
 
@@ -82,10 +54,9 @@ dimension read_dimension(node *attributes, const char *name)
     dimension size;
     node *attribute = node_for_attribute(name, attributes);
     if (attribute == nullptr || attribute->children == nullptr) return size;
-    char *corrected = correct_dimension_units(attribute->children->str);
-    if (corrected == nullptr) return size;
-    std::string text = corrected;
-    std::free(corrected);
+    const tolv::OwnedText corrected(correct_dimension_units(attribute->children->str));
+    if (!corrected) return size;
+    const std::string text = corrected.get();
     const size_t digits = number_length(text);
     if (digits == 0) return size;
     const std::string unit = text.substr(digits);
@@ -159,9 +130,8 @@ void print_frame(GString *out, node *image, scratch_pad *scratch)
 
 void print_link(GString *out, node *link, scratch_pad *scratch)
 {
-    char *label = nullptr;
-    const resolution how = resolve(link, scratch, &label);
-    if (how == resolution::unresolved) {
+    const writers::ResolvedLink resolution(link, scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
         node *first = link->children;
         g_string_append(out, "[");
         print_odf_node(out, first, scratch);
@@ -170,18 +140,15 @@ void print_link(GString *out, node *link, scratch_pad *scratch)
             xml::append_text(out, link->str);
         } else {
             g_string_append(out, "[");
-            xml::append_text(out, label);
+            xml::append_text(out, resolution.label().c_str());
             g_string_append(out, "]");
         }
-        std::free(label);
         return;
     }
-    std::free(label);
     link_data *data = link->link_data;
     // text:a must have a destination; a definition without one leaves the text alone.
     if (data->url == nullptr) {
         print_odf_node_tree(out, link->children, scratch);
-        release_shared_attributes(link, how);
         return;
     }
     g_string_append(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
@@ -195,7 +162,6 @@ void print_link(GString *out, node *link, scratch_pad *scratch)
     g_string_append(out, ">");
     print_odf_node_tree(out, link->children, scratch);
     g_string_append(out, "</text:a>");
-    release_shared_attributes(link, how);
 }
 
 void print_image(GString *out, node *image, scratch_pad *scratch)
@@ -205,10 +171,9 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
         pad(out, 2, scratch);
         g_string_append_printf(out, "<text:p text:style-name=\"%s\">\n", paragraph_style(scratch->odf_block));
     }
-    char *label = nullptr;
-    const resolution how = resolve(image, scratch, &label);
-    if (how == resolution::unresolved) {
-        print_unresolved_image(out, image, label, scratch);
+    const writers::ResolvedLink resolution(image, scratch);
+    if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
+        print_unresolved_image(out, image, resolution.label().c_str(), scratch);
     } else if (image->link_data->url == nullptr) {
         // Nothing to show: the alternate text stands in for the picture.
         print_odf_node_tree(out, image->children, scratch);
@@ -220,10 +185,8 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
         --scratch->odf_note_depth;
         print_waiting_notes(out, scratch);
     }
-    std::free(label);
     if (block) g_string_append(out, "</text:p>\n");
     scratch->padded = 1;
-    release_shared_attributes(image, how);
 }
 
 } // namespace tolv::odf

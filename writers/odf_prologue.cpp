@@ -8,6 +8,7 @@
  * the metadata block is printed here, from the tree, before any style; its node prints nothing
  * when the body's walk reaches it. Every style name the body uses is defined here.
  */
+#include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
@@ -317,17 +318,13 @@ void print_raw_header(GString *out, node *meta)
 {
     for (node *key = meta->children; key != nullptr; key = key->next) {
         if (key->key != METADATAKEY) continue;
-        char *label = label_from_string(key->str != nullptr ? key->str : "");
-        const bool is_header = same(label, "odfheader");
-        std::free(label);
-        if (!is_header || key->children == nullptr) continue;
-        GString *raw = g_string_new(nullptr);
-        print_raw_node_tree(raw, key->children);
-        char *text = g_string_free(raw, false);
-        trim_trailing_whitespace(text);
-        g_string_append(out, text);
+        const tolv::OwnedText label(label_from_string(key->str != nullptr ? key->str : ""));
+        if (!same(label.get(), "odfheader") || key->children == nullptr) continue;
+        const tolv::OwnedBuffer raw(g_string_new(nullptr));
+        print_raw_node_tree(raw.get(), key->children);
+        trim_trailing_whitespace(raw->str);
+        g_string_append(out, raw->str);
         g_string_append(out, "\n");
-        std::free(text);
     }
 }
 
@@ -335,7 +332,8 @@ void print_raw_header(GString *out, node *meta)
 
 void print_metadata_entry(GString *out, node *key, scratch_pad *scratch)
 {
-    char *label = label_from_string(key->str != nullptr ? key->str : "");
+    const tolv::OwnedText owned_label(label_from_string(key->str != nullptr ? key->str : ""));
+    const char *label = owned_label.get();
     node *value = key->children;
     if (same(label, "title")) {
         print_value_element(out, "<dc:title>", value, "</dc:title>\n");
@@ -344,15 +342,13 @@ void print_metadata_entry(GString *out, node *key, scratch_pad *scratch)
     } else if (same(label, "baseheaderlevel") || same(label, "odfheaderlevel")) {
         scratch->baseheaderlevel = metadata_setting_number(value != nullptr ? value->str : nullptr);
     } else if (same(label, "quoteslanguage")) {
-        char *language = label_from_node_tree(value);
-        scratch->language = quote_language_for_label(language, scratch->language);
-        std::free(language);
+        const tolv::OwnedText language(label_from_node_tree(value));
+        scratch->language = quote_language_for_label(language.get(), scratch->language);
     } else if (!is_ignored_key(label)) {
         g_string_append(out, "<meta:user-defined meta:name=\"");
         xml::append_attribute(out, key->str);
         print_value_element(out, "\">", value, "</meta:user-defined>\n");
     }
-    std::free(label);
 }
 
 } // namespace tolv::odf

@@ -6,6 +6,7 @@
  * column): the markers are no columns. A spanning cell is followed by the covered cells the
  * document model needs, and the next cell takes the alignment of the column it stands in.
  */
+#include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
@@ -95,9 +96,11 @@ void print_rows(GString *out, node *rows, const std::string &letters, scratch_pa
 void print_caption(GString *out, node *caption, scratch_pad *scratch)
 {
     node *first = caption->children;
-    char *name = first != nullptr && first->key == CAPTIONLABEL
-                     ? label_from_string(first->str != nullptr ? first->str : "")
-                     : label_from_node_tree(first);
+    const tolv::OwnedText owned_name(
+        first != nullptr && first->key == CAPTIONLABEL
+            ? label_from_string(first->str != nullptr ? first->str : "")
+            : label_from_node_tree(first));
+    const char *name = owned_name.get();
     g_string_append(out, "<text:p text:style-name=\"Standard\"><text:bookmark text:name=\"");
     xml::append_attribute(out, name);
     g_string_append(out, "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\""
@@ -106,7 +109,6 @@ void print_caption(GString *out, node *caption, scratch_pad *scratch)
     g_string_append(out, "<text:bookmark-end text:name=\"");
     xml::append_attribute(out, name);
     g_string_append(out, "\"/></text:p>\n");
-    std::free(name);
 }
 
 void print_table_itself(GString *out, node *table, scratch_pad *scratch)

@@ -211,13 +211,12 @@ void begin_opml_output(GString *out, node *tree, scratch_pad *scratch)
     if (tree_contains_key(tree, METADATAKEY)) {
         node *title = metadata_for_key("title", tree);
         if (title != nullptr) {
-            GString *raw = g_string_new("");
-            print_raw_node(raw, title->children);
+            const tolv::OwnedBuffer raw(g_string_new(""));
+            print_raw_node(raw.get(), title->children);
             trim_trailing_whitespace(raw->str);
             g_string_append(out, "<head><title>");
             print_opml_string(out, raw->str);
             g_string_append(out, "</title></head>\n");
-            g_string_free(raw, true);
         }
     }
     g_string_append(out, "<body>\n");
