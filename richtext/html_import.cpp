@@ -1,6 +1,7 @@
 #include "richtext/html_import.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cstring>
@@ -288,6 +289,31 @@ struct DocumentOwner {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
 
+struct ContextOwner {
+    void operator()(htmlParserCtxt *context) const { htmlFreeParserCtxt(context); }
+};
+
+// The page as a tree. The tree builder stops at 256 levels of nesting unless told that the
+// document may be huge, and drops everything after that point without a word: a paragraph
+// of 300 nested <b> would lose the rest of the document. The HTML options have no word for
+// it in this libxml2, so the context gets it directly; the importer flattens the styles past
+// kMaxImportDepth, and the tree costs memory linear in the page.
+xmlDoc *parsePage(std::string_view html)
+{
+    std::unique_ptr<htmlParserCtxt, ContextOwner> context(
+        htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
+    if (!context) return nullptr;
+    htmlCtxtUseOptions(context.get(), HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                          HTML_PARSE_NOWARNING);
+    context->options |= XML_PARSE_HUGE;
+    xmlCharEncodingHandler *utf8 = xmlFindCharEncodingHandler("UTF-8");
+    if (utf8) xmlSwitchToEncoding(context.get(), utf8);
+    htmlParseDocument(context.get());
+    xmlDoc *document = context->myDoc;
+    context->myDoc = nullptr;
+    return document;
+}
+
 }  // namespace
 
 std::optional<AttributedString> attributedStringFromHTML(std::string_view html) {
@@ -295,9 +321,7 @@ std::optional<AttributedString> attributedStringFromHTML(std::string_view html) 
     // libxml2's process-wide state is reset after every XSLT transformation, so its users take
     // turns.
     std::lock_guard lock(XSLTHandler::libraryMutex());
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocumentOwner> document(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", options));
+    std::unique_ptr<xmlDoc, DocumentOwner> document(parsePage(html));
     if (!document) return std::nullopt;
     const xmlNode* root = xmlDocGetRootElement(document.get());
     if (!root) return AttributedString{};

@@ -8,7 +8,10 @@
 //
 //   attributedStringFromHTML(html)   the page (UTF-8) parsed by libxml2's HTML parser, which
 //                                    never reaches the network and loads no external entity
-//                                    or DTD; nothing when libxml2 makes no document of it.
+//                                    or DTD, and with no limit on nesting (its tree
+//                                    builder otherwise stops at 256 levels and drops the
+//                                    rest of the page); nothing when libxml2 makes no
+//                                    document of it.
 // Scripts, styles and the head's elements give no text. Links keep only destinations a
 // reader may safely follow (isClickableDestination); others stay text. Elements nested deeper
 // than kMaxImportDepth give their text without their styles.

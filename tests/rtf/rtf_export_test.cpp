@@ -162,6 +162,50 @@ TEST(HTMLImport, DeepNestingAndOddPagesDegrade) {
     EXPECT_EQ(platform::toUTF8(entity->string()).find("root:"), std::string::npos);
 }
 
+// libxml2's tree builder gives up at 256 levels unless told otherwise, and everything after
+// that point was lost: the text inside, after, and the rest of the page.
+TEST(HTMLImport, NestingPastTheParsersLimitKeepsEveryWord)
+{
+    const struct {
+        const char *open;
+        const char *close;
+        int levels;
+    } cases[] = {
+        {"<b>", "</b>", 300}, {"<div>", "</div>", 1000}, {"<span><em>", "</em></span>", 5000}};
+    for (const auto &c : cases) {
+        std::string page = "<p>before ";
+        for (int i = 0; i < c.levels; ++i) page += c.open;
+        page += "inner";
+        for (int i = 0; i < c.levels; ++i) page += c.close;
+        page += " after</p><h1>Chapter 2</h1><p>last</p>";
+        const auto text = attributedStringFromHTML(page);
+        ASSERT_TRUE(text) << c.open;
+        const std::string read = platform::toUTF8(text->string());
+        for (const char *word : {"before", "inner", "after", "Chapter 2", "last"})
+            EXPECT_NE(read.find(word), std::string::npos)
+                << c.open << " x " << c.levels << ": " << word;
+        const auto at = static_cast<int64_t>(text->string().find(u"Chapter 2"));
+        if (at < 0) continue;
+        EXPECT_EQ(
+            std::get<ParagraphStyle>(*text->attributeAtIndex(AttributeKey::ParagraphStyle, at))
+                .headerLevel,
+            1)
+            << c.open << ": the heading after the deep part keeps its style";
+    }
+}
+
+TEST(DocumentRTF, TheChapterAfterDeepNestingStays)
+{
+    std::string source = "Start ";
+    for (int i = 0; i < 300; ++i) source += "<b>";
+    source += "deep";
+    for (int i = 0; i < 300; ++i) source += "</b>";
+    source += " end.\n\n# Chapter 2\n\nChapter text.\n";
+    const std::string rtf = documentRTF(source);
+    for (const char *word : {"deep", "end.", "Chapter 2", "Chapter text."})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word;
+}
+
 // Under highlighting the HTML shows the changes marked, and RTF, made from it, shows the same.
 TEST(DocumentRTF, HighlightModeShowsWhatTheHTMLShows) {
     const std::string rtf = documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticHighlight);
