@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/doc/lsp/diagnostics.h"
+#include "cli/doc/lsp/open_document.h"
 #include "server_process.h"
 
 namespace tolv::testing {
@@ -106,6 +108,38 @@ TEST(LspDiagnostics, ReferencesOnANoteContinuationLineStandWhereTheSourceHasThem
         EXPECT_EQ(d["range"]["end"]["character"].get<int>() - d["range"]["start"]["character"].get<int>(),
                   d["range"]["start"]["line"] == 4 ? 14 : 9)
             << d.dump();
+}
+
+// A Critic mark that runs across a heading or a blank line is a warning on its opener, naming
+// the lines it takes in; one inside a paragraph is none.
+TEST(LspDiagnostics, CriticMarksAcrossBlocksAreWarnedOf)
+{
+    const struct {
+        const char *text;
+        std::vector<Found> expected;
+        const char *message; // a part of the warning's message, or nullptr
+    } cases[] = {
+        {"A {++ stray opener.\n\n# Heading\n\nMore {++real++} text.\n",
+         {{0, 2, "critic-mark-across-blocks", 2}},
+         "runs from line 1 to line 5, across a heading (line 3)"},
+        {"one {++two\n\nthree++} four\n",
+         {{0, 4, "critic-mark-across-blocks", 2}},
+         "a blank line (line 2)"},
+        {"a {>>note\n   \nmore<<}\n", {{0, 2, "critic-mark-across-blocks", 2}}, nullptr},
+        {"a {~~b\r\n\r\nc~>d~~}\r\n", {{0, 2, "critic-mark-across-blocks", 2}}, nullptr},
+        {"one {++two\nthree++} four\n", {}, nullptr},
+        {"# Title {++ add ++}\n\ntext {--x--}\n", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        cli::lsp::OpenDocument document("file:///critic.md", 1, platform::fromUTF8(c.text));
+        const Json diagnostics = cli::lsp::documentDiagnostics(document);
+        EXPECT_EQ(found(diagnostics), c.expected) << c.text << diagnostics.dump(1);
+        if (!c.message || diagnostics.empty()) continue;
+        EXPECT_NE(diagnostics[0]["message"].get<std::string>().find(c.message), std::string::npos)
+            << diagnostics[0]["message"];
+        // The closer it runs to stands beside it.
+        EXPECT_EQ(diagnostics[0]["relatedInformation"].size(), 1u);
+    }
 }
 
 // TOLV_PARSE_TIME_FACTOR=0 gives every conversion a budget that has passed.

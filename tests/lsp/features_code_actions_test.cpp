@@ -23,19 +23,25 @@ TEST(CodeActions, EachActionMakesItsText) {
         const char* title;
         const char* result;  // nullptr: the action is not offered
     } cases[] = {
-        {"a {++b\u2038++} c {--d--}", "Accept this change", "a b c {--d--}"},
-        {"a {++b\u2038++} c {--d--}", "Reject this change", "a  c {--d--}"},
+        {"a {++b\u2038++} c {--d--}", "Accept this change (line 1)", "a b c {--d--}"},
+        {"a {++b\u2038++} c {--d--}", "Reject this change (line 1)", "a  c {--d--}"},
+        // A change that runs far says how far in its title.
+        {"x\na {++b\n\n# c\nd\u2038++} e\n", "Reject this change (lines 2-5)", "x\na  e\n"},
+        {"x\na {~~b\n\u2038c~>d~~} e\n", "Accept this change (lines 2-3)", "x\na d e\n"},
         {"a {~~x~>y~~}{>>why<<} c {--d--}\u2038", "Accept all changes", "a y c "},
         {"a {~~x~>y~~}{>>why<<} c {--d--}\u2038", "Reject all changes", "a x c d"},
-        {"a {++b++} \u2038c", "Accept this change", nullptr},       // no change at the cursor
-        {"plain \u2038text", "Accept all changes", nullptr},         // no change anywhere
-        {"\xF0\x9F\x98\x80 {++\xC3\xA9\u2038++}\r\nx", "Accept this change", "\xF0\x9F\x98\x80 \xC3\xA9\r\nx"},
+        {"a {++b++} \u2038c", "Accept this change (line 1)", nullptr}, // no change at the cursor
+        {"plain \u2038text", "Accept all changes", nullptr},           // no change anywhere
+        {"\xF0\x9F\x98\x80 {++\xC3\xA9\u2038++}\r\nx", "Accept this change (line 1)",
+         "\xF0\x9F\x98\x80 \xC3\xA9\r\nx"},
         {"| a | bb |\n|---|---|\n| c\u2038cc | d |\n", "Tidy the table",
-         "| a   | bb  |  \n| --- | --- |  \n| ccc | d   |  \n"},
+         "| a   | bb  |\n| --- | --- |\n| ccc | d   |\n"},
         {"| a | b |\n|---|---|\n| c | d |\n\n\u2038after", "Tidy the table", nullptr},
         {"1. a\n3. \u2038b\n7. c\n", "Renumber the list", "1. a\n2. b\n3. c\n"},
-        {"Title:   A\nAu\u2038thor:B\n\nText\n", "Clean the metadata block", "Title:\tA\nAuthor:\tB\n\nText\n"},
-        {"Title:\tA\n\nText \u2038here\n", "Clean the metadata block", nullptr},  // cursor past the block
+        {"Title:   A\nAu\u2038thor:B\n\nText\n", "Clean the metadata block",
+         "Title:\tA\nAuthor:\tB\n\nText\n"},
+        {"Title:\tA\n\nText \u2038here\n", "Clean the metadata block",
+         nullptr}, // cursor past the block
     };
     for (const auto& c : cases) {
         Cursor cursor = cursorIn(c.text);
@@ -62,12 +68,14 @@ TEST(CodeActions, OnlyTheKindsAsked) {
             found.push_back(action["title"]);
         return found;
     };
-    EXPECT_EQ(titles(nullptr), (std::vector<std::string>{"Accept this change", "Reject this change",
-                                                          "Accept all changes", "Reject all changes",
-                                                          "Renumber the list"}));
+    EXPECT_EQ(titles(nullptr),
+              (std::vector<std::string>{"Accept this change (line 2)",
+                                        "Reject this change (line 2)", "Accept all changes",
+                                        "Reject all changes", "Renumber the list"}));
     EXPECT_EQ(titles(Json::array({"refactor"})), (std::vector<std::string>{"Renumber the list"}));
-    EXPECT_EQ(titles(Json::array({"quickfix"})),
-              (std::vector<std::string>{"Accept this change", "Reject this change"}));
+    EXPECT_EQ(
+        titles(Json::array({"quickfix"})),
+        (std::vector<std::string>{"Accept this change (line 2)", "Reject this change (line 2)"}));
     EXPECT_THROW(titles(Json("quickfix")), RequestError);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -78,6 +79,53 @@ void addUnclosedCriticMarks(const OpenDocument& document, Json& diagnostics) {
             "unclosed-critic-mark",
             "this " + std::string(text::criticKindName(mark.kind)) + " mark is never closed (no " +
                 closerOf(mark.kind) + " follows), so it shows as text"));
+    }
+}
+
+// A Critic mark may run across paragraphs and sections, since the scan (as the grammar's pass)
+// takes the first closer of its kind wherever it stands; but a stray opener then silently
+// takes in everything up to a closer meant for a later change. A mark that holds a heading's
+// line or a blank line (a block boundary) is reported, on its opener, with the closer beside.
+std::optional<int64_t> firstBlankLineIn(StringView text, Range range)
+{
+    const size_t end = static_cast<size_t>(platform::rangeMax(range));
+    for (size_t at = text.find(u'\n', static_cast<size_t>(range.location));
+         at != StringView::npos && at < end; at = text.find(u'\n', at + 1)) {
+        size_t next = at + 1;
+        while (next < end && (text[next] == u' ' || text[next] == u'\t' || text[next] == u'\r'))
+            ++next;
+        if (next < end && text[next] == u'\n') return static_cast<int64_t>(at + 1);
+    }
+    return std::nullopt;
+}
+
+void addCriticMarksAcrossBlocks(const OpenDocument &document, Json &diagnostics)
+{
+    const StringView text = document.text();
+    const auto scan = text::criticScan(text);
+    const std::vector<outline::ScannedHeading> headings = outline::scanHeadings(text);
+    auto heading = headings.begin();
+    for (const text::CriticMark &mark : scan->marks) {
+        const int64_t end = platform::rangeMax(mark.range);
+        while (heading != headings.end() && heading->location <= mark.range.location) ++heading;
+        std::string across;
+        if (heading != headings.end() && heading->location < end)
+            across = "a heading (line " + lineNumber(document, heading->location) + ")";
+        else if (const auto blank = firstBlankLineIn(text, mark.range))
+            across = "a blank line (line " + lineNumber(document, *blank) + ")";
+        if (across.empty()) continue;
+        const Range closer = platform::makeRange(end - kCriticMarkerLength, kCriticMarkerLength);
+        Json item = diagnostic(
+            document, platform::makeRange(mark.range.location, kCriticMarkerLength),
+            kSeverityWarning, "critic-mark-across-blocks",
+            "this " + std::string(text::criticKindName(mark.kind)) + " runs from line " +
+                lineNumber(document, mark.range.location) + " to line " +
+                lineNumber(document, end - 1) + ", across " + across +
+                ": if its closer belongs to a later change, close this one where it ends");
+        item["relatedInformation"] = Json::array(
+            {{{"location", {{"uri", document.uri()}, {"range", document.rangeOf(closer)}}},
+              {"message", "the closer this mark runs to"}}});
+        diagnostics.push_back(std::move(item));
     }
 }
 
@@ -213,6 +261,7 @@ Json documentDiagnostics(OpenDocument& document) {
     Json diagnostics = Json::array();
     addConversionFailure(document, diagnostics);
     addUnclosedCriticMarks(document, diagnostics);
+    addCriticMarksAcrossBlocks(document, diagnostics);
     const Targets targets = targetsOf(document.text());
     addUnresolvedReferences(document, targets, diagnostics);
     const size_t duplicates = diagnostics.size();

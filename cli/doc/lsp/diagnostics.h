@@ -2,6 +2,8 @@
 // the service that reads that construct (never a scan of the server's own):
 //   - Critic marks whose closer lies nowhere ahead (errors: the mark shows as text), from the
 //     text layer's Critic scan;
+//   - Critic marks that run across a heading or a blank line (warnings: a stray opener takes
+//     in whole paragraphs or sections up to a closer meant for a later change);
 //   - references that resolve to nothing (warnings): "[text][label]" and "[label][]" with no
 //     link definition, heading or table of that label, "[#key]" with no citation, and "[^label]"
 //     with no note when the label is one word (a phrase in "[^...]" is an inline note by
@@ -22,8 +24,8 @@ namespace tolv::cli::lsp {
 // The protocol's DiagnosticSeverity.
 enum DiagnosticSeverity : int { kSeverityError = 1, kSeverityWarning = 2 };
 
-// The document's diagnostics: the conversion's, then unclosed marks, unresolved references and
-// duplicate labels, each kind in text order.
+// The document's diagnostics: the conversion's, then unclosed marks, marks across blocks,
+// unresolved references and duplicate labels, each kind in text order.
 Json documentDiagnostics(OpenDocument& document);
 
 }  // namespace tolv::cli::lsp

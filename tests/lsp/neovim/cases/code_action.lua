@@ -8,7 +8,7 @@ return {
     local actions = h.request('textDocument/codeAction', params)
     local accept
     for _, action in ipairs(actions) do
-      if action.title == 'Accept this change' then accept = action end
+      if action.title == 'Accept this change (line 1)' then accept = action end
     end
     h.check(accept ~= nil, 'an action accepts the change: ' .. vim.inspect(actions))
     vim.lsp.util.apply_workspace_edit(accept.edit, 'utf-16')
@@ -20,7 +20,7 @@ return {
       local answer = answers and answers[h.client.id]
       if not answer or answer.err then return false end
       for _, action in ipairs(answer.result or {}) do
-        if action.title == 'Accept this change' then return false end
+        if action.title:find('^Accept this change') then return false end
       end
       return true
     end, 'the server to see the accepted text')
