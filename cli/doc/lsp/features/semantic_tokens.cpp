@@ -1,11 +1,13 @@
-// textDocument/semanticTokens/full: the syntax styling's own reading of the text as tokens.
-// The styling is run over each block of the text with a sheet that gives every element style a marker
-// colour of its own (one for its text, one for its markup), so the colour runs it leaves say
+// textDocument/semanticTokens/full: the syntax styling's own reading of the text as tokens, in
+// the protocol's standard token types where one fits.
+// The styling is run over each block of the text with a sheet that gives every element style a
+// marker colour of its own (one for its text, one for its markup), so the colour runs it leaves say
 // which element styled each stretch, innermost last, exactly as an editor would show it. Each
 // run becomes tokens of one line each, relative-encoded in UTF-16 units.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,28 +23,98 @@ namespace {
 
 using platform::Range;
 
-// The token types are the styling's element names; their index in the legend is the token's
-// type. The one modifier marks the element's markup ("#", "**", brackets ...).
-constexpr uint32_t kMarkupModifier = 1;
+// What each element of the styling is as a token: a standard type (and modifiers) where one
+// says what the element is, so that themes colour it, the dialect's own where none does (the
+// folder's README gives the reasons). Markup ("#", "**", brackets ...) is the element's token
+// with the modifier "markup".
+struct ElementToken {
+    const char *element;                 // the styling's element style name
+    const char *type;                    // a name of the legend's tokenTypes
+    std::vector<const char *> modifiers; // names of the legend's tokenModifiers
+};
 
-const std::vector<std::string>& tokenTypes() {
-    static const std::vector<std::string> types =
-        Json::parse(kSemanticTokensCapability)["legend"]["tokenTypes"].get<std::vector<std::string>>();
-    return types;
+const std::vector<ElementToken> &elementTokens()
+{
+    static const std::vector<ElementToken> table = {
+        {"heading1", "namespace", {"declaration", "level1"}},
+        {"heading2", "namespace", {"declaration", "level2"}},
+        {"heading3", "namespace", {"declaration", "level3"}},
+        {"heading4", "namespace", {"declaration", "level4"}},
+        {"heading5", "namespace", {"declaration", "level5"}},
+        {"heading6", "namespace", {"declaration", "level6"}},
+        {"metadata", "property", {}},
+        {"math", "number", {}},
+        {"bold", "bold", {}},
+        {"italic", "italic", {}},
+        {"link", "variable", {}},
+        {"codeSpan", "string", {}},
+        {"comment", "comment", {}},
+        {"blockquote", "blockquote", {}},
+        {"codeBlock", "string", {}},
+        {"list", "list", {}},
+        {"table", "table", {}},
+        {"criticAddition", "criticAddition", {}},
+        {"criticDeletion", "criticDeletion", {"deprecated"}},
+        {"criticSubstitution", "criticSubstitution", {}},
+        {"criticHighlight", "criticHighlight", {}},
+        {"criticComment", "comment", {"critic"}},
+        {"superscript", "superscript", {}},
+        {"subscript", "subscript", {}},
+    };
+    return table;
+}
+
+// An element's token as the legend numbers it: the type's index and the modifiers' bits.
+struct EncodedToken {
+    int type;
+    uint32_t modifiers;
+};
+
+size_t legendIndex(const Json &names, const char *name)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return i;
+    throw std::logic_error(std::string("the semantic tokens legend lacks ") + name);
+}
+
+const std::vector<EncodedToken> &encodedTokens()
+{
+    static const std::vector<EncodedToken> encoded = [] {
+        const Json legend = Json::parse(kSemanticTokensCapability)["legend"];
+        std::vector<EncodedToken> made;
+        for (const ElementToken &token : elementTokens()) {
+            uint32_t modifiers = 0;
+            for (const char *modifier : token.modifiers)
+                modifiers |= uint32_t{1} << legendIndex(legend["tokenModifiers"], modifier);
+            made.push_back(
+                {static_cast<int>(legendIndex(legend["tokenTypes"], token.type)), modifiers});
+        }
+        return made;
+    }();
+    return encoded;
+}
+
+uint32_t markupModifier()
+{
+    static const uint32_t bit =
+        uint32_t{1} << legendIndex(
+            Json::parse(kSemanticTokensCapability)["legend"]["tokenModifiers"], "markup");
+    return bit;
 }
 
 platform::Color markerColor(int type, bool markup) {
     return platform::Color{static_cast<double>(type), markup ? 1.0 : 0.0, 0, 1};
 }
 
+// The marker colour's red channel is the element's index in elementTokens().
 const richtext::StyleSheet& markerSheet() {
     static const richtext::StyleSheet sheet = [] {
         richtext::StyleSheet made;
-        for (int type = 0; type < static_cast<int>(tokenTypes().size()); ++type) {
+        for (int index = 0; index < static_cast<int>(elementTokens().size()); ++index) {
             richtext::ElementStyle style;
-            style.base[richtext::AttributeKey::ForegroundColor] = markerColor(type, false);
-            style.markup[richtext::AttributeKey::ForegroundColor] = markerColor(type, true);
-            made.elements[tokenTypes()[static_cast<size_t>(type)]] = style;
+            style.base[richtext::AttributeKey::ForegroundColor] = markerColor(index, false);
+            style.markup[richtext::AttributeKey::ForegroundColor] = markerColor(index, true);
+            made.elements[elementTokens()[static_cast<size_t>(index)].element] = style;
         }
         return made;
     }();
@@ -86,11 +158,13 @@ private:
 
 }  // namespace
 
+// Standard types and modifiers first, then the dialect's own.
 const char kSemanticTokensCapability[] = R"({"legend": {"tokenTypes": [
-    "heading1", "heading2", "heading3", "heading4", "heading5", "heading6", "metadata", "math",
-    "bold", "italic", "link", "codeSpan", "comment", "blockquote", "codeBlock", "list", "table",
-    "criticAddition", "criticDeletion", "criticSubstitution", "criticHighlight", "criticComment",
-    "superscript", "subscript"], "tokenModifiers": ["markup"]}, "full": true})";
+    "namespace", "property", "number", "variable", "string", "comment",
+    "bold", "italic", "blockquote", "list", "table", "criticAddition", "criticDeletion",
+    "criticSubstitution", "criticHighlight", "superscript", "subscript"],
+    "tokenModifiers": ["declaration", "deprecated",
+    "markup", "critic", "level1", "level2", "level3", "level4", "level5", "level6"]}, "full": true})";
 
 Json semanticTokens(OpenDocument& document, const Json&) {
     const platform::String& text = document.text();
@@ -110,13 +184,16 @@ Json semanticTokens(OpenDocument& document, const Json&) {
         for (const auto& [range, value] : styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
             const auto* color = std::get_if<platform::Color>(&value);
             if (!color) continue;
-            const int type = static_cast<int>(color->red);
-            if (type < 0 || type >= static_cast<int>(tokenTypes().size()) || color->red != type) continue;
+            const int index = static_cast<int>(color->red);
+            if (index < 0 || index >= static_cast<int>(encodedTokens().size()) ||
+                color->red != index)
+                continue;
+            const EncodedToken &token = encodedTokens()[static_cast<size_t>(index)];
             const int64_t start = std::max<int64_t>(range.location, lead);
             const int64_t end = platform::rangeMax(range);
             if (end <= start) continue;
-            encoder.add(platform::makeRange(block.location + start - lead, end - start), type,
-                        color->green == 1.0 ? kMarkupModifier : 0);
+            encoder.add(platform::makeRange(block.location + start - lead, end - start), token.type,
+                        token.modifiers | (color->green == 1.0 ? markupModifier() : 0));
         }
     }
     return Json{{"data", encoder.data()}};
