@@ -11,6 +11,7 @@
 #include "platform/user_defaults.h"
 #include "platform/uuid.h"
 #include "richtext/epub_archive.h"
+#include "richtext/epub_html.h"
 #include "richtext/epub_images.h"
 #include "richtext/epub_style_sheets.h"
 #include "xslt/xslt_handler.h"
@@ -79,8 +80,11 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions& options
     platform::TemporaryFolder folder("tolv-epub");
     if (!folder.valid()) return fail(std::move(result), "cannot make a private folder for the book");
 
+    const auto ready = bookReadyHTML(platform::toUTF8(html));
+    if (!ready) return fail(std::move(result), std::string(kInvalidHTML));
     const std::string documentFolder = documentFolderForBaseURL(platform::toUTF8(baseURL));
-    GatheredImages gathered = gatherBookImages(html, documentFolder, options.anyLocalImage);
+    GatheredImages gathered =
+        gatherBookImages(platform::fromUTF8(*ready), documentFolder, options.anyLocalImage);
     result.notes = std::move(gathered.notes);
 
     const auto uuid = platform::UUID::randomVersion4();

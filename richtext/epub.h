@@ -6,9 +6,10 @@
 //       main.xhtml, nav.xhtml, toc.ncx (for readers of EPUB 2), stylesheet.css and the images
 //       (see epub_images.h for which images are copied and how they are named; `notes` says
 //       which were left out and why). The package's dc:identifier and the NCX's dtb:uid are one
-//       new random "urn:uuid:" identifier. The HTML must be well-formed XML (the library's is);
-//       otherwise there is no book and the error is "The HTML of this document is not valid
-//       for exporting to ePub".
+//       new random "urn:uuid:" identifier. The HTML may be any HTML a browser reads: it is
+//       read and kept to what a book holds first (epub_html.h); when it gives no document at
+//       all (an empty text) there is no book and the error is "The HTML of this document is
+//       not valid for exporting to ePub".
 //       Every step is checked: any failure gives no book and says why; a book is never partial.
 //       The archive is made in a private temporary folder of its own, removed before the
 //       answer; exports may run on several threads at once.

@@ -22,7 +22,10 @@ using platform::String;
 using platform::StringView;
 
 const platform::Regex& imageTagPattern() {
-    static const platform::Regex pattern(u"<img src=\"(.*?)\"", platform::RegexNoOptions);
+    // The book's HTML is serialised by libxml2: every value in double quotes, with quotes and
+    // ">" inside it escaped, so no attribute can hold what looks like a tag's end or a src.
+    static const platform::Regex pattern(u"<img\\s(?:[^>]*?\\s)?src=\"(.*?)\"",
+                                         platform::RegexNoOptions);
     return pattern;
 }
 

@@ -2,7 +2,8 @@
 // the book, their names inside it, and the HTML with those tags pointing at the copies.
 //
 //   gatherBookImages(html, folder, anyLocalFile)
-//       finds every image tag written as `<img src="...">` (src first, double quotes), and for
+//       finds every image tag's source written as `<img ... src="...">` (double quotes, as
+//       libxml2 writes it), and for
 //       each source:
 //         - a URL with a scheme other than file (http:, data: ...) or a network path ("//host")
 //           is left out: a book holds its images;

@@ -63,7 +63,7 @@ TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
         EXPECT_EQ(found->second.warnings, 0) << messages;
         ++judged;
     }
-    EXPECT_EQ(judged, 7u);
+    EXPECT_EQ(judged, 8u);
     const auto control = results.find(shelf().brokenPath);
     ASSERT_NE(control, results.end()) << "no verdict on the control book";
     EXPECT_GT(control->second.fatals + control->second.errors, 0);
@@ -154,6 +154,20 @@ TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText) {
     EXPECT_NE(xhtml.find("<a>a file URL</a>"), std::string::npos);
     EXPECT_NE(xhtml.find("href=\"mailto:a@example.com\""), std::string::npos);
     EXPECT_NE(xhtml.find("href=\"https://example.com/a?b=c\""), std::string::npos);
+}
+
+// Everyday HTML keeps its text and its image; what would run or load from outside is gone.
+TEST(EpubBooks, RawHTMLKeepsItsTextAndLosesWhatRunsOrLoads)
+{
+    const std::string xhtml = entry("rawHTML", "main.xhtml");
+    for (const char *kept : {"A\xC2\xA0space, \xC2\xA9 2024", "<b>unclosed bold", "<hr/>",
+                             "<img src=\"images/a.png\"/>", "fallback", "object", "video", "audio",
+                             "<div>block in a paragraph</div>"})
+        EXPECT_NE(xhtml.find(kept), std::string::npos) << kept;
+    for (const char *gone :
+         {"onclick", "onload", "javascript", "iframe", "embed", "<script", "example.com/", "url("})
+        EXPECT_EQ(xhtml.find(gone), std::string::npos) << gone;
+    EXPECT_NE(entry("rawHTML", "content.opf").find("href=\"images/a.png\""), std::string::npos);
 }
 
 TEST(EpubBooks, KeywordsBecomeOneSubjectEach) {

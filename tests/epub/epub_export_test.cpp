@@ -9,14 +9,15 @@
 
 #include "document/tolv_string.h"
 #include "epub_support.h"
-#include "tests/support/fast_processor_clock.h"
-#include "tolv/services.h"
 #include "platform/log.h"
 #include "platform/user_defaults.h"
 #include "platform/uuid.h"
 #include "richtext/epub.h"
+#include "richtext/epub_html.h"
 #include "richtext/epub_images.h"
 #include "richtext/epub_style_sheets.h"
+#include "tests/support/fast_processor_clock.h"
+#include "tolv/services.h"
 
 namespace {
 
@@ -107,6 +108,102 @@ TEST(EpubImages, AnyLocalImageIsCopiedOnlyWhenAllowed) {
     EXPECT_EQ(allowed.images[0].entryName, "images/outside.png");
 }
 
+// The page as a book holds it: any HTML read into XML, with nothing that runs or loads from
+// outside the book. Each case: a body, what the result must hold, and what it must not.
+TEST(EpubHtml, OrdinaryHTMLBecomesXMLWithoutScriptsOrRemoteContent)
+{
+    struct Case {
+        std::string body;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"<p>a&nbsp;b &copy;</p>",
+         {"<p>a\xC2\xA0"
+          "b \xC2\xA9</p>"},
+         {"&nbsp;", "&copy;"}},
+        {"<p>a<br>b<hr>c", {"a<br/>b", "<hr/>", "c"}, {"<br>", "<hr>"}},
+        {"<p><img src=\"a.png\"> <b>unclosed",
+         {"<img src=\"a.png\"/>", "<b>unclosed", "</b></p>"},
+         {}},
+        {"<p onclick=x OnMouseOver='y' style=\"color:red\">t</p>",
+         {"<p style=\"color:red\">t</p>"},
+         {"onclick", "mouseover"}},
+        {"<a href=\"javascript:alert(1)\">l</a><a href=\" JaVa&#9;Script:x\">m</a><a "
+         "href=vbscript:x>n</a>",
+         {"<a>l</a>", "<a>m</a>", "<a>n</a>"},
+         {"script:"}},
+        {"<iframe src=\"http://x/\">fallback</iframe>", {"fallback"}, {"iframe", "http"}},
+        {"<video src=http://x/v.mp4 controls><source src=http://x/v.webm><track "
+         "src=t.vtt>fallback</video>",
+         {"fallback"},
+         {"video", "source", "track", "http", "t.vtt"}},
+        {"<audio src=http://x/a.mp3>a</audio><embed src=http://x/e>after<object "
+         "data=http://x/o><param name=p "
+         "value=v>o</object>",
+         {"a", "after", "o"},
+         {"audio", "embed", "object", "param", "http"}},
+        {"<script>alert(1)</script><form action=http://x/><input "
+         "name=q><select><option>s</option></select></form>",
+         {},
+         {"alert", "script", "form", "input", "select", "http"}},
+        {"<style>p{background:url(http://x/)}</style><div "
+         "style=\"background:url(http://x/)\">d</div>",
+         {"<div>d</div>"},
+         {"http", "url"}},
+        {"<meta http-equiv=refresh content=\"0;url=http://x/\"><base href=http://x/><link "
+         "rel=stylesheet "
+         "href=http://x/s.css>",
+         {},
+         {"http", "refresh", "base", "link"}},
+        {"<p id=a>1</p><p id=a>2</p><a href=\"#a\">to a</a><a href=\"#nowhere\">to nothing</a>",
+         {"<p id=\"a\">1</p><p>2</p>", "<a href=\"#a\">to a</a>", "<a>to nothing</a>"},
+         {}},
+        {"<font color=red>f</font><center>c</center><img src=a.png width=50% height=10 "
+         "srcset=\"http://x/ 2x\">",
+         {"f", "c", "<img src=\"a.png\" height=\"10\"/>"},
+         {"font", "center", "width", "http"}},
+        {"<p>a&#1;b\x7F c<wbr>d</p><!-- note -->", {"ab\x7F c<wbr/>d</p>"}, {"note", "&#1;"}},
+        {"<td colspan=0 rowspan=2>x</td><ol start=-2 type=q reversed><li value=3>i</ol>",
+         {"rowspan=\"2\"", "start=\"-2\"", "reversed=\"reversed\"", "value=\"3\""},
+         {"colspan", "type"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto ready = tolv::richtext::bookReadyHTML(page(c.body));
+        ASSERT_TRUE(ready);
+        EXPECT_TRUE(isWellFormedXML(*ready)) << *ready;
+        const std::string body = ready->substr(ready->find("<body"));
+        for (const std::string &text : c.present)
+            EXPECT_NE(body.find(text), std::string::npos) << text << " in " << body;
+        for (const std::string &text : c.absent)
+            EXPECT_EQ(body.find(text), std::string::npos) << text << " in " << body;
+    }
+    // The style of the body moves to the head, where a content document has it.
+    const auto styled =
+        tolv::richtext::bookReadyHTML(page("<style>p { color: blue; }</style><p>x</p>"));
+    ASSERT_TRUE(styled);
+    EXPECT_LT(styled->find("p { color: blue; }"), styled->find("<body"));
+    EXPECT_FALSE(tolv::richtext::bookReadyHTML(""));
+}
+
+// A page nested deeper than the parser's usual limit keeps all its text: the deepest elements
+// give way to their content, so the book's XML stays within what its style sheets can read.
+TEST(EpubHtml, DeepNestingIsFlattenedNotCutOff)
+{
+    std::string body;
+    for (int i = 0; i < 5000; ++i) body += "<div>" + std::to_string(i) + " ";
+    const auto ready = tolv::richtext::bookReadyHTML(page(body + "end"));
+    ASSERT_TRUE(ready);
+    EXPECT_NE(ready->find("4999 end"), std::string::npos);
+    size_t opened = 0;
+    for (size_t at = ready->find("<div>"); at != std::string::npos;
+         at = ready->find("<div>", at + 1))
+        ++opened;
+    EXPECT_LE(opened, 200u);
+    EXPECT_GT(opened, 100u);
+}
+
 TEST(EpubImages, MediaTypesByTheLastExtension) {
     EXPECT_EQ(tolv::richtext::imageMediaType("a.b.JPEG"), "image/jpeg");
     EXPECT_EQ(tolv::richtext::imageMediaType("a.jpg"), "image/jpeg");
@@ -150,7 +247,7 @@ TEST(EpubExport, EachExportUsesAPrivateFolderAndRemovesIt) {
     const auto entries = readArchive(*made.book);
     ASSERT_TRUE(entries);
     for (const Entry& entry : *entries) EXPECT_EQ(entry.name.find("leftover"), std::string::npos);
-    const auto failed = makeEpub(u"this is not XML <", u".");
+    const auto failed = makeEpub(u"", u".");
     EXPECT_FALSE(failed.book);
     // Only the leftover is there: each export's folder went with it.
     std::vector<std::string> left;
@@ -161,7 +258,7 @@ TEST(EpubExport, EachExportUsesAPrivateFolderAndRemovesIt) {
 TEST(EpubExport, FailuresGiveNoBookAndSayWhy) {
     {
         tolv::platform::ScopedLogCapture log;
-        EXPECT_FALSE(tolv::richtext::ePubWithBaseURL(u"<p>unclosed", u"."));
+        EXPECT_FALSE(tolv::richtext::ePubWithBaseURL(u"", u"."));
         EXPECT_TRUE(log.contains("The HTML of this document is not valid for exporting to ePub"));
     }
     {

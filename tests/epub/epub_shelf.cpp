@@ -124,6 +124,37 @@ const char* const kHostile =
     "A heading of digits has no id of its own.\n\n"
     "[^n]: The note with \"quotes\" & a < b.\n";
 
+// Raw HTML as writers use it, with scripts and remote content: the book must still be sound.
+const char *const kRawHTML =
+    "Title: Raw HTML\n\n"
+    "# Everyday HTML\n\n"
+    "A&nbsp;space, &copy; 2024, &hellip; line<br>break and <b>unclosed bold\n\n"
+    "<hr>\n\n"
+    "<img src=\"a.png\"> and <img alt=\"second\" src=\"a.png\" width=\"50%\" "
+    "srcset=\"http://example.com/a.png 2x\">\n\n"
+    "<p onclick=x onmouseover=\"y\">click</p>\n\n"
+    "[l](javascript:alert(1)) [m](#nowhere) a<wbr>b\n\n"
+    "<iframe src=http://example.com/></iframe> <iframe src=\"local.html\">fallback</iframe>\n\n"
+    "<embed src=\"http://example.com/e.swf\"> <object data=\"http://example.com/o\"><param name=a "
+    "value=b>object</object>\n\n"
+    "<video src=\"http://example.com/v.mp4\" controls><source src=\"http://example.com/v.webm\">"
+    "<track src=\"t.vtt\">video</video> <audio src=\"http://example.com/a.mp3\">audio</audio>\n\n"
+    "<script>alert(1)</script><noscript>no script</noscript>\n\n"
+    "<form action=\"http://example.com/\"><input name=q><button>Go</button></form>\n\n"
+    "<font color=red>font</font> <center>centre</center> <a href=\"http://example.com\" "
+    "target=_blank>web</a>\n\n"
+    "<base href=\"http://example.com/\"> <link rel=stylesheet href=\"http://example.com/s.css\">"
+    "<meta http-equiv=\"refresh\" content=\"0;url=http://example.com/\">\n\n"
+    "<style>p { background: url(http://example.com/bg.png); }</style>\n<style>p { color: blue; "
+    "}</style>\n\n"
+    "<div style=\"background:url(http://example.com/b.png)\">bg</div>\n\n"
+    "<svg viewBox=\"0 0 10 10\" onload=\"alert(1)\"><image "
+    "href=\"http://example.com/i.png\"/></svg>\n\n"
+    "<p id=\"twice\">one</p><p id=\"twice\">two</p>\n\n"
+    "<table border=1><tr><td colspan=2 width=50>cell</td></tr></table>\n\n"
+    "<p>Inline <div>block in a paragraph</div> after</p>\n\n"
+    "<ul><li>item<li>item two</ul>\n";
+
 Shelf makeShelf() {
     Shelf result;
     const ScratchFolder& s = scratch();
@@ -145,6 +176,10 @@ Shelf makeShelf() {
     const std::string images = makeImagesDocument(root);
     result.books["images"] = shelve("images", richtext::makeEpub(htmlOf(images), platform::fromUTF8((root / "doc").string())));
     result.books["plain"] = shelve("plain", richtext::makeEpub(htmlOf(kPlain), u"."));
+    s.write("raw/a.png", fixtureImage("tiny.png"));
+    result.books["rawHTML"] =
+        shelve("rawHTML", richtext::makeEpub(htmlOf(kRawHTML),
+                                             platform::fromUTF8((s.path() / "raw").string())));
     result.books["hostile"] = shelve("hostile", richtext::makeEpub(htmlOf(kHostile), u"."));
     result.books["unlabelled"] = shelve(
         "unlabelled", richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));

@@ -7,6 +7,8 @@
 //   hostile        markup characters, quotes, non-ASCII and colons in the title, metadata,
 //                  headings and notes
 //   unlabelled     the hostile document converted without heading ids
+//   rawHTML        raw HTML as writers use it (named references, void and unclosed elements),
+//                  with event handlers, script URLs, scripts and remote embedded content
 //   threads        eight books of the every-feature page made on eight threads at once (the
 //                  first two are also judged by epubcheck)
 // ctest runs each test in a process of its own, so the verdict is asked for only by the test
