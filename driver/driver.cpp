@@ -103,6 +103,9 @@ void attach_labels(ParsedDocument &parsed)
 // The keys, or the value of `key`; null with *timed_out set when the parse was abandoned.
 char *metadata_query(const char *text, int extensions, const char *key, bool keys, bool *timed_out)
 {
+    // The tree stays inside (the answer is a copy), so its nodes can live in an arena, which
+    // also releases the ones an allocation failure leaves in no tree.
+    tolv::NodeArenaScope arena;
     OwnedText prepared(preformat_text(text ? text : ""));
     tolv::driver::Budget budget = tolv::driver::budget_for(prepared.get());
     ParsedDocument parsed =
@@ -385,8 +388,10 @@ char *tree_dump(const char *text, int extensions, tolv_status &status)
         status = TOLV_STATUS_PARSE_TIMEOUT;
         return nullptr;
     }
+    // dump_node_tree answers null only when memory ran out (it never throws at a host).
     OwnedText tree(dump_node_tree(parsed.tree));
     OwnedText labels(dump_node_tree(parsed.labels));
+    if (!tree || !labels) tolv::throw_out_of_memory();
     tolv::OwnedBuffer out(g_string_new(tree.get()));
     g_string_append(out.get(), labels.get());
     return g_string_free(out.release(), false);
@@ -479,6 +484,7 @@ node *markdown_to_parse_tree(const char *text, int extensions)
 bool has_metadata(const char *text, int extensions)
 {
     return unless_out_of_memory<bool>(false, [&]() -> bool {
+        tolv::NodeArenaScope arena;
         OwnedText prepared(preformat_text(text ? text : ""));
         Budget budget = budget_for(prepared.get());
         ParsedDocument parsed = parse(prepared.get(), extensions, yy_DocForMetaDataOnly, &budget);
