@@ -59,10 +59,19 @@ size_t bytes_in_use()
 #endif
 }
 
+// One entry point of the library with its arguments; `format` -1 for the entry points that
+// take none (the tree dump and the metadata keys).
 struct Sweep {
     std::string name;
     int format;
     int flags;
+
+    char *run(const char *text, tolv_status *status) const
+    {
+        if (name == "tree_dump") return tolv_parse_tree_dump_status(text, flags, status);
+        if (name == "metadata_keys") return tolv_extract_metadata_keys_status(text, flags, status);
+        return tolv_markdown_to_string_status(text, flags, format, status);
+    }
 };
 
 void PrintTo(const Sweep &sweep, std::ostream *out)
@@ -78,6 +87,8 @@ std::vector<Sweep> sweeps()
     // The Critic pre-pass in front of a tree writer, and the plain reading.
     all.push_back({"html_accepting", HTML_FORMAT, FLAG_SMART | FLAG_NOTES | FLAG_CRITIC_ACCEPT});
     all.push_back({"html_compatibility", HTML_FORMAT, FLAG_COMPATIBILITY});
+    all.push_back({"tree_dump", -1, FLAG_SMART | FLAG_NOTES});
+    all.push_back({"metadata_keys", -1, 0});
     return all;
 }
 
@@ -97,8 +108,7 @@ SweepResult sweep_failures(const Sweep &sweep, const std::string &reference, boo
         const size_t before = bytes_in_use();
         failing_allocator::arm(failure, persistent);
         tolv_status status = TOLV_STATUS_OK;
-        char *text =
-            tolv_markdown_to_string_status(document.c_str(), sweep.flags, sweep.format, &status);
+        char *text = sweep.run(document.c_str(), &status);
         failing_allocator::disarm();
         const bool returned_text = text != nullptr;
         const bool same_text = returned_text && reference == text;
@@ -126,8 +136,7 @@ TEST_P(AllocationFailure, EveryFailurePointEndsAsOutOfMemory)
 {
     const Sweep &sweep = GetParam();
     tolv_status status = TOLV_STATUS_OK;
-    char *expected = tolv_markdown_to_string_status(every_construct().c_str(), sweep.flags,
-                                                    sweep.format, &status);
+    char *expected = sweep.run(every_construct().c_str(), &status);
     ASSERT_NE(expected, nullptr) << tolv_status_message(status);
     const std::string reference = expected;
     std::free(expected);
