@@ -1,4 +1,4 @@
-// Go to definition from each kind of reference, and hover on note and citation references.
+// Go to definition and hover from each kind of reference.
 #include <gtest/gtest.h>
 
 #include "tests/lsp/feature_fixture.h"
@@ -52,16 +52,25 @@ TEST(Definition, FromEachKindOfReference) {
     }
 }
 
-TEST(Hover, ShowsTheNoteText) {
+TEST(Hover, ShowsWhatTheReferenceNames)
+{
     const struct {
         const char* name;
         const char* line;
         const char* shown;  // "" for no answer
     } cases[] = {
-        {"note over two lines, cut at the next definition", "See[^f\u2038n].", "A footnote\nover two lines."},
+        {"note over two lines, cut at the next definition", "See[^f\u2038n].",
+         "A footnote\nover two lines."},
         {"citation", "As [#smi\u2038th].", "Smith, 2001."},
         {"the last note of its block", "See[^t\u2038wo].", "Second."},
-        {"a link reference shows nothing", "See [si\u2038te].", ""},
+        // A link reference shows what it names, what that is and where it stands.
+        {"a link definition", "See [si\u2038te].",
+         "http://example.com\n\nlink definition, line 10"},
+        {"a heading by its title", "See [In\u2038tro].", "Intro\n\nheading, line 1"},
+        {"a heading by its label", "See [ME\u2038TH][].", "Methods\n\nheading, line 3"},
+        {"a table by its caption", "See [the table][Res\u2038ults].",
+         "Results\n\ntable, lines 5-8"},
+        {"an undefined link label shows nothing", "See [no\u2038where].", ""},
         {"an undefined note shows nothing", "See[^no\u2038ne].", ""},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +59,35 @@ TEST_P(NeovimClient, CaseHolds) {
     fs::create_directories(folder / "documents");
     const EditorRun run =
         runNeovim(program, kNeovimFolder / "cases" / (GetParam() + ".lua"), folder);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("passed"), std::string::npos) << run.output;
+    fs::remove_all(folder);
+}
+
+// The README's set-up: run as written, it reaches completion (neovim/readme_setup.lua).
+TEST(NeovimReadme, TheSetUpReachesCompletion)
+{
+    const std::string program = programOnPath("nvim");
+    if (program.empty()) GTEST_SKIP() << "nvim is not installed (apt-get install neovim): skipped";
+    const fs::path folder =
+        fs::temp_directory_path() / ("tolv-nvim-readme-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "documents");
+    const char *path = std::getenv("PATH");
+    // The set-up names `tolv-doc`, found on PATH as a reader's would be.
+    const std::string searched =
+        std::string(TOLV_BINARY_DIR) + "/bin:" + (path ? path : "/usr/bin:/bin");
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"PATH", searched},
+        {"TOLV_README", std::string(TOLV_SOURCE_DIR) + "/README.md"},
+        {"TOLV_NVIM_FOLDER", (folder / "documents").string()}};
+    for (const char *name :
+         {"XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.emplace_back(name, folder.string());
+    const std::string command = "luafile " + (kNeovimFolder / "readme_setup.lua").string();
+    const EditorRun run =
+        runEditor({program, "--headless", "-u", "NONE", "-i", "NONE", "-n", "-c", command},
+                  environment, folder / "editor-output.txt", kRunBound);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("passed"), std::string::npos) << run.output;
     fs::remove_all(folder);

@@ -1,12 +1,17 @@
 // textDocument/definition from a reference to what it names (a link reference to its
 // "[label]:" line, a note or citation reference to its definition, a cross-reference to its
-// heading or table), and textDocument/hover on a note or citation reference: the note's text.
+// heading or table), and textDocument/hover: on a note or citation reference the note's text, on
+// a link reference the title of the heading, the caption of the table or the destination of
+// the link definition it names, with its kind and lines.
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "cli/doc/lsp/features/feature_handlers.h"
 #include "cli/doc/lsp/features/reference_labels.h"
 #include "cli/doc/lsp/features/request_params.h"
+#include "document/outline.h"
 #include "text/block_ranges.h"
 #include "text/labels.h"
 #include "text/range_trimming.h"
@@ -89,6 +94,33 @@ platform::String definitionText(StringView text, const ReferenceTarget& target) 
     return platform::String(text.substr(static_cast<size_t>(trimmed.location), static_cast<size_t>(trimmed.length)));
 }
 
+// "line 3" or "lines 5-8" of a range, counted from 1 as editors show them.
+std::string linesOf(const OpenDocument &document, Range range)
+{
+    const size_t from = document.lineOf(range.location) + 1;
+    const size_t to = document.lineOf(std::max(range.location, platform::rangeMax(range) - 1)) + 1;
+    return from == to ? "line " + std::to_string(from)
+                      : "lines " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// What a hover shows of a target that a link reference names: a heading's title, a table's
+// caption or a link definition's destination, then what it is and where it stands.
+platform::String linkTargetText(StringView text, const ReferenceTarget &target)
+{
+    const std::string_view kind = target.kind;
+    if (kind == "link definition") return definitionText(text, target);
+    if (kind == "heading") {
+        for (const outline::ScannedHeading &heading : outline::scanHeadings(text)) {
+            if (heading.location != target.target.location) continue;
+            platform::String title = outline::headingTitle(text, heading);
+            title =
+                title.substr(0, title.find_first_of(u"\r\n")); // an underlined heading's first line
+            return text::titleOnly(title);
+        }
+    }
+    return target.label;
+}
+
 }  // namespace
 
 Json definition(OpenDocument& document, const Json& params) {
@@ -103,10 +135,16 @@ Json definition(OpenDocument& document, const Json& params) {
 Json hover(OpenDocument& document, const Json& params) {
     const int64_t offset = positionParam(document, params);
     const auto reference = referenceAt(document.text(), offset);
-    if (!reference || reference->opener == Opener::Link) return nullptr;
+    if (!reference) return nullptr;
     const auto target = targetOf(document.text(), *reference);
     if (!target) return nullptr;
-    return Json{{"contents", {{"kind", "markdown"}, {"value", platform::toUTF8(definitionText(document.text(), *target))}}},
+    std::string shown;
+    if (reference->opener == Opener::Link)
+        shown = platform::toUTF8(linkTargetText(document.text(), *target)) + "\n\n" + target->kind +
+                ", " + linesOf(document, target->target);
+    else
+        shown = platform::toUTF8(definitionText(document.text(), *target));
+    return Json{{"contents", {{"kind", "markdown"}, {"value", shown}}},
                 {"range", document.rangeOf(reference->brackets)}};
 }
 
