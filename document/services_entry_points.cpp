@@ -26,8 +26,10 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-extern "C" int tolv_services_export_epub(const char* text, int flags, const char* base_folder,
-                                         char** output, size_t* output_length, char** messages) {
+extern "C" int tolv_services_export_epub(const char *text, int flags, const char *base_folder,
+                                         const char *const *image_folders, char **output,
+                                         size_t *output_length, char **messages)
+{
     if (!output || !output_length || !messages) return 1;
     *output = nullptr;
     *output_length = 0;
@@ -40,8 +42,11 @@ extern "C" int tolv_services_export_epub(const char* text, int flags, const char
             *messages = copyText(tolv::TolvString::kUnconvertedDocument);
             return 1;
         }
-        const auto result =
-            tolv::richtext::makeEpub(page, tolv::platform::fromUTF8(base_folder ? base_folder : "."));
+        tolv::richtext::EpubOptions options;
+        for (const char *const *folder = image_folders; folder && *folder; ++folder)
+            options.imageFolders.emplace_back(*folder);
+        const auto result = tolv::richtext::makeEpub(
+            page, tolv::platform::fromUTF8(base_folder ? base_folder : "."), options);
         if (!result.book) {
             *messages = copyText(joinedLines(result.notes) + result.error);
             return 1;
@@ -63,9 +68,13 @@ extern "C" int tolv_services_export_epub(const char* text, int flags, const char
     }
 }
 
-extern "C" int tolv_services_export_rtf(const char* text, int flags, const char* base_folder,
-                                        char** output, size_t* output_length, char** messages) {
-    (void)base_folder;  // the RTF refers to no file: images are written as their text
+extern "C" int tolv_services_export_rtf(const char *text, int flags, const char *base_folder,
+                                        const char *const *image_folders, char **output,
+                                        size_t *output_length, char **messages)
+{
+    // The RTF refers to no file: images are written as their text.
+    (void)base_folder;
+    (void)image_folders;
     if (!output || !output_length || !messages) return 1;
     *output = nullptr;
     *output_length = 0;

@@ -84,7 +84,7 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions& options
     if (!ready) return fail(std::move(result), std::string(kInvalidHTML));
     const std::string documentFolder = documentFolderForBaseURL(platform::toUTF8(baseURL));
     GatheredImages gathered =
-        gatherBookImages(platform::fromUTF8(*ready), documentFolder, options.anyLocalImage);
+        gatherBookImages(platform::fromUTF8(*ready), documentFolder, options.imageFolders);
     result.notes = std::move(gathered.notes);
 
     const auto uuid = platform::UUID::randomVersion4();

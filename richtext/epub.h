@@ -29,8 +29,8 @@
 namespace tolv::richtext {
 
 struct EpubOptions {
-    // Copy images from any local file the HTML names, not only from the document's folder.
-    bool anyLocalImage = false;
+    // Folders, besides the document's, whose images (at any depth) the book may hold.
+    std::vector<std::string> imageFolders;
 };
 
 struct EpubResult {

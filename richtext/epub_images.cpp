@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -268,7 +269,9 @@ std::string documentFolderForBaseURL(std::string_view baseURL) {
     return folder.empty() ? "." : folder;
 }
 
-GatheredImages gatherBookImages(StringView html, const std::string& folder, bool anyLocalFile) {
+GatheredImages gatherBookImages(StringView html, const std::string &folder,
+                                const std::vector<std::string> &moreFolders)
+{
     GatheredImages result;
     const auto matches = platform::allMatches(imageTagPattern(), html, platform::wholeRange(html));
 
@@ -282,7 +285,17 @@ GatheredImages gatherBookImages(StringView html, const std::string& folder, bool
         if (seen.insert(source).second) sources.push_back(std::move(source));
     }
 
-    const std::string canonicalFolder = canonicalPath(folder).value_or(std::string());
+    // The folders images may come from, as the files are compared: canonical, links followed.
+    std::vector<std::string> allowedFolders;
+    if (auto canonical = canonicalPath(folder)) allowedFolders.push_back(std::move(*canonical));
+    for (const std::string &more : moreFolders) {
+        if (auto canonical = canonicalPath(more)) allowedFolders.push_back(std::move(*canonical));
+    }
+    auto allowed = [&](const std::string &file) {
+        return std::any_of(
+            allowedFolders.begin(), allowedFolders.end(),
+            [&](const std::string &allowedFolder) { return isInside(file, allowedFolder); });
+    };
     std::set<std::string> usedNames;
     std::map<std::string, std::string> entryForFile;    // canonical path -> entry name
     std::map<std::string, std::string> entryForSource;  // source -> entry name
@@ -297,8 +310,9 @@ GatheredImages gatherBookImages(StringView html, const std::string& folder, bool
             canonical = canonicalPath(*path);
             if (!mediaType) why = "not an image of a type a book holds (jpg, jpeg, png, gif, svg)";
             else if (!canonical) why = std::string("not found: ") + std::strerror(errno);
-            else if (!anyLocalFile && (canonicalFolder.empty() || !isInside(*canonical, canonicalFolder)))
-                why = "outside the document's folder";
+            else if (!allowed(*canonical))
+                why = moreFolders.empty() ? "outside the document's folder"
+                                          : "outside the document's folder and the folders allowed";
         }
         if (path && mediaType && canonical && why.empty()) {
             if (auto known = entryForFile.find(*canonical); known != entryForFile.end()) {

@@ -1,7 +1,7 @@
 // epub_images.h — the images of a book: which image tags of the HTML name files that go into
 // the book, their names inside it, and the HTML with those tags pointing at the copies.
 //
-//   gatherBookImages(html, folder, anyLocalFile)
+//   gatherBookImages(html, folder, moreFolders)
 //       finds every image tag's source written as `<img ... src="...">` (double quotes, as
 //       libxml2 writes it), and for
 //       each source:
@@ -12,8 +12,9 @@
 //           absolute paths and file: URLs as they stand;
 //         - the file is copied only when it is a regular file of an image type a book can hold
 //           (its last extension: jpg, jpeg, png, gif, svg; any letter case), at most
-//           kMaxBookImageBytes long, and resolves (links followed) inside `folder`, unless
-//           `anyLocalFile` allows any local file.
+//           kMaxBookImageBytes long, and resolves (links followed) inside `folder` or inside
+//           one of `moreFolders` (resolved the same way; relative ones against the current
+//           folder).
 //       A copied file gets the name "images/" + its file name with every character but
 //       A-Z a-z 0-9 . _ - made "_" and no leading dots, made unique by putting "x" before the
 //       extension (pic.png, picx.png, picxx.png); sources naming the same file share one copy.
@@ -54,8 +55,8 @@ struct GatheredImages {
     std::vector<std::string> notes;
 };
 
-GatheredImages gatherBookImages(platform::StringView html, const std::string& folder,
-                                bool anyLocalFile);
+GatheredImages gatherBookImages(platform::StringView html, const std::string &folder,
+                                const std::vector<std::string> &moreFolders = {});
 std::optional<std::string> imageMediaType(std::string_view name);
 std::string documentFolderForBaseURL(std::string_view baseURL);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <getopt.h>
 #include <iterator>
 #include <string_view>
@@ -84,8 +85,13 @@ std::string converter_usage()
            "Converts Tolv documents (standard input when no FILE or '-') to standard output.\n"
            "\n"
            "Output:\n"
-           "  -t, --to FORMAT      output format: " + available_formats() + " (default html)\n"
+           "  -t, --to FORMAT      output format: " +
+           available_formats() +
+           " (default html)\n"
            "  -o, --output FILE    write to FILE instead of standard output (one input only)\n"
+           "      --allow-outside FOLDER\n"
+           "                       -t epub: images may come from FOLDER too, not only from the\n"
+           "                       input's folder (may be given more than once)\n"
            "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
            "\n"
@@ -118,8 +124,18 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     // "-o FILE", "-oFILE", "--output FILE", "--output=FILE" (and unambiguous abbreviations of
     // long names). An attached value is taken as it stands: "-o=x" names the file "=x" and never
     // takes the next argument, which may be an input.
-    enum : int { kHelp = 'h', kTo = 't', kOutput = 'o', kVersion = 256, kFlags, kMetadataKeys,
-                 kMetadata, kTree, kFirstFlagOption };
+    enum : int {
+        kHelp = 'h',
+        kTo = 't',
+        kOutput = 'o',
+        kVersion = 256,
+        kFlags,
+        kMetadataKeys,
+        kMetadata,
+        kTree,
+        kAllowOutside,
+        kFirstFlagOption
+    };
     std::vector<option> long_options = {
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
@@ -129,6 +145,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"metadata-keys", no_argument, nullptr, kMetadataKeys},
         {"metadata", required_argument, nullptr, kMetadata},
         {"tree", no_argument, nullptr, kTree},
+        {"allow-outside", required_argument, nullptr, kAllowOutside},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -179,6 +196,15 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
             options.metadata_key = value;
             break;
         case kTree: options.action = Action::Tree; break;
+        case kAllowOutside: {
+            std::error_code failed;
+            if (!std::filesystem::is_directory(value, failed)) {
+                error = "--allow-outside names a folder; '" + value + "' is none";
+                return std::nullopt;
+            }
+            options.image_folders.push_back(value);
+            break;
+        }
         case ':':
             error = "option " + std::string(argv[optind - 1]) + " needs a value";
             return std::nullopt;
@@ -202,6 +228,10 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     }
     for (int k = optind; k < argc; ++k) options.inputs.push_back(argv[k]);
     options.flags = raw_flags ? *raw_flags : ((options.flags | set) & ~clear);
+    if (!options.image_folders.empty() && !(options.service && options.service->holdsImages)) {
+        error = "--allow-outside names folders of images for a book (-t epub)";
+        return std::nullopt;
+    }
     if (options.output && options.inputs.size() > 1) {
         error = "-o takes a single input file";
         return std::nullopt;

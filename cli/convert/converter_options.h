@@ -20,6 +20,7 @@ struct ConverterOptions {
     std::string metadata_key;     // for MetadataValue
     std::optional<std::string> output; // -o FILE
     std::vector<std::string> inputs;   // empty: standard input
+    std::vector<std::string> image_folders; // --allow-outside FOLDER, for -t epub
 };
 
 // Reads the arguments (without the program name). On a usage error returns nullopt with the

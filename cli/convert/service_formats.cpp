@@ -7,8 +7,9 @@ namespace tolv::cli {
 namespace {
 
 const ServiceFormat kServiceFormats[] = {
-    {"epub", "an EPUB 3 book (needs -o FILE or a redirected output)", "tolv_services_export_epub", true},
-    {"rtf", "Rich Text Format, from the HTML page", "tolv_services_export_rtf", false},
+    {"epub", "an EPUB 3 book (needs -o FILE or a redirected output)", "tolv_services_export_epub",
+     true, true},
+    {"rtf", "Rich Text Format, from the HTML page", "tolv_services_export_rtf", false, false},
 };
 
 } // namespace

@@ -3,13 +3,15 @@
 // a small helper program installed beside the services library (tolv-services-export), which
 // links that library, so an ordinary conversion loads nothing beyond the C library and the
 // core never has two copies in one process. One row per format in service_formats.cpp: the -t
-// name, the summary, the entry point's symbol (tolv/services.h), and whether the result is
-// binary (never written to a terminal).
+// name, the summary, the entry point's symbol (tolv/services.h), whether the result is
+// binary (never written to a terminal), and whether it holds the document's images (and so
+// takes --allow-outside).
 #ifndef TOLV_CLI_SERVICE_FORMATS_H
 #define TOLV_CLI_SERVICE_FORMATS_H
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolv::cli {
 
@@ -18,6 +20,7 @@ struct ServiceFormat {
     const char *summary;
     const char *symbol;
     bool binary;
+    bool holdsImages;
 };
 
 // The row for a -t name, or null.
@@ -30,8 +33,9 @@ std::string service_format_names();
 // the result to `output` (standard output when empty): this process becomes the services
 // helper, which reads the input and writes the result as `tolv` would. Returns only when the
 // helper cannot be run, with the exit status of that failure (the message on standard error).
+// `image_folders` are the folders besides the input's that images may come from.
 int export_with_service(const ServiceFormat &format, int flags, const std::string &input,
-                        const std::string &output);
+                        const std::string &output, const std::vector<std::string> &image_folders);
 
 } // namespace tolv::cli
 

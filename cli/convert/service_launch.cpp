@@ -35,7 +35,7 @@ std::vector<fs::path> helper_candidates()
 } // namespace
 
 int export_with_service(const ServiceFormat &format, int flags, const std::string &input,
-                        const std::string &output)
+                        const std::string &output, const std::vector<std::string> &image_folders)
 {
     std::string reasons;
     const std::string flag_text = std::to_string(flags);
@@ -43,11 +43,16 @@ int export_with_service(const ServiceFormat &format, int flags, const std::strin
         std::error_code missing;
         if (!fs::is_regular_file(candidate, missing)) continue;
         const std::string program = candidate.string();
-        // The helper's arguments: the format, the flags, the input and the output ("" for
-        // standard output). Standard input, output and error are this process's own.
-        std::vector<char *> argv{const_cast<char *>(program.c_str()), const_cast<char *>(format.name),
-                                 const_cast<char *>(flag_text.c_str()), const_cast<char *>(input.c_str()),
-                                 const_cast<char *>(output.c_str()), nullptr};
+        // The helper's arguments: the format, the flags, the input, the output ("" for
+        // standard output) and the image folders. Standard input, output and error are this
+        // process's own.
+        std::vector<char *> argv{
+            const_cast<char *>(program.c_str()), const_cast<char *>(format.name),
+            const_cast<char *>(flag_text.c_str()), const_cast<char *>(input.c_str()),
+            const_cast<char *>(output.c_str())};
+        for (const std::string &folder : image_folders)
+            argv.push_back(const_cast<char *>(folder.c_str()));
+        argv.push_back(nullptr);
         std::fflush(stdout);
         execv(program.c_str(), argv.data());
         reasons += "; " + program + ": " + std::strerror(errno);

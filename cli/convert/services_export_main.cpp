@@ -1,8 +1,9 @@
 // tolv-services-export: the helper `tolv` becomes for the formats of the services library
 // (-t epub, -t rtf). It links that library, and with it the shared conversion library, so that
 // `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: its
-// arguments are the format's -t name, the extension flags, the input ("-": standard input) and
-// the output ("" for standard output), checked by `tolv` before it gets here. Messages are
+// arguments are the format's -t name, the extension flags, the input ("-": standard input),
+// the output ("" for standard output) and the folders images may come from besides the
+// input's (--allow-outside), checked by `tolv` before it gets here. Messages are
 // `tolv`'s, since they are shown as its own.
 #include <dlfcn.h>
 #include <malloc.h>
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/convert/input_text.h"
 #include "cli/convert/service_formats.h"
@@ -43,7 +45,7 @@ void print_lines(const char *text)
 }
 
 int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &input,
-        const std::string &output)
+        const std::string &output, std::vector<const char *> image_folders)
 {
     std::string error;
     const auto bytes = tolv::cli::read_input_bytes(input, error);
@@ -64,7 +66,9 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
     char *result = nullptr;
     size_t length = 0;
     char *messages = nullptr;
-    const int status = export_book(text.c_str(), flags, base_folder.c_str(), &result, &length, &messages);
+    image_folders.push_back(nullptr);
+    const int status = export_book(text.c_str(), flags, base_folder.c_str(), image_folders.data(),
+                                   &result, &length, &messages);
     Owned owned_result(result), owned_messages(messages);
     print_lines(messages);
     if (status != 0 || !result) {
@@ -91,15 +95,17 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
 int main(int argc, char **argv)
 {
     mallopt(M_MXFAST, 0); // as in tolv (tolv_main.cpp)
-    const tolv::cli::ServiceFormat *format = argc == 5 ? tolv::cli::service_format_named(argv[1]) : nullptr;
+    const tolv::cli::ServiceFormat *format =
+        argc >= 5 ? tolv::cli::service_format_named(argv[1]) : nullptr;
     char *flags_end = nullptr;
-    const long flags = argc == 5 ? std::strtol(argv[2], &flags_end, 10) : 0;
+    const long flags = argc >= 5 ? std::strtol(argv[2], &flags_end, 10) : 0;
     if (!format || !flags_end || *flags_end != '\0') {
         std::fputs("tolv-services-export: run by tolv for its -t formats of the services library\n", stderr);
         return 2;
     }
     try {
-        return run(*format, int(flags), argv[3], argv[4]);
+        return run(*format, int(flags), argv[3], argv[4],
+                   std::vector<const char *>(argv + 5, argv + argc));
     } catch (const std::bad_alloc &) {
         std::fputs("tolv: out of memory\n", stderr);
         return 1;

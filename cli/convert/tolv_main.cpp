@@ -122,7 +122,8 @@ int run(int argc, char **argv)
     // result: this process becomes that program, or says why it cannot.
     if (options->service) {
         return tolv::cli::export_with_service(*options->service, options->flags,
-                                              options->inputs.front(), options->output.value_or(""));
+                                              options->inputs.front(), options->output.value_or(""),
+                                              options->image_folders);
     }
 
     // Every input is read before anything is written: a read error leaves no output at all.

@@ -4,13 +4,15 @@
  * is not installed.
  *
  * Every export function has the same form:
- *   int f(const char *text, int flags, const char *base_folder,
+ *   int f(const char *text, int flags, const char *base_folder, const char *const *image_folders,
  *         char **output, size_t *output_length, char **messages);
  * It converts the Tolv `text` (UTF-8) with the extension `flags`, resolving the document's
- * relative references (images) in `base_folder`. On success it answers 0, *output holds the
- * result (malloc'ed, *output_length bytes, not NUL-terminated text) and *messages notes for
- * the user (one a line: what was left out) or null. On failure it answers non-zero, *output is
- * null and *messages says why. The caller releases both with free.
+ * relative references (images) in `base_folder`. Files are taken from `base_folder` only,
+ * and from the folders of `image_folders` (a list ended by a null pointer, or null for none). On
+ * success it answers 0, *output holds the result (malloc'ed, *output_length bytes, not
+ * NUL-terminated text) and *messages notes for the user (one a line: what was left out) or null. On
+ * failure it answers non-zero, *output is null and *messages says why. The caller releases both
+ * with free.
  */
 #ifndef TOLV_SERVICES_H
 #define TOLV_SERVICES_H
@@ -22,15 +24,18 @@ extern "C" {
 #endif
 
 typedef int (*tolv_services_export_function)(const char *text, int flags, const char *base_folder,
-                                              char **output, size_t *output_length, char **messages);
+                                             const char *const *image_folders, char **output,
+                                             size_t *output_length, char **messages);
 
 /* An EPUB 3 book of the document. */
-int tolv_services_export_epub(const char *text, int flags, const char *base_folder, char **output,
+int tolv_services_export_epub(const char *text, int flags, const char *base_folder,
+                              const char *const *image_folders, char **output,
                               size_t *output_length, char **messages);
 
 /* The document as RTF: the HTML page read into attributed text and written out. */
-int tolv_services_export_rtf(const char *text, int flags, const char *base_folder, char **output,
-                             size_t *output_length, char **messages);
+int tolv_services_export_rtf(const char *text, int flags, const char *base_folder,
+                             const char *const *image_folders, char **output, size_t *output_length,
+                             char **messages);
 
 #ifdef __cplusplus
 }

@@ -89,6 +89,70 @@ TEST(EpubCommand, RefusesATerminalAndSeveralInputs) {
     EXPECT_NE(run_program(TOLV_CONVERTER, {"--help"}).out.find("epub"), std::string::npos);
 }
 
+// An image outside the document's folder is left out unless a folder it lies in is allowed
+// with --allow-outside (given as often as needed); the option takes only folders, and only
+// for a book.
+TEST(EpubCommand, AllowOutsideNamesTheFoldersImagesMayComeFrom)
+{
+    ScratchFolder folder("allow-outside");
+    folder.write("shared/pic.png", fixtureImage("tiny.png"));
+    folder.write("more/two.png", fixtureImage("tiny.png"));
+    const std::string input = folder.write(
+        "doc/doc.md", "# Pictures\n\n![one](../shared/pic.png) ![two](../more/two.png)\n");
+    const std::string book = (folder.path() / "book.epub").string();
+    const std::string shared = (folder.path() / "shared").string();
+    const std::string more = (folder.path() / "more").string();
+    auto images = [&] {
+        std::vector<std::string> names;
+        if (const auto entries = readArchive(readFile(book)))
+            for (const Entry &entry : *entries)
+                if (entry.name.starts_with("images/")) names.push_back(entry.name);
+        return names;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> images;
+        size_t leftOut;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, 2},
+        {{"--allow-outside", shared}, {"images/pic.png"}, 1},
+        {{"--allow-outside=" + shared, "--allow-outside", more},
+         {"images/pic.png", "images/two.png"},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> args = c.options;
+        for (const char *arg : {"-t", "epub", "-o"}) args.push_back(arg);
+        args.push_back(book);
+        args.push_back(input);
+        const auto run = run_program(TOLV_CONVERTER, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(images(), c.images);
+        size_t notes = 0;
+        for (size_t at = run.err.find("is not in the book"); at != std::string::npos;
+             at = run.err.find("is not in the book", at + 1))
+            ++notes;
+        EXPECT_EQ(notes, c.leftOut) << run.err;
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"-t", "epub", "--allow-outside", (folder.path() / "absent").string(), input},
+         "names a folder"},
+        {{"-t", "epub", "--allow-outside", (folder.path() / "shared" / "pic.png").string(), input},
+         "names a folder"},
+        {{"--allow-outside", shared, input}, "for a book (-t epub)"},
+        {{"-t", "rtf", "--allow-outside", shared, input}, "for a book (-t epub)"},
+        {{"-t", "epub", input, "--allow-outside"}, "needs a value"},
+    };
+    for (const auto &[args, message] : refused) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto run = run_program(TOLV_CONVERTER, args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
 TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile) {
     // A copy of the program in a folder without the services library beside it.
     ScratchFolder folder("alone");

@@ -60,7 +60,7 @@ TEST(EpubImages, TagsOfCopiedImagesPointAtTheCopyAndOthersStayAsWritten) {
     const std::string html =
         "<p><img src=\"a/pic.png\" alt=\"1\" /><img src=\"b/pic.png\" alt=\"2\" />"
         "<img src=\"missing.png\" alt=\"3\" /><img src=\"a/pic.png\" alt=\"again\" /></p>";
-    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string(), false);
+    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string());
     EXPECT_EQ(toUTF8(gathered.html),
               "<p><img src=\"images/pic.png\" alt=\"1\" /><img src=\"images/picx.png\" alt=\"2\" />"
               "<img src=\"missing.png\" alt=\"3\" /><img src=\"images/pic.png\" alt=\"again\" /></p>");
@@ -90,22 +90,48 @@ TEST(EpubImages, NamesInsideTheBookAreSafeAndFree) {
         folder.write(c.file, fixtureImage("tiny.png"));
         html += "<img src=\"" + c.source + "\" />";
     }
-    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string(), false);
+    const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string());
     EXPECT_TRUE(gathered.notes.empty()) << ::testing::PrintToString(gathered.notes);
     ASSERT_EQ(gathered.images.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(gathered.images[i].entryName, cases[i].entry) << cases[i].file;
 }
 
-TEST(EpubImages, AnyLocalImageIsCopiedOnlyWhenAllowed) {
+// Images outside the document's folder are copied only from the folders allowed, at any depth
+// there; a folder's name as a prefix of another's allows nothing, and a link is judged by
+// where it leads.
+TEST(EpubImages, ImagesOutsideComeOnlyFromTheFoldersAllowed)
+{
     ScratchFolder folder("outside");
-    folder.write("outside.png", fixtureImage("tiny.png"));
+    for (const char *file :
+         {"shared/pic.png", "shared/sub/deep.png", "sharedfoo/x.png", "other/o.png"})
+        folder.write(file, fixtureImage("tiny.png"));
     fs::create_directories(folder.path() / "doc");
-    const std::string html = "<img src=\"../outside.png\" />";
-    const std::string doc = (folder.path() / "doc").string();
-    EXPECT_TRUE(gatherBookImages(fromUTF8(html), doc, false).images.empty());
-    const auto allowed = gatherBookImages(fromUTF8(html), doc, true);
-    ASSERT_EQ(allowed.images.size(), 1u);
-    EXPECT_EQ(allowed.images[0].entryName, "images/outside.png");
+    fs::create_symlink(folder.path() / "other" / "o.png", folder.path() / "shared" / "link.png");
+    const std::string html =
+        "<img src=\"../shared/pic.png\" /><img src=\"../shared/sub/deep.png\" />"
+        "<img src=\"../sharedfoo/x.png\" /><img src=\"../other/o.png\" />"
+        "<img src=\"../shared/link.png\" />";
+    const std::string shared = (folder.path() / "shared").string();
+    const std::string other = (folder.path() / "other").string();
+    struct Case {
+        std::vector<std::string> allowed;
+        std::vector<std::string> copied;
+        size_t leftOut; // the link shares the copy of the file it leads to
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, 5},
+        {{shared}, {"images/pic.png", "images/deep.png"}, 3},
+        {{shared + "/", other}, {"images/pic.png", "images/deep.png", "images/o.png"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.allowed));
+        const auto gathered =
+            gatherBookImages(fromUTF8(html), (folder.path() / "doc").string(), c.allowed);
+        std::vector<std::string> copied;
+        for (const auto &image : gathered.images) copied.push_back(image.entryName);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(gathered.notes.size(), c.leftOut) << ::testing::PrintToString(gathered.notes);
+    }
 }
 
 // The page as a book holds it: any HTML read into XML, with nothing that runs or loads from
@@ -276,8 +302,8 @@ TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook) {
     char* book = nullptr;
     size_t length = 0;
     char* messages = nullptr;
-    EXPECT_NE(tolv_services_export_epub(tolv::testing::text_that_reads_the_clock_often(), 0, ".", &book,
-                                        &length, &messages),
+    EXPECT_NE(tolv_services_export_epub(tolv::testing::text_that_reads_the_clock_often(), 0, ".",
+                                        nullptr, &book, &length, &messages),
               0);
     EXPECT_EQ(book, nullptr);
     ASSERT_NE(messages, nullptr);
