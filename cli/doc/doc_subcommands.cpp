@@ -27,8 +27,8 @@ constexpr Subcommand kSubcommands[] = {
      "the range around OFFSET; KIND is block, paragraph, list, item, marker, table, caption, "
      "quote or critic",
      kOffsets, 3, 0, runRange},
-    {"labels", "FILE", "the heading and reference labels the document defines", kOffsets, 1,
-     0, runLabels},
+    {"labels", "FILE", "the heading and reference labels the document defines", kOffsets, 1, 0,
+     runLabels},
     {"meta", "FILE [KEY]", "the metadata keys (in label form), or the value of KEY", OptionJson, 1,
      1, runMeta},
     {"meta-set", "FILE KEY VALUE [-o OUT | --in-place]",
@@ -54,8 +54,9 @@ constexpr Subcommand kSubcommands[] = {
     {"stats", "FILE",
      "words, lines holding more than white space, and characters counted as code points",
      OptionJson, 1, 0, runStats},
-    {"style", "FILE --sheet SHEET.json (--json | --html)",
-     "the editor's styling of the whole text: its attribute runs, or an HTML page of them",
+    {"style", "FILE [--sheet SHEET.json | --sheet light | --sheet dark] (--json | --html)",
+     "the editor's styling of the whole text: its attribute runs, or an HTML page of them; "
+     "the shipped light sheet unless --sheet names another",
      kOffsets | OptionSheet | OptionHtml, 1, 0, runStyle},
     {"merge", "INDEX-FILE [-o OUT] [--allow-outside]",
      "the files the index names, one per line (\"#\" lines are comments), merged; four columns "

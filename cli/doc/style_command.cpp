@@ -1,6 +1,11 @@
-// tolv-doc style FILE --sheet SHEET.json (--json | --html): the whole text styled as an editor
+// tolv-doc style FILE [--sheet SHEET] (--json | --html): the whole text styled as an editor
 // styles it (with the user defaults of the editor: useTolv, makeLinksClickable,
 // useElasticTabstops ...), printed as its attribute runs or as an HTML page of them.
+//
+// SHEET is a style sheet file (JSON, richtext/style_sheet.h; the man page describes it), or
+// "light" or "dark", the sheets shipped with the program (resources/style-light.json and
+// style-dark.json, found among the bundle's resources as the document class finds its own).
+// Without --sheet the light one is used.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +16,7 @@
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
 #include "cli/doc/styled_page.h"
+#include "document/document_resources.h"
 #include "platform/regex.h"
 #include "richtext/syntax_styling.h"
 
@@ -40,6 +46,37 @@ std::optional<StyleSheet> loadStyleSheet(const std::string& path, std::string& e
     StyleSheetReading reading = styleSheetFromJSON(text);
     if (!reading.sheet) error = path + ": " + reading.error;
     return std::move(reading.sheet);
+}
+
+// The shipped sheets, by the names --sheet takes for them.
+constexpr const char *kDefaultSheet = "light";
+
+std::optional<StyleSheet> sheetNamed(const std::optional<std::string> &given, std::string &error)
+{
+    const std::string name = given.value_or(kDefaultSheet);
+    if (name != "light" && name != "dark") return loadStyleSheet(name, error);
+    const auto path = documentResourcePath("style-" + name, "json");
+    if (!path) {
+        error = "the shipped style sheet style-" + name +
+                ".json is not among the program's resources (is the installation whole?); "
+                "name a sheet with --sheet FILE";
+        return std::nullopt;
+    }
+    return loadStyleSheet(*path, error);
+}
+
+// The page's colours: the sheet's text colour, and the background its "default" element
+// gives the text (so that a dark sheet's page is dark between the runs too).
+PageColours pageColours(const StyleSheet &sheet)
+{
+    PageColours colours;
+    colours.foreground = sheet.foregroundColor;
+    if (const ElementStyle *style = sheet.element("default")) {
+        const auto background = style->base.find(AttributeKey::BackgroundColor);
+        if (background != style->base.end())
+            colours.background = std::get<platform::Color>(background->second);
+    }
+    return colours;
 }
 
 std::string hexColour(const platform::Color& colour) {
@@ -84,13 +121,13 @@ nlohmann::json jsonValue(const AttributeValue& value) {
 
 }  // namespace
 
-int runStyle(const Invocation& invocation) {
-    if (!invocation.sheet) return fail(kExitUsage, "style needs --sheet SHEET.json");
+int runStyle(const Invocation &invocation)
+{
     if (invocation.has(OptionJson) == invocation.has(OptionHtml)) {
         return fail(kExitUsage, "style prints either --json or --html");
     }
     std::string error;
-    const auto sheet = loadStyleSheet(*invocation.sheet, error);
+    const auto sheet = sheetNamed(invocation.sheet, error);
     if (!sheet) return fail(kExitInputError, error);
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
@@ -98,7 +135,8 @@ int runStyle(const Invocation& invocation) {
     AttributedString text(document->text);
     rapidStyleRange4WithStyleSheet(text, platform::wholeRange(text.string()), *sheet);
 
-    if (invocation.has(OptionHtml)) return printText(styledPage(text, document->name));
+    if (invocation.has(OptionHtml))
+        return printText(styledPage(text, document->name, pageColours(*sheet)));
     const OffsetUnits units(document->text, invocation.has(OptionUtf8));
     nlohmann::json runs = nlohmann::json::array();
     for (const auto& [range, attributes] : text.runs()) {

@@ -89,10 +89,16 @@ std::string cssColour(const platform::Color& colour) {
            ", " + number(std::clamp(colour.alpha, 0.0, 1.0)) + ")";
 }
 
-std::string styledPage(const AttributedString& text, const std::string& title) {
+std::string styledPage(const AttributedString &text, const std::string &title,
+                       const PageColours &colours)
+{
+    std::string body = "margin: 2em;";
+    if (colours.foreground) body += " color: " + cssColour(*colours.foreground) + ";";
+    if (colours.background) body += " background-color: " + cssColour(*colours.background) + ";";
     std::string page =
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + escapedHTML(title) +
-        "</title>\n<style>\nbody { margin: 2em; }\npre.styled { white-space: pre-wrap; "
+        "</title>\n<style>\nbody { " + body +
+        " }\npre.styled { white-space: pre-wrap; "
         "font-family: 'DejaVu Sans'; font-size: 12pt; tab-size: 4; }\n</style>\n</head>\n<body>\n"
         "<pre class=\"styled\">";
     for (const auto& [range, attributes] : text.runs()) {

@@ -4,13 +4,21 @@
 #ifndef TOLV_CLI_DOC_STYLED_PAGE_H
 #define TOLV_CLI_DOC_STYLED_PAGE_H
 
+#include <optional>
 #include <string>
 
 #include "richtext/attributed_string.h"
 
 namespace tolv::cli::doc {
 
-std::string styledPage(const richtext::AttributedString& text, const std::string& title);
+// The page's own colours, where the style sheet gives them (else the browser's).
+struct PageColours {
+    std::optional<platform::Color> foreground;
+    std::optional<platform::Color> background;
+};
+
+std::string styledPage(const richtext::AttributedString &text, const std::string &title,
+                       const PageColours &colours = {});
 // A colour as CSS: "rgba(r, g, b, a)".
 std::string cssColour(const platform::Color& colour);
 

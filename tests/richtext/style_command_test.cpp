@@ -1,5 +1,5 @@
 // tolv-doc style as people and scripts run it: the runs as JSON, with the editor's settings
-// read from the user defaults file, and the refusals.
+// read from the user defaults file, the shipped sheets, and the refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +66,54 @@ TEST_F(StyleCommand, PrintsTheRunsAsJSON) {
     EXPECT_EQ(runAt(u"a\tbb")["paragraphStyle"]["tabStops"].size(), 2u);
 }
 
+// Without --sheet the shipped light sheet styles the text; "dark" names the shipped dark one,
+// whose page is dark between the runs too.
+TEST_F(StyleCommand, TheShippedSheetsServeWithoutOne)
+{
+    const std::string document = write("doc.md", "## Head\n\nSome `code` and {--gone--}.\n");
+    struct Styled {
+        nlohmann::json runs;
+        std::string page;
+    };
+    auto styled = [&](std::vector<std::string> sheet) {
+        std::vector<std::string> json = {"style", document, "--json"},
+                                 html = {"style", document, "--html"};
+        json.insert(json.end(), sheet.begin(), sheet.end());
+        html.insert(html.end(), sheet.begin(), sheet.end());
+        const auto runs = run(json), page = run(html);
+        EXPECT_TRUE(runs && runs->succeeded() && page && page->succeeded())
+            << (runs ? runs->standardError : "") << (page ? page->standardError : "");
+        return Styled{runs && runs->succeeded()
+                          ? nlohmann::json::parse(runs->standardOutput)["runs"]
+                          : nlohmann::json(),
+                      page ? page->standardOutput : ""};
+    };
+    auto attributesAt = [](const nlohmann::json &runs, int64_t at) {
+        for (const auto &run : runs) {
+            const int64_t location = run["location"], length = run["length"];
+            if (at >= location && at < location + length) return run["attributes"];
+        }
+        return nlohmann::json();
+    };
+    const Styled unnamed = styled({}), light = styled({"--sheet", "light"}),
+                 dark = styled({"--sheet", "dark"});
+    EXPECT_EQ(unnamed.runs, light.runs);
+    ASSERT_FALSE(light.runs.empty());
+    // "Head" at 3, "code" at 15, "gone" at 28.
+    EXPECT_EQ(attributesAt(light.runs, 3)["font"]["bold"], true);
+    EXPECT_EQ(attributesAt(light.runs, 15)["font"]["monospace"], true);
+    EXPECT_EQ(attributesAt(light.runs, 28)["strikethrough"], 1);
+    EXPECT_EQ(attributesAt(dark.runs, 15)["font"]["monospace"], true);
+    EXPECT_NE(attributesAt(light.runs, 3)["foregroundColor"],
+              attributesAt(dark.runs, 3)["foregroundColor"]);
+    EXPECT_NE(light.page.find("body { margin: 2em; color: rgba(31, 35, 40, 1); background-color: "
+                              "rgba(255, 255, 255, 1); }"),
+              std::string::npos)
+        << light.page.substr(0, 400);
+    EXPECT_NE(dark.page.find("background-color: rgba(13, 17, 23, 1); }"), std::string::npos)
+        << dark.page.substr(0, 400);
+}
+
 TEST_F(StyleCommand, RefusesBadSheetsAndUsage) {
     const std::string document = write("doc.md", "text\n");
     const struct {
@@ -73,7 +121,6 @@ TEST_F(StyleCommand, RefusesBadSheetsAndUsage) {
         int status;
         const char* said;
     } cases[] = {
-        {{"style", document, "--json"}, 2, "--sheet"},
         {{"style", document, "--sheet", sheet}, 2, "either"},
         {{"style", document, "--sheet", sheet, "--json", "--html"}, 2, "either"},
         {{"style", document, "--sheet", write("bad.json", "{\"bold\": 3}"), "--json"}, 1, "bold"},
