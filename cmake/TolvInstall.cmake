@@ -10,6 +10,7 @@ install(TARGETS tolv EXPORT TolvTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/tolv/tolv.h
+              ${PROJECT_SOURCE_DIR}/include/tolv/compat.h
               ${PROJECT_SOURCE_DIR}/include/tolv/owned_text.h
               ${PROJECT_BINARY_DIR}/include/tolv/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tolv)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::references {
 

@@ -51,7 +51,7 @@
 #include "document/metadata_pair.h"
 #include "platform/text.h"
 #include "richtext/attributed_string.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv {
 

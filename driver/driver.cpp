@@ -20,7 +20,7 @@
 #include "library/node_arena.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 
@@ -408,30 +408,50 @@ node *process_raw_blocks(node *list, int extensions)
     return tolv::driver::process_raw_blocks_at(list, extensions, 0, budget);
 }
 
-char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
-                                     tolv_status *status)
+char *tolv_convert(const char *text, const tolv_options *options, tolv_status *status)
 {
-    return status_conversion(text, extensions, format, status, nullptr);
+    static const tolv_options defaults = {};
+    if (!options) options = &defaults;
+    // A handed text is the library's from here on, whatever the outcome.
+    OwnedText handed(options->take_text ? const_cast<char *>(text) : nullptr);
+    const int extensions = options->extensions;
+    switch (options->output) {
+    case TOLV_OUTPUT_DOCUMENT:
+        return status_conversion(text, extensions, options->format, status,
+                                 options->take_text ? &handed : nullptr);
+    case TOLV_OUTPUT_TREE_DUMP: {
+        tolv_status outcome = TOLV_STATUS_OK;
+        char *out = nullptr;
+        try {
+            out = tree_dump(text ? text : "", extensions, outcome);
+        } catch (const std::bad_alloc &) {
+            outcome = TOLV_STATUS_OUT_OF_MEMORY;
+        }
+        if (status) *status = outcome;
+        return out;
+    }
+    case TOLV_OUTPUT_METADATA_KEYS:
+        return metadata_query_status(text, extensions, nullptr, true, status);
+    case TOLV_OUTPUT_METADATA_VALUE:
+        return metadata_query_status(text, extensions, options->metadata_key, false, status);
+    }
+    // An output this library does not know (a newer caller's record) is no format it has.
+    if (status) *status = TOLV_STATUS_FORMAT_UNAVAILABLE;
+    return nullptr;
 }
 
-char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
-                                            tolv_status *status)
-{
-    OwnedText handed(text);
-    return status_conversion(text, extensions, format, status, &handed);
-}
-
-char *markdown_to_string(const char *text, int extensions, int format)
+char *tolv_markdown_to_string(const char *text, int extensions, int format)
 {
     tolv_status status = TOLV_STATUS_OK;
-    char *out = tolv_markdown_to_string_status(text, extensions, format, &status);
+    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false};
+    char *out = tolv_convert(text, &options, &status);
     // The callers of this form know an abandoned parse by the failure message.
     if (status == TOLV_STATUS_PARSE_TIMEOUT)
         return unless_out_of_memory<char *>(nullptr, [] { return copy_of(TOLV_PARSE_FAILURE_MESSAGE); });
     return out;
 }
 
-syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
+syncmap *tolv_markdown_to_sync_map(const char *text, int extensions, int format)
 {
     return unless_out_of_memory<syncmap *>(nullptr, [&]() -> syncmap * {
         tolv::MallocNodeScope caller_frees_the_tree;
@@ -466,7 +486,7 @@ syncmap *markdown_to_sync_map(const char *text, int extensions, int format)
 
 // The editor's tree has no failure message: a parse past its deadline gives no tree, and the
 // text is shown without structure.
-node *markdown_to_parse_tree(const char *text, int extensions)
+node *tolv_markdown_to_parse_tree(const char *text, int extensions)
 {
     return unless_out_of_memory<node *>(nullptr, [&]() -> node * {
         tolv::MallocNodeScope caller_frees_the_tree;
@@ -481,7 +501,7 @@ node *markdown_to_parse_tree(const char *text, int extensions)
     });
 }
 
-bool has_metadata(const char *text, int extensions)
+bool tolv_has_metadata(const char *text, int extensions)
 {
     return unless_out_of_memory<bool>(false, [&]() -> bool {
         tolv::NodeArenaScope arena;
@@ -492,29 +512,18 @@ bool has_metadata(const char *text, int extensions)
     });
 }
 
-char *extract_metadata_keys(const char *text, int extensions)
+char *tolv_extract_metadata_keys(const char *text, int extensions)
 {
     return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
         return metadata_query_or_message(text, extensions, nullptr, true);
     });
 }
 
-char *extract_metadata_value(const char *text, int extensions, const char *key)
+char *tolv_extract_metadata_value(const char *text, int extensions, const char *key)
 {
     return unless_out_of_memory<char *>(nullptr, [&]() -> char * {
         return metadata_query_or_message(text, extensions, key, false);
     });
-}
-
-char *tolv_extract_metadata_keys_status(const char *text, int extensions, tolv_status *status)
-{
-    return metadata_query_status(text, extensions, nullptr, true, status);
-}
-
-char *tolv_extract_metadata_value_status(const char *text, int extensions, const char *key,
-                                         tolv_status *status)
-{
-    return metadata_query_status(text, extensions, key, false, status);
 }
 
 char *tolv_version(void)
@@ -522,22 +531,10 @@ char *tolv_version(void)
     return unless_out_of_memory<char *>(nullptr, [] { return copy_of(TOLV_VERSION_STRING); });
 }
 
-char *tolv_parse_tree_dump_status(const char *text, int extensions, tolv_status *status)
-{
-    tolv_status outcome = TOLV_STATUS_OK;
-    char *out = nullptr;
-    try {
-        out = tree_dump(text ? text : "", extensions, outcome);
-    } catch (const std::bad_alloc &) {
-        outcome = TOLV_STATUS_OUT_OF_MEMORY;
-    }
-    if (status) *status = outcome;
-    return out;
-}
-
 char *tolv_parse_tree_dump(const char *text, int extensions)
 {
-    return tolv_parse_tree_dump_status(text, extensions, nullptr);
+    const tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, nullptr, false};
+    return tolv_convert(text, &options, nullptr);
 }
 
 const char *tolv_status_message(tolv_status status)

@@ -4,7 +4,7 @@
 
 #include "grammar/engine.h"
 #include "library/stack_room.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 extern "C" {
 

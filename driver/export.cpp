@@ -10,7 +10,7 @@
 #include "library/parse_utilities.h"
 #include "driver/driver_internal.h"
 #include "writers/latex_writer.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 char *tolv::driver::export_tree(node **tree, int format, int extensions, const BlockHook *hook)
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "library/input_reader.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

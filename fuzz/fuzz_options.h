@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::fuzz {
 

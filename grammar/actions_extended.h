@@ -12,7 +12,7 @@
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 // Changes a node's kind in place; null stays null.
 static inline node *ext_retype(node *n, int key)

@@ -10,7 +10,7 @@
 #define TOLV_ENGINE_H
 
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -9,7 +9,7 @@
  */
 #include "library/gstring.h"
 #include "library/allocation.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 #include "library/gstring.h"
 
 #include <cstdarg>

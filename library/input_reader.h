@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv {
 

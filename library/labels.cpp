@@ -5,7 +5,7 @@
 #include "library/allocation.h"
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #define TOLV_LIBRARY_LINK_INDEX_H
 
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv {
 

@@ -6,7 +6,7 @@
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,7 +2,7 @@
  * node_kinds.cpp — names of the node kinds, as spelled in the kind enumeration, for dumps,
  * traces and messages. Numbers that name no kind (16, 26, 63, out of range) give null.
  */
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <array>
 
@@ -25,7 +25,7 @@ constexpr std::array<const char *, TOLV_MAX_NODE_KIND + 1> kind_names = {
 
 } // namespace
 
-extern "C" const char *node_kind_name(int key)
+extern "C" const char *tolv_node_kind_name(int key)
 {
     if (key < 0 || key > TOLV_MAX_NODE_KIND)
         return nullptr;

@@ -13,7 +13,7 @@
 #include "library/parse_assert.h"
 #include "library/parse_utilities.h"
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -281,7 +281,7 @@ void free_node(node *n)
     if (!tolv::arena_release_node(n)) std::free(n);
 }
 
-void free_node_tree(node *list)
+void tolv_free_node_tree(node *list)
 {
     while (list != nullptr) {
         node *rest = list->next;

@@ -8,7 +8,7 @@
 #define TOLV_LIBRARY_NODES_H
 
 #include "library/gstring.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -9,7 +9,7 @@
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "library/gstring.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 
 #include "library/gstring.h"
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #ifdef __cplusplus
 extern "C" {

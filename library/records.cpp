@@ -8,7 +8,7 @@
 #include "library/nodes.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 #include "library/link_index.h"
 #include "library/unique_ids.h"
 
@@ -85,12 +85,12 @@ void free_scratch_pad(scratch_pad *pad)
     std::free(pad);
 }
 
-syncmap *mk_syncmap(void)
+syncmap *tolv_new_syncmap(void)
 {
     return static_cast<syncmap *>(std::calloc(1, sizeof(syncmap)));
 }
 
-void free_syncmap(syncmap *map)
+void tolv_free_syncmap(syncmap *map)
 {
     if (map == nullptr)
         return;

@@ -6,7 +6,7 @@
 
 #include <time.h>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -27,7 +27,7 @@
 #include <new>
 
 #include "library/gstring.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void dump_list(GString *out, const node *list, int depth, const char *prefix)
 } // namespace
 
 // Null when memory ran out: a host's call never sees std::bad_alloc.
-extern "C" char *dump_node_tree(const node *list)
+extern "C" char *tolv_dump_node_tree(const node *list)
 {
     GString *out = nullptr;
     try {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::platform {
 

@@ -29,7 +29,7 @@
 #include "richtext/attributed_string.h"
 #include "richtext/elastic_tabstops.h"
 #include "richtext/style_sheet.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::richtext {
 

@@ -7,7 +7,7 @@
 #include "library/input_bytes.h"
 #include "library/records.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

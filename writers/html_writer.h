@@ -14,7 +14,7 @@
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // resources/latex/ at build time (latex_resource_texts.cpp in the build tree).
 #include "writers/latex_resources.h"
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::latex::resources {
 extern const char report_leader[];

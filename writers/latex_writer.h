@@ -15,7 +15,7 @@
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <string>
 #include <vector>

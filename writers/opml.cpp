@@ -14,7 +14,7 @@
 #include "library/parse_utilities.h"
 #include "writers/writers.h"
 #include "writers/xml_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::cli {
 

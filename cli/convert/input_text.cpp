@@ -4,7 +4,7 @@
 #include <new>
 
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::cli {
 

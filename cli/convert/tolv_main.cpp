@@ -18,7 +18,7 @@
 #include "cli/convert/input_text.h"
 #include "cli/support/input_files.h"
 #include "tolv/owned_text.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

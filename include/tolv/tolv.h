@@ -2,8 +2,10 @@
  * tolv.h — the public C interface of the Tolv conversion library.
  *
  * What a caller needs: the entry points, the output formats and extension flags, the node
- * record and kind names that an editor reads from a parse tree, and the version. Everything
- * else of the library is internal and not exported.
+ * record and kind names that an editor reads from a parse tree, and the version. Every name
+ * has the prefix tolv_ or TOLV_, so that none meets a name of the host's own; tolv/compat.h
+ * gives the older unprefixed names in terms of these. Everything else of the library is
+ * internal and not exported.
  *
  * Ownership, everywhere:
  *  - A node owns its `str`, its `link_data` and its whole `children` list, never its `next`
@@ -32,174 +34,176 @@ extern "C" {
  * never built.
  * ------------------------------------------------------------------------------------------- */
 enum tolv_node_kind {
-    LOCMARKER = 0,
-    LIST = 1,
-    STR = 2,
-    APOSTROPHE = 3,
-    DOCEND = 4,
-    PARA = 5,
-    PLAIN = 6,
-    LINEBREAK = 7,
-    SPACE = 8,
-    HEADINGSECTION = 9,
-    H1 = 10,
-    H2 = 11,
-    H3 = 12,
-    H4 = 13,
-    H5 = 14,
-    H6 = 15,
-    METADATA = 17,
-    METADATAKEY = 18,
-    METADATAVALUE = 19,
-    MATH = 20,
-    STRONG = 21,
-    EMPH = 22,
-    LINK = 23,
-    SOURCE = 24,
-    TITLE = 25,
-    AUTOLABEL = 27,
-    IMAGE = 28,
-    IMAGEBLOCK = 29,
-    NOTEREFERENCE = 30,
-    CODE = 31,
-    RAWHTML = 32,
-    ELLIPSIS = 33,
-    ENDASH = 34,
-    EMDASH = 35,
-    SINGLEQUOTED = 36,
-    DOUBLEQUOTED = 37,
-    BLOCKQUOTE = 38,
-    BLOCKQUOTEMARKER = 39,
-    RAW = 40,
-    VERBATIM = 41,
-    FENCETYPE = 42,
-    DEFINITIONLIST = 43,
-    TERM = 44,
-    DEFINITION = 45,
-    HORIZONTALRULE = 46,
-    ORDEREDLIST = 47,
-    BULLETLIST = 48,
-    LISTITEM = 49,
-    HTMLBLOCK = 50,
-    TABLE = 51,
-    TABLECAPTION = 52,
-    CAPTIONLABEL = 53,
-    SEPARATORLINE = 54,
-    CELL = 55,
-    EXTENDEDCELL = 56,
-    TABLEROW = 57,
-    TABLEBODY = 58,
-    TABLEHEAD = 59,
-    LINKREFERENCE = 60,
-    NOTE = 61,
-    CITATIONNOTE = 62,
-    NOTELABEL = 64,
-    ATTRVALUE = 65,
-    ATTRKEY = 66,
-    GLOSSARY = 67,
-    GLOSSARYSORTKEY = 68,
-    GLOSSARYTERM = 69,
-    CITATIONREFERENCE = 70,
-    NOTCITED = 71,
-    CRITICADDITION = 72,
-    CRITICDELETION = 73,
-    CRITICSUBSTITUTION = 74,
-    CRITICHIGHLIGHT = 75,
-    CRITICCOMMENT = 76,
-    SUPERSCRIPT = 77,
-    SUBSCRIPT = 78,
-    SENTINEL = 79
+    TOLV_NODE_LOCMARKER = 0,
+    TOLV_NODE_LIST = 1,
+    TOLV_NODE_STR = 2,
+    TOLV_NODE_APOSTROPHE = 3,
+    TOLV_NODE_DOCEND = 4,
+    TOLV_NODE_PARA = 5,
+    TOLV_NODE_PLAIN = 6,
+    TOLV_NODE_LINEBREAK = 7,
+    TOLV_NODE_SPACE = 8,
+    TOLV_NODE_HEADINGSECTION = 9,
+    TOLV_NODE_H1 = 10,
+    TOLV_NODE_H2 = 11,
+    TOLV_NODE_H3 = 12,
+    TOLV_NODE_H4 = 13,
+    TOLV_NODE_H5 = 14,
+    TOLV_NODE_H6 = 15,
+    TOLV_NODE_METADATA = 17,
+    TOLV_NODE_METADATAKEY = 18,
+    TOLV_NODE_METADATAVALUE = 19,
+    TOLV_NODE_MATH = 20,
+    TOLV_NODE_STRONG = 21,
+    TOLV_NODE_EMPH = 22,
+    TOLV_NODE_LINK = 23,
+    TOLV_NODE_SOURCE = 24,
+    TOLV_NODE_TITLE = 25,
+    TOLV_NODE_AUTOLABEL = 27,
+    TOLV_NODE_IMAGE = 28,
+    TOLV_NODE_IMAGEBLOCK = 29,
+    TOLV_NODE_NOTEREFERENCE = 30,
+    TOLV_NODE_CODE = 31,
+    TOLV_NODE_RAWHTML = 32,
+    TOLV_NODE_ELLIPSIS = 33,
+    TOLV_NODE_ENDASH = 34,
+    TOLV_NODE_EMDASH = 35,
+    TOLV_NODE_SINGLEQUOTED = 36,
+    TOLV_NODE_DOUBLEQUOTED = 37,
+    TOLV_NODE_BLOCKQUOTE = 38,
+    TOLV_NODE_BLOCKQUOTEMARKER = 39,
+    TOLV_NODE_RAW = 40,
+    TOLV_NODE_VERBATIM = 41,
+    TOLV_NODE_FENCETYPE = 42,
+    TOLV_NODE_DEFINITIONLIST = 43,
+    TOLV_NODE_TERM = 44,
+    TOLV_NODE_DEFINITION = 45,
+    TOLV_NODE_HORIZONTALRULE = 46,
+    TOLV_NODE_ORDEREDLIST = 47,
+    TOLV_NODE_BULLETLIST = 48,
+    TOLV_NODE_LISTITEM = 49,
+    TOLV_NODE_HTMLBLOCK = 50,
+    TOLV_NODE_TABLE = 51,
+    TOLV_NODE_TABLECAPTION = 52,
+    TOLV_NODE_CAPTIONLABEL = 53,
+    TOLV_NODE_SEPARATORLINE = 54,
+    TOLV_NODE_CELL = 55,
+    TOLV_NODE_EXTENDEDCELL = 56,
+    TOLV_NODE_TABLEROW = 57,
+    TOLV_NODE_TABLEBODY = 58,
+    TOLV_NODE_TABLEHEAD = 59,
+    TOLV_NODE_LINKREFERENCE = 60,
+    TOLV_NODE_NOTE = 61,
+    TOLV_NODE_CITATIONNOTE = 62,
+    TOLV_NODE_NOTELABEL = 64,
+    TOLV_NODE_ATTRVALUE = 65,
+    TOLV_NODE_ATTRKEY = 66,
+    TOLV_NODE_GLOSSARY = 67,
+    TOLV_NODE_GLOSSARYSORTKEY = 68,
+    TOLV_NODE_GLOSSARYTERM = 69,
+    TOLV_NODE_CITATIONREFERENCE = 70,
+    TOLV_NODE_NOTCITED = 71,
+    TOLV_NODE_CRITICADDITION = 72,
+    TOLV_NODE_CRITICDELETION = 73,
+    TOLV_NODE_CRITICSUBSTITUTION = 74,
+    TOLV_NODE_CRITICHIGHLIGHT = 75,
+    TOLV_NODE_CRITICCOMMENT = 76,
+    TOLV_NODE_SUPERSCRIPT = 77,
+    TOLV_NODE_SUBSCRIPT = 78,
+    TOLV_NODE_SENTINEL = 79
 };
 
 /* Highest node kind a writer accepts. */
 #define TOLV_MAX_NODE_KIND 79
 
-/* The kind's name as written above ("PARA"), or null for a number that names no kind. */
-TOLV_EXPORT const char *node_kind_name(int key);
+/* The kind's name as written above without its prefix ("PARA"), or null for a number that
+ * names no kind. */
+TOLV_EXPORT const char *tolv_node_kind_name(int key);
 
 /* ---------------------------------------------------------------------------------------------
  * Extension flags and output formats.
  *
  * A conversion never changes the caller's flags: the writers keep their own state. The HTML
- * writer's FLAG_HEAD_CLOSED keeps its number for stored flag words but is never read;
- * FLAG_TRACK_OUTPUT asks for output offsets in the nodes (markdown_to_sync_map sets it).
+ * writer's TOLV_FLAG_HEAD_CLOSED keeps its number for stored flag words but is never read;
+ * TOLV_FLAG_TRACK_OUTPUT asks for output offsets in the nodes (tolv_markdown_to_sync_map sets
+ * it).
  * ------------------------------------------------------------------------------------------- */
 enum tolv_extension_flag {
-    FLAG_COMPATIBILITY = 0x0001,
-    FLAG_COMPLETE = 0x0002,
-    FLAG_SNIPPET = 0x0004,
-    FLAG_HEAD_CLOSED = 0x0008,
-    FLAG_SMART = 0x0010,
-    FLAG_NOTES = 0x0020,
-    FLAG_NO_LABELS = 0x0040,
-    FLAG_FILTER_STYLES = 0x0080,
-    FLAG_FILTER_HTML = 0x0100,
-    FLAG_PROCESS_HTML = 0x0200,
-    FLAG_NO_METADATA = 0x0400,
-    FLAG_OBFUSCATE = 0x0800,
-    FLAG_CRITIC = 0x1000,
-    FLAG_CRITIC_ACCEPT = 0x2000,
-    FLAG_CRITIC_REJECT = 0x4000,
-    FLAG_TRACK_OUTPUT = 0x8000
+    TOLV_FLAG_COMPATIBILITY = 0x0001,
+    TOLV_FLAG_COMPLETE = 0x0002,
+    TOLV_FLAG_SNIPPET = 0x0004,
+    TOLV_FLAG_HEAD_CLOSED = 0x0008,
+    TOLV_FLAG_SMART = 0x0010,
+    TOLV_FLAG_NOTES = 0x0020,
+    TOLV_FLAG_NO_LABELS = 0x0040,
+    TOLV_FLAG_FILTER_STYLES = 0x0080,
+    TOLV_FLAG_FILTER_HTML = 0x0100,
+    TOLV_FLAG_PROCESS_HTML = 0x0200,
+    TOLV_FLAG_NO_METADATA = 0x0400,
+    TOLV_FLAG_OBFUSCATE = 0x0800,
+    TOLV_FLAG_CRITIC = 0x1000,
+    TOLV_FLAG_CRITIC_ACCEPT = 0x2000,
+    TOLV_FLAG_CRITIC_REJECT = 0x4000,
+    TOLV_FLAG_TRACK_OUTPUT = 0x8000
 };
 
 enum tolv_output_format {
-    HTML_FORMAT = 0,
-    TEXT_FORMAT = 1,
-    LATEX_FORMAT = 2,
-    MEMOIR_FORMAT = 3,
-    BEAMER_FORMAT = 4,
-    OPML_FORMAT = 5,
-    ODF_FORMAT = 6,
-    RTF_FORMAT = 7,
-    SOURCE_FORMAT = 9,
-    CRITIC_ACCEPT_FORMAT = 10,
-    CRITIC_REJECT_FORMAT = 11,
-    CRITIC_HIGHLIGHT_FORMAT = 12
+    TOLV_FORMAT_HTML = 0,
+    TOLV_FORMAT_TEXT = 1,
+    TOLV_FORMAT_LATEX = 2,
+    TOLV_FORMAT_MEMOIR = 3,
+    TOLV_FORMAT_BEAMER = 4,
+    TOLV_FORMAT_OPML = 5,
+    TOLV_FORMAT_ODF = 6,
+    TOLV_FORMAT_RTF = 7,
+    TOLV_FORMAT_SOURCE = 9,
+    TOLV_FORMAT_CRITIC_ACCEPT = 10,
+    TOLV_FORMAT_CRITIC_REJECT = 11,
+    TOLV_FORMAT_CRITIC_HIGHLIGHT = 12
 };
 
 /* ---------------------------------------------------------------------------------------------
  * The parse tree and the sync map.
  * ------------------------------------------------------------------------------------------- */
-typedef struct node node;
+typedef struct tolv_node tolv_node;
 
-typedef struct link_data {
+typedef struct tolv_link_data {
     char *label;        /* owned or null: reference label, citation key */
     char *url;          /* owned or null: destination */
     char *title;        /* owned or null */
-    node *attributes;   /* owned list of ATTRKEY nodes or null */
-} link_data;
+    tolv_node *attributes; /* owned list of TOLV_NODE_ATTRKEY nodes or null */
+} tolv_link_data;
 
-struct node {
+struct tolv_node {
     int16_t key;        /* node kind */
     uint32_t pos;       /* source offset where the node's text begins; 0 when not set */
     uint32_t stop;      /* source offset just past the node's text; 0 when not set */
     uint32_t out_start; /* output offset where the node's output begins */
     uint32_t out_stop;  /* output offset where the node's output ends */
     char *str;          /* owned or null */
-    struct link_data *link_data; /* owned or null */
-    node *children;     /* owned list or null */
-    node *next;         /* next sibling, not owned */
+    tolv_link_data *link_data; /* owned or null */
+    tolv_node *children; /* owned list or null */
+    tolv_node *next;     /* next sibling, not owned */
 };
 
 /* A parse tree with its printed output. */
-typedef struct syncmap {
-    node *tree; /* owned */
-    char *text; /* owned */
-} syncmap;
+typedef struct tolv_syncmap {
+    tolv_node *tree; /* owned */
+    char *text;      /* owned */
+} tolv_syncmap;
 
-TOLV_EXPORT void free_node_tree(node *list); /* a whole list, with every node's children */
-TOLV_EXPORT syncmap *mk_syncmap(void);         /* empty; released with free_syncmap */
-TOLV_EXPORT void free_syncmap(syncmap *map);   /* the map, its tree and its text */
+TOLV_EXPORT void tolv_free_node_tree(tolv_node *list); /* a whole list, with every node's children */
+TOLV_EXPORT tolv_syncmap *tolv_new_syncmap(void);      /* empty; released with tolv_free_syncmap */
+TOLV_EXPORT void tolv_free_syncmap(tolv_syncmap *map); /* the map, its tree and its text */
 
 /* A readable, indented dump of a node list for tests and debugging: one line a node with its
  * kind name, [pos,stop], its text and link data, children indented below. Caller frees. */
-TOLV_EXPORT char *dump_node_tree(const node *list);
+TOLV_EXPORT char *tolv_dump_node_tree(const tolv_node *list);
 
 /* ---------------------------------------------------------------------------------------------
  * Conversion.
  * ------------------------------------------------------------------------------------------- */
-/* The page shell of a complete HTML document (FLAG_COMPLETE, or metadata that asks for one):
+/* The page shell of a complete HTML document (TOLV_FLAG_COMPLETE, or metadata that asks for one):
  * the opening up to the head's own elements, the step from head to body, and the closing,
  * which follows a blank line after the last block. */
 #define TOLV_HTML_PAGE_OPENING "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset=\"utf-8\"/>\n"
@@ -211,8 +215,8 @@ TOLV_EXPORT char *dump_node_tree(const node *list);
 
 /* The output formats this library knows: one entry per format code, with the command line's
  * name for it, a one-line summary, and whether this build has its writer. Formats without a
- * writer convert to null from markdown_to_string and export_node_tree, and to a syncmap
- * without text. A code that names no format converts to null too, with a line on stderr. */
+ * writer convert to null, and to a syncmap without text. A code that names no format converts
+ * to null too, with a line on stderr. */
 typedef struct tolv_format_info {
     int code;
     const char *name;    /* static */
@@ -232,24 +236,9 @@ TOLV_EXPORT bool tolv_format_available(int format);
 /* True for the codes of the list (whether or not this build has their writer). */
 TOLV_EXPORT bool tolv_format_known(int format);
 
-/* The entry points. Every returned string and record is new and released by the caller: strings
- * with free(), trees with free_node_tree(), sync maps with free_syncmap(). */
-TOLV_EXPORT char *markdown_to_string(const char *text, int extensions, int format);
-TOLV_EXPORT syncmap *markdown_to_sync_map(const char *text, int extensions, int format);
-TOLV_EXPORT node *markdown_to_parse_tree(const char *text, int extensions);
-TOLV_EXPORT bool has_metadata(const char *text, int extensions);
-TOLV_EXPORT char *extract_metadata_keys(const char *text, int extensions);
-TOLV_EXPORT char *extract_metadata_value(const char *text, int extensions, const char *key);
-TOLV_EXPORT char *tolv_version(void); /* "MAJOR.MINOR", as TOLV_VERSION_STRING */
-
-/* The parse tree as the conversion sees it (RAW blocks parsed again, the explicit labels after
- * the document), dumped one node a line as dump_node_tree does: for the command line's --tree
- * and for debugging. Null when the parse was abandoned. */
-TOLV_EXPORT char *tolv_parse_tree_dump(const char *text, int extensions);
-
-/* How a conversion ended. The forms above that return text cannot say it (markdown_to_string
- * returns TOLV_PARSE_FAILURE_MESSAGE for an abandoned parse, which a document may also say);
- * the _status forms below return null on any failure and set the reason. */
+/* How a conversion ended. The forms below that return text without a status cannot say it
+ * (tolv_markdown_to_string returns TOLV_PARSE_FAILURE_MESSAGE for an abandoned parse, which a
+ * document may also say); tolv_convert returns null on any failure and sets the reason. */
 typedef enum tolv_status {
     TOLV_STATUS_OK = 0,                /* the result is the document */
     TOLV_STATUS_PARSE_TIMEOUT = 1,     /* the parse passed its deadline and was abandoned */
@@ -260,28 +249,46 @@ typedef enum tolv_status {
 /* A short English text for a status ("out of memory"), static. */
 TOLV_EXPORT const char *tolv_status_message(tolv_status status);
 
-/* markdown_to_string, but null on failure with the reason in *status (status may be null). */
-TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
-                                                 tolv_status *status);
+/* What tolv_convert makes of the text. */
+typedef enum tolv_output {
+    TOLV_OUTPUT_DOCUMENT = 0,      /* the document in the options' format */
+    TOLV_OUTPUT_TREE_DUMP = 1,     /* the parse tree, as tolv_parse_tree_dump gives it */
+    TOLV_OUTPUT_METADATA_KEYS = 2, /* as tolv_extract_metadata_keys */
+    TOLV_OUTPUT_METADATA_VALUE = 3 /* as tolv_extract_metadata_value of the options' key */
+} tolv_output;
 
-/* tolv_markdown_to_string_status for a text the caller hands over: `text` (malloc'ed, or null)
- * belongs to the library from the call on, which frees it as soon as it has prepared its own
- * form of it, before the parse, so that the two are not held together through the conversion
- * of a large document. Freed on every outcome. */
-TOLV_EXPORT char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
-                                                        tolv_status *status);
+/* The options of one conversion. All zero (`tolv_options options = {0};`) asks for the HTML
+ * document with no extensions. */
+typedef struct tolv_options {
+    int extensions;           /* TOLV_FLAG_* or'ed together */
+    int format;               /* TOLV_FORMAT_*, for TOLV_OUTPUT_DOCUMENT */
+    tolv_output output;
+    const char *metadata_key; /* for TOLV_OUTPUT_METADATA_VALUE */
+    /* The text is malloc'ed (or null) and belongs to the library from the call on, which frees
+     * it as soon as it has prepared its own form of it, before the parse, so that the two are
+     * not held together through the conversion of a large document. Freed on every outcome. */
+    bool take_text;
+} tolv_options;
 
-/* tolv_parse_tree_dump with the reason of a null result in *status (status may be null). */
-TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
-                                              tolv_status *status);
+/* The one conversion call: the output the options ask for, new (released with free), or null
+ * on failure with the reason in *status (status may be null). A metadata value that the text
+ * does not have is also null, with TOLV_STATUS_OK. */
+TOLV_EXPORT char *tolv_convert(const char *text, const tolv_options *options, tolv_status *status);
 
-/* extract_metadata_keys and extract_metadata_value, but null on failure with the reason in
- * *status (status may be null). A value form that finds no such key also answers null, with
- * TOLV_STATUS_OK. */
-TOLV_EXPORT char *tolv_extract_metadata_keys_status(const char *text, int extensions,
-                                                    tolv_status *status);
-TOLV_EXPORT char *tolv_extract_metadata_value_status(const char *text, int extensions,
-                                                     const char *key, tolv_status *status);
+/* The plain forms. Every returned string and record is new and released by the caller: strings
+ * with free(), trees with tolv_free_node_tree(), sync maps with tolv_free_syncmap(). */
+TOLV_EXPORT char *tolv_markdown_to_string(const char *text, int extensions, int format);
+TOLV_EXPORT tolv_syncmap *tolv_markdown_to_sync_map(const char *text, int extensions, int format);
+TOLV_EXPORT tolv_node *tolv_markdown_to_parse_tree(const char *text, int extensions);
+TOLV_EXPORT bool tolv_has_metadata(const char *text, int extensions);
+TOLV_EXPORT char *tolv_extract_metadata_keys(const char *text, int extensions);
+TOLV_EXPORT char *tolv_extract_metadata_value(const char *text, int extensions, const char *key);
+TOLV_EXPORT char *tolv_version(void); /* "MAJOR.MINOR", as TOLV_VERSION_STRING */
+
+/* The parse tree as the conversion sees it (RAW blocks parsed again, the explicit labels after
+ * the document), dumped one node a line as tolv_dump_node_tree does: for the command line's
+ * --tree and for debugging. Null when the parse was abandoned. */
+TOLV_EXPORT char *tolv_parse_tree_dump(const char *text, int extensions);
 
 /* ---------------------------------------------------------------------------------------------
  * Reading outside text.

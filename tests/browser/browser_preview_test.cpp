@@ -17,7 +17,7 @@
 #include "loopback_server.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tests/compatibility/compatibility_case.h"
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

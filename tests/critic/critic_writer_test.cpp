@@ -10,7 +10,7 @@
 #include "library/nodes.h"
 #include "library/records.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

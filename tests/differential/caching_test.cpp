@@ -11,7 +11,7 @@
 #include "tests/differential/conversion_outputs.h"
 #include "tests/differential/test_documents.h"
 #include "grammar/engine.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::testing {
 

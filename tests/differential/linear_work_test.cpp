@@ -10,7 +10,7 @@
 
 #include "bench/pathological_inputs.h"
 #include "grammar/engine.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "driver/streamed_blocks.h"
 #include "tests/differential/test_documents.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/rule_runner.h"
 #include "grammar/engine.h"
 #include "library/nodes.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/nodes.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "library/records.h"
 #include "library/parse_utilities.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <gtest/gtest.h>
 

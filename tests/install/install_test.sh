@@ -13,17 +13,21 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 libdir=$(dirname "$(find "$prefix" -name 'libtolv.so' -print -quit)")
 [ -n "$libdir" ] || { echo "FAIL: no libtolv.so installed"; exit 1; }
 
-echo "== pkg-config consumer"
+echo "== pkg-config consumers (the prefixed interface; the older names of tolv/compat.h)"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-cc -std=c11 -Wall -Werror "$source/tests/install/consumer/convert.c" -o "$work/convert-pc" \
-  $(pkg-config --cflags --libs tolv) -Wl,-rpath,"$(pkg-config --variable=libdir tolv)"
-"$work/convert-pc" | grep -q '<em>world</em>'
+for consumer in convert convert_compat; do
+  cc -std=c11 -Wall -Wextra -Wpedantic -Werror "$source/tests/install/consumer/$consumer.c" \
+    -o "$work/$consumer-pc" $(pkg-config --cflags --libs tolv) \
+    -Wl,-rpath,"$(pkg-config --variable=libdir tolv)"
+  "$work/$consumer-pc" | grep -q '<em>world</em>'
+done
 
-echo "== find_package consumer"
+echo "== find_package consumers"
 cmake -S "$source/tests/install/consumer" -B "$work/consumer" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 "$work/consumer/convert" | grep -q '<em>world</em>'
+"$work/consumer/convert_compat" | grep -q '<em>world</em>'
 
 echo "== installed tolv"
 printf '# Title\n\nSome *text*.\n' > "$work/doc.md"

@@ -8,7 +8,7 @@
 
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 #include "writers/latex_writer.h"
 
 #include <gtest/gtest.h>

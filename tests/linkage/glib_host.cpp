@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 int main()
 {

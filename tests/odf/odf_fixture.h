@@ -24,7 +24,7 @@
 
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"

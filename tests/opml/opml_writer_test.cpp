@@ -12,7 +12,7 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
 #include "writers/writers.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "library/records.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <cstdlib>
 #include <memory>

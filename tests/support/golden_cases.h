@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::testing {
 

@@ -8,7 +8,7 @@
 
 #include "grammar/engine.h"
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/rule_runner.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

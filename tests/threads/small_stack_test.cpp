@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

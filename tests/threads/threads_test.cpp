@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/differential/test_documents.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "library/input_bytes.h"
 #include "library/records.h"
 #include "library/parse_utilities.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <gtest/gtest.h>
 

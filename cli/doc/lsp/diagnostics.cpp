@@ -15,7 +15,7 @@
 #include "text/critic_marks.h"
 #include "text/labels.h"
 #include "text/table_ranges.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 namespace tolv::cli::lsp {
 
