@@ -1,7 +1,7 @@
 #include "library/node_arena.h"
 
 #include "library/allocation.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <algorithm>
 #include <cstdint>

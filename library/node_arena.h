@@ -21,7 +21,8 @@
 
 #include <cstddef>
 
-struct node;
+struct tolv_node;
+typedef struct tolv_node node;
 
 namespace tolv {
 

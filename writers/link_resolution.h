@@ -6,7 +6,7 @@
 #define TOLV_WRITERS_LINK_RESOLUTION_H
 
 #include "library/records.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #include <string>
 

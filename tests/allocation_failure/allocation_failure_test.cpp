@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "failing_allocator.h"
-#include "tolv/tolv.h"
+#include "tolv/compat.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOLV_UNDER_ASAN 1
