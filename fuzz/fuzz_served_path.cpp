@@ -1,6 +1,6 @@
 // Fuzz target: servedRelativePath, the preview server's reading of a request path, over any
-// bytes. What it lets through must name a place inside the folder: no "." or ".." segment, no
-// leading or doubled slash, no NUL or backslash.
+// bytes. What it lets through must name a place inside the folder that is not hidden: no
+// segment that begins with ".", no leading or doubled slash, no NUL or backslash.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (kept.find("//") != std::string::npos || kept.find('\0') != std::string::npos ||
         kept.find('\\') != std::string::npos) __builtin_trap();
     const std::string wrapped = "/" + kept + "/";
-    if (wrapped.find("/../") != std::string::npos || wrapped.find("/./") != std::string::npos) __builtin_trap();
+    if (wrapped.find("/.") != std::string::npos) __builtin_trap();
     return 0;
 }

@@ -25,7 +25,8 @@ std::optional<std::string> servedRelativePath(std::string_view requestPath) {
         std::string_view segment = requestPath.substr(at, slash - at);
         at = slash + 1;
         if (segment.empty()) continue;  // "//" and a leading "/" name no folder of their own
-        if (segment == "." || segment == "..") return std::nullopt;
+        // ".", ".." and every hidden entry (".ssh", ".git", ".env") alike.
+        if (segment.front() == '.') return std::nullopt;
         if (!relative.empty()) relative.push_back('/');
         relative.append(segment);
     }
@@ -44,6 +45,9 @@ std::optional<std::string> resolveServedPath(const std::string& rootFolder, std:
         resolved[rootFolder.size()] != '/') {
         return std::nullopt;
     }
+    // A link inside the folder may still point at a hidden entry of it.
+    if (!servedRelativePath(std::string_view(resolved).substr(rootFolder.size())))
+        return std::nullopt;
     struct stat info {};
     if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return resolved;

@@ -14,6 +14,7 @@
 #include "document/finished_page.h"
 #include "cli/preview/preview_server.h"
 #include "cli/preview/generator_bundle.h"
+#include "cli/preview/previewed_file.h"
 
 namespace {
 
@@ -45,13 +46,17 @@ const char* const kUsage =
     "  --allow-remote      let the page load images, style sheets, fonts and media from the web\n"
     "  --no-math           load no MathJax: math stays as TeX text\n"
     "  --serve             serve the preview on 127.0.0.1 instead of writing it, and keep it\n"
-    "                      current: the open page follows every save of FILE; files of FILE's\n"
-    "                      folder (its images) are served, nothing outside it; Ctrl-C stops\n"
-    "  --port N            the port to serve on (default: one the system picks)\n"
+    "                      current: the open page follows every save of FILE; of FILE's\n"
+    "                      folder only the files the document refers to (its images and\n"
+    "                      linked files) are served, never a hidden one; every address lies\n"
+    "                      under a secret folder made for the run, printed with the address\n"
+    "                      to open; Ctrl-C stops\n"
+    "  --port N            the port to serve on (default, or 0: one the system picks)\n"
     "  -h, --help          show this text\n"
     "\n"
-    "An unreadable FILE previews as an empty document. Exit status: 0 on success, 1 when the\n"
-    "bundle cannot be found or loaded or the page cannot be written, 2 for usage errors.\n";
+    "An unreadable FILE previews as an empty document; one that is not a regular file, or is\n"
+    "larger than 64 MiB, is refused. Exit status: 0 on success, 1 when the bundle cannot be\n"
+    "found or loaded, FILE is refused or the page cannot be written, 2 for usage errors.\n";
 
 struct Options {
     std::string file;
@@ -221,6 +226,16 @@ int main(int argc, char** argv) {
         });
     }
 
+    // A FIFO, a device or a file past the limit is refused before the plug-in reads it (a
+    // missing or unreadable file still previews as an empty document).
+    using tolv::preview::OpenedFile;
+    const OpenedFile input = OpenedFile::open(options->file);
+    if (input.kind() == OpenedFile::Kind::Regular || input.kind() == OpenedFile::Kind::NotRegular) {
+        if (auto problem = tolv::preview::problemWithPreviewed(input, options->file)) {
+            std::cerr << "tolv-preview: " << *problem << "\n";
+            return kExitFailure;
+        }
+    }
     auto result = bundle->preview(options->file);
     if (!result) {
         std::cerr << "tolv-preview: the plug-in returned no preview for " << options->file << "\n";

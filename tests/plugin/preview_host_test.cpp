@@ -112,6 +112,12 @@ TEST_F(PreviewTool, OutputFileIsWholeOrAbsent) {
 
 TEST_F(PreviewTool, StatusesAndMessages) {
     std::string input = write("doc.md", "Hello.\n");
+    // What is read of FILE is bounded: no device, no FIFO (which would wait for a writer), no
+    // file past the limit (sparse, so it takes no room).
+    const std::string fifo = folder.path() + "/fifo.md";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = write("huge.md", "");
+    std::filesystem::resize_file(huge, 64 * 1024 * 1024 + 1);
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -127,6 +133,10 @@ TEST_F(PreviewTool, StatusesAndMessages) {
         {{"--bundle", folder.path(), input}, 1, "cannot read the bundle's property list"},
         // An unreadable input still previews, as an empty document.
         {{folder.path() + "/missing.md"}, 0, "<body>\n\n</body></html>"},
+        {{"/dev/zero"}, 1, "/dev/zero is not a regular file"},
+        {{fifo}, 1, "fifo.md is not a regular file"},
+        {{folder.path()}, 1, "is not a regular file"},
+        {{huge}, 1, "huge.md is larger than the 64 MiB a preview reads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments.front());

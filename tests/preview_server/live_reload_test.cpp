@@ -80,7 +80,7 @@ protected:
     // Opens the served page, waits for the first text and scrolls it to kScrolledTo.
     void openScrolled(DevToolsBrowser& browser, std::string& session) {
         ASSERT_TRUE(browser.running()) << browser.failure();
-        const auto page = browser.openPage("http://" + host() + "/");
+        const auto page = browser.openPage("http://" + host() + base);
         ASSERT_TRUE(page) << browser.failure();
         session = *page;
         ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))

@@ -1,7 +1,9 @@
 // The live preview server as a stranger meets it: a test fixture that starts
 // `tolv-preview --serve` on a document in a folder of its own, speaks HTTP to it over loopback
 // sockets with bounded waits, and stops it with SIGTERM at the end (SIGKILL only if it does not
-// stop). A fixture that derives from it may give another first text of the document.
+// stop). A fixture that derives from it may give another first text of the document, more
+// arguments, or a limit on the server's address space. `base` is the secret folder of the
+// address the server printed ("/" + secret + "/"), under which everything is served.
 #ifndef TOLV_TESTS_PREVIEW_SERVER_SERVED_PREVIEW_H
 #define TOLV_TESTS_PREVIEW_SERVER_SERVED_PREVIEW_H
 
@@ -10,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/temporary_folder.h"
 
@@ -46,21 +50,37 @@ protected:
         std::ofstream(document) << firstText();
         std::ofstream(root / "picture.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
         std::ofstream(Path(folder.path()) / "secret.txt") << "outside";
+        prepareFolder();
         start();
     }
 
+    // More files in the folder before the server starts.
+    virtual void prepareFolder() {}
+
     void TearDown() override { stop(); }
+
+    // Arguments after "--serve FILE".
+    virtual std::vector<std::string> moreArguments() const { return {}; }
+    // The server's RLIMIT_AS in bytes (0: none).
+    virtual rlim_t addressSpaceLimit() const { return 0; }
 
     void start() {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
+        std::vector<std::string> arguments = {kTool, "--serve", document.string()};
+        for (const std::string &more : moreArguments()) arguments.push_back(more);
+        std::vector<char *> argv;
+        for (std::string &argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const rlimit limit{addressSpaceLimit(), addressSpaceLimit()};
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            execl(kTool.c_str(), kTool.c_str(), "--serve", document.c_str(), static_cast<char*>(nullptr));
+            if (limit.rlim_cur != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+            execv(kTool.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -76,6 +96,10 @@ protected:
         size_t at = line.find("http://127.0.0.1:");
         ASSERT_NE(at, std::string::npos) << "no address printed: " << line;
         port = std::stoi(line.substr(at + 17));
+        const size_t slash = line.find('/', at + 17);
+        ASSERT_NE(slash, std::string::npos) << line;
+        base = line.substr(slash, line.find(' ', slash) - slash);
+        ASSERT_EQ(base.size(), 34u) << "no secret folder in " << line;
     }
 
     // SIGTERM, then the exit status; a server that does not stop in time is killed and fails.
@@ -145,12 +169,29 @@ protected:
         return reply.size() > 12 && reply.compare(0, 5, "HTTP/") == 0 ? std::atoi(reply.c_str() + 9) : 0;
     }
 
-    bool alive() const { return status(get("/")) == 200; }
+    // The address of a file of the folder (or "" for the page) under the secret folder.
+    std::string at(const std::string &relative) const { return base + relative; }
+
+    // Answers the page once `found` is in it, after waiting for it a bounded while (and at
+    // once the server gives no answer at all).
+    std::string pageOnceItShows(const std::string &found) const
+    {
+        std::string page;
+        for (int i = 0; i < 200 && page.find(found) == std::string::npos; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            page = get(base);
+            if (page.empty()) break;
+        }
+        return page;
+    }
+
+    bool alive() const { return status(get(base)) == 200; }
 
     tolv::platform::TemporaryFolder folder{"served"};
     Path root, document;
     pid_t pid = -1;
     int port = 0;
+    std::string base;
 };
 
 }  // namespace tolv::testing
