@@ -56,6 +56,58 @@ std::vector<FoundNode> referenceNodes(const node* tree) {
     return found;
 }
 
+struct FoundDefinition {
+    DefinitionKind kind;
+    uint32_t pos; // code points of the parsed text: the definition's opening bracket
+};
+
+// The definitions where the converter collects them (its extraction of references walks the
+// top-level list and the children of heading sections, nothing deeper).
+std::vector<FoundDefinition> definitionNodes(const node *tree)
+{
+    std::vector<FoundDefinition> found;
+    std::vector<const node *> pending;
+    if (tree) pending.push_back(tree);
+    while (!pending.empty()) {
+        const node *current = pending.back();
+        pending.pop_back();
+        if (current->next) pending.push_back(current->next);
+        switch (current->key) {
+        case HEADINGSECTION:
+            if (current->children) pending.push_back(current->children);
+            break;
+        case LINKREFERENCE:
+            found.push_back({DefinitionKind::Link, current->pos});
+            break;
+        case NOTE:
+        case GLOSSARY:
+            found.push_back({DefinitionKind::Note, current->pos});
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
+}
+
+// A definition's label and first line, read from the source at its opening bracket: "[label]",
+// "[^label]" or "[#label]" (the tree's own strings drop what is not ASCII).
+DefinitionPlace definitionAt(StringView text, DefinitionKind kind, size_t start)
+{
+    size_t open = text.find(u'[', start);
+    if (open == StringView::npos) open = start;
+    size_t lineEnd = text.find_first_of(u"\r\n", open);
+    if (lineEnd == StringView::npos) lineEnd = text.size();
+    const size_t close = text.find(u']', open);
+    String label;
+    if (close != StringView::npos && close < lineEnd) {
+        const size_t skip = kind == DefinitionKind::Note && open + 1 < close ? 2 : 1;
+        if (open + skip <= close) label = String(text.substr(open + skip, close - open - skip));
+    }
+    return {kind, std::move(label),
+            platform::makeRange(static_cast<int64_t>(open), static_cast<int64_t>(lineEnd - open))};
+}
+
 // The offset in UTF-16 units of each code point position (sorted), in one walk of the text.
 std::vector<int64_t> unitOffsets(StringView text, size_t skipped, const std::vector<uint32_t>& positions) {
     std::vector<int64_t> units(positions.size());
@@ -111,22 +163,26 @@ String labelOf(ReferenceKind kind, StringView written) {
 
 }  // namespace
 
-std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text) {
+std::optional<DocumentReferences> documentReferences(StringView text)
+{
     // The parse for highlighting keeps one byte per character (and drops a byte-order mark),
     // so its offsets count code points of the text after the mark.
     const std::unique_ptr<node, TreeOwner> tree(
         markdown_to_parse_tree(platform::toUTF8(text).c_str(), FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
     if (!tree) {
-        if (text.find_first_not_of(u" \t\r\n\uFEFF") == StringView::npos) return std::vector<ReferencePlace>{};
+        if (text.find_first_not_of(u" \t\r\n\uFEFF") == StringView::npos)
+            return DocumentReferences{};
         return std::nullopt;
     }
     const size_t skipped = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0;
     const std::vector<FoundNode> nodes = referenceNodes(tree.get());
+    const std::vector<FoundDefinition> definitionsFound = definitionNodes(tree.get());
     std::vector<uint32_t> sorted;
     for (const FoundNode& found : nodes) {
         sorted.push_back(found.pos);
         sorted.push_back(found.stop);
     }
+    for (const FoundDefinition &found : definitionsFound) sorted.push_back(found.pos);
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const std::vector<int64_t> units = unitOffsets(text, skipped, sorted);
@@ -144,7 +200,22 @@ std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text) {
     std::sort(places.begin(), places.end(), [](const ReferencePlace& a, const ReferencePlace& b) {
         return a.range.location < b.range.location;
     });
-    return places;
+    std::vector<DefinitionPlace> definitions;
+    for (const FoundDefinition &found : definitionsFound)
+        definitions.push_back(
+            definitionAt(text, found.kind, static_cast<size_t>(unitOf(found.pos))));
+    std::sort(definitions.begin(), definitions.end(),
+              [](const DefinitionPlace &a, const DefinitionPlace &b) {
+                  return a.range.location < b.range.location;
+              });
+    return DocumentReferences{std::move(places), std::move(definitions)};
+}
+
+std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text)
+{
+    auto found = documentReferences(text);
+    if (!found) return std::nullopt;
+    return std::move(found->references);
 }
 
 }  // namespace tolv::references

@@ -1,4 +1,5 @@
-// reference_places.h — the references a text makes, where they stand, read from the parse tree
+// reference_places.h — the references a text makes and the definitions they reach, where they
+// stand, read from the parse tree
 // (so that code spans, escapes, links inside list items and quotes are read as the conversion
 // reads them):
 //   - link and image references: "[text][label]", and "[label][]" (a bare "[text]" is also a
@@ -25,8 +26,30 @@ struct ReferencePlace {
     platform::Range range;
 };
 
-// The references in text order; nullopt when the parse gave up (its deadline) or memory ran
-// out. Read with the flags of the document's own conversion (notes, smart typography, Critic).
+// A definition the conversion takes a reference's target from, read from the same tree and
+// in the same places as the converter's own collection of them: the document's top level and
+// its heading sections (a definition inside a list item, quote or note is no target). Notes,
+// citations and glossary entries share one namespace.
+enum class DefinitionKind { Link, Note };
+
+struct DefinitionPlace {
+    DefinitionKind kind;
+    platform::String
+        label; // "label" of "[label]: ...", "n1" of "[^n1]: ...", "key" of "[#key]: ..."
+    platform::Range range; // from the opening bracket to the end of the definition's first line
+};
+
+struct DocumentReferences {
+    std::vector<ReferencePlace> references;   // in text order
+    std::vector<DefinitionPlace> definitions; // in text order
+};
+
+// The references and definitions of one parse; nullopt when the parse gave up (its deadline)
+// or memory ran out. Read with the flags of the document's own conversion (notes, smart
+// typography, Critic).
+std::optional<DocumentReferences> documentReferences(platform::StringView text);
+
+// The references alone.
 std::optional<std::vector<ReferencePlace>> referencePlaces(platform::StringView text);
 
 }  // namespace tolv::references

@@ -1,6 +1,7 @@
 // Fuzz target: every request of the language server's feature table over arbitrary text at
-// arbitrary positions. The first eight bytes are two positions (line and character, a byte
-// each, the character doubled so that it also passes line ends); the rest is the text as
+// arbitrary positions. The first four bytes are two positions (line and character, a byte
+// each, the character doubled so that it also passes line ends), the next two the formatting
+// options (a bit for each flag, the tab size), two more are kept; the rest is the text as
 // UTF-16 units read in pairs of bytes, so unpaired surrogates and every kind of line break
 // occur. A handler may refuse a position with an invalid-params error, nothing else; every
 // range it answers lies inside the text, folds and tokens lie on its lines, and edits apply.
@@ -91,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          {"position", start},
                          {"range", {{"start", start}, {"end", end}}},
                          {"context", {{"diagnostics", Json::array()}}},
-                         {"options", {{"tabSize", 4}, {"insertSpaces", true}}}};
+                         {"options",
+                          {{"tabSize", 1 + data[5] % 16},
+                           {"insertSpaces", (data[4] & 1) != 0},
+                           {"trimTrailingWhitespace", (data[4] & 2) != 0},
+                           {"insertFinalNewline", (data[4] & 4) != 0},
+                           {"trimFinalNewlines", (data[4] & 8) != 0}}}};
     for (const FeatureMethod& method : featureMethods()) {
         Json answer;
         try {

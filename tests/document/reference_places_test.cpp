@@ -53,5 +53,36 @@ TEST(ReferencePlaces, ReferencesWithTheirLabelsAndRanges) {
     for (const Case& c : cases) EXPECT_EQ(placesOf(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
+// The definitions the converter takes targets from: at the top level and in heading sections,
+// labels read from the source, never those inside list items or quotes.
+TEST(ReferencePlaces, DefinitionsWhereTheConverterCollectsThem)
+{
+    struct Definition {
+        DefinitionKind kind;
+        std::u16string label;
+        int64_t location, length;
+        bool operator==(const Definition &) const = default;
+    };
+    using K = DefinitionKind;
+    const struct {
+        std::u16string text;
+        std::vector<Definition> expected;
+    } cases[] = {
+        {u"[a]: http://a\n\n   [b]: http://b\n", {{K::Link, u"a", 0, 13}, {K::Link, u"b", 18, 13}}},
+        {u"[^n1]: A note.\n\n[#k\u00e9y]: A book.\n",
+         {{K::Note, u"n1", 0, 14}, {K::Note, u"k\u00e9y", 16, 15}}},
+        {u"# S\n\n[\U0001F600]: http://x\n", {{K::Link, u"\U0001F600", 5, 14}}},
+        {u"* item\n\n    [x]: http://x\n\n> [^q]: quoted\n", {}},
+    };
+    for (const auto &c : cases) {
+        const auto found = documentReferences(c.text);
+        ASSERT_TRUE(found);
+        std::vector<Definition> definitions;
+        for (const DefinitionPlace &d : found->definitions)
+            definitions.push_back({d.kind, d.label, d.range.location, d.range.length});
+        EXPECT_EQ(definitions, c.expected) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
 }  // namespace
 }  // namespace tolv::references

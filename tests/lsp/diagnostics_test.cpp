@@ -110,6 +110,28 @@ TEST(LspDiagnostics, ReferencesOnANoteContinuationLineStandWhereTheSourceHasThem
             << d.dump();
 }
 
+// What resolves is what the converter resolves: a definition indented up to three spaces
+// counts, one inside a list item does not (the converter shows that reference as text).
+TEST(LspDiagnostics, DefinitionsCountWhereTheConverterTakesThem)
+{
+    const struct {
+        const char *text;
+        std::vector<Found> expected;
+    } cases[] = {
+        {"   [w]: http://w.example\n\nSee [d][w] and[^n].\n\n  [^n]: A note.\n", {}},
+        {"* item\n\n    [x]: http://x.example\n\nSee [a][x].\n",
+         {{4, 4, "unresolved-reference", 2}}},
+        {"# Part\n\nSee [a][y].\n\n[y]: http://y.example\n", {}},
+        // Two definitions of one label, the second indented, are a duplicate.
+        {"[z]: http://one\n\n [z]: http://two\n", {{2, 1, "duplicate-label", 2}}},
+    };
+    for (const auto &c : cases) {
+        cli::lsp::OpenDocument document("file:///resolve.md", 1, platform::fromUTF8(c.text));
+        const Json diagnostics = cli::lsp::documentDiagnostics(document);
+        EXPECT_EQ(found(diagnostics), c.expected) << c.text << diagnostics.dump(1);
+    }
+}
+
 // A Critic mark that runs across a heading or a blank line is a warning on its opener, naming
 // the lines it takes in; one inside a paragraph is none.
 TEST(LspDiagnostics, CriticMarksAcrossBlocksAreWarnedOf)

@@ -143,14 +143,17 @@ struct Targets {
     std::vector<Target> notes;  // note and citation definitions: one namespace, told apart by use
 };
 
-Targets targetsOf(StringView text) {
+// The definitions are the ones the conversion collects, from the same parse as the references
+// (so a definition the converter takes is never missed, nor one it ignores counted); headings
+// and captioned tables come from their services, which read them as the grammar does.
+Targets targetsOf(StringView text, const std::vector<references::DefinitionPlace> &definitions)
+{
     Targets targets;
-    for (const text::LabelDefinition& definition : text::labelDefinitions(text)) {
-        const bool note = !definition.label.empty() && (definition.label[0] == u'^' || definition.label[0] == u'#');
-        if (note)
-            targets.notes.push_back({definition.label.substr(1), definition.line, "definition"});
+    for (const references::DefinitionPlace &definition : definitions) {
+        if (definition.kind == references::DefinitionKind::Note)
+            targets.notes.push_back({definition.label, definition.range, "definition"});
         else
-            targets.links.push_back({definition.label, definition.line, "link definition"});
+            targets.links.push_back({definition.label, definition.range, "link definition"});
     }
     for (const outline::ScannedHeading& heading : outline::scanHeadings(text)) {
         const String title = outline::headingTitle(text, heading);
@@ -190,9 +193,10 @@ bool isOneWord(StringView label) {
     return !label.empty() && label.find_first_of(u" \t\r\n") == StringView::npos;
 }
 
-void addUnresolvedReferences(const OpenDocument& document, const Targets& targets, Json& diagnostics) {
-    const auto places = references::referencePlaces(document.text());
-    if (!places) return;  // the parse gave up: the conversion's own diagnostic says so
+void addUnresolvedReferences(const OpenDocument &document,
+                             const std::vector<references::ReferencePlace> &places,
+                             const Targets &targets, Json &diagnostics)
+{
     LabelIndex links, notes;
     for (const Target& target : targets.links) links.add(target.label);
     // A heading with a label of its own is reached by its title too.
@@ -200,7 +204,7 @@ void addUnresolvedReferences(const OpenDocument& document, const Targets& target
         links.add(text::titleOnly(outline::headingTitle(document.text(), heading)));
     for (const Target& target : targets.notes) notes.add(target.label);
 
-    for (const references::ReferencePlace& place : *places) {
+    for (const references::ReferencePlace &place : places) {
         const std::string label = platform::toUTF8(place.label);
         switch (place.kind) {
         case references::ReferenceKind::Link:
@@ -262,8 +266,11 @@ Json documentDiagnostics(OpenDocument& document) {
     addConversionFailure(document, diagnostics);
     addUnclosedCriticMarks(document, diagnostics);
     addCriticMarksAcrossBlocks(document, diagnostics);
-    const Targets targets = targetsOf(document.text());
-    addUnresolvedReferences(document, targets, diagnostics);
+    // A parse that gave up reads no references: the conversion's own diagnostic says so.
+    const auto found = references::documentReferences(document.text());
+    const Targets targets = targetsOf(
+        document.text(), found ? found->definitions : std::vector<references::DefinitionPlace>{});
+    if (found) addUnresolvedReferences(document, found->references, targets, diagnostics);
     const size_t duplicates = diagnostics.size();
     addDuplicates(document, targets.links, diagnostics);
     addDuplicates(document, targets.notes, diagnostics);

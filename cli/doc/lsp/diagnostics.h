@@ -7,8 +7,9 @@
 //   - references that resolve to nothing (warnings): "[text][label]" and "[label][]" with no
 //     link definition, heading or table of that label, "[#key]" with no citation, and "[^label]"
 //     with no note when the label is one word (a phrase in "[^...]" is an inline note by
-//     design); references from the parse tree (document/reference_places.h), targets from the
-//     label, heading and table services, matched as the library matches labels;
+//     design); references and definitions from one parse tree, the definitions where the
+//     converter collects them (document/reference_places.h), heading and table targets from
+//     their services, matched as the library matches labels;
 //   - labels given twice (warnings): two link definitions, headings or tables, or two notes or
 //     citations, with the same label; the later one is marked, the first named beside it;
 //   - a conversion that gave up (its deadline, or memory) (a warning on the first line), from
