@@ -56,6 +56,7 @@ scratch_pad *mk_scratch_pad(int extensions)
     pad->baseheaderlevel = 1;
     pad->language = ENGLISH;
     pad->table_alignment = nullptr;
+    pad->table_alignment_length = 0;
     pad->table_column = 0;
     pad->cell_type = 'd';
     pad->notes = mk_node(SENTINEL);

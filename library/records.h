@@ -35,6 +35,7 @@ typedef struct scratch_pad {
     int32_t baseheaderlevel;
     int32_t language;
     const char *table_alignment; /* borrowed */
+    size_t table_alignment_length; /* of table_alignment, so that a cell finds its letter at once */
     int32_t table_column;
     char cell_type;
     node *notes;       /* owned, ends in a SENTINEL */

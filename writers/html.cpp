@@ -232,7 +232,7 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch) {
         print_table_caption(out, n, scratch);
         break;
     case SEPARATORLINE:
-        scratch->table_alignment = n->str;
+        set_table_alignment(n, scratch);
         break;
     case TABLEHEAD:
         print_table_head(out, n, scratch);

@@ -12,14 +12,13 @@ namespace tolv::html {
 namespace {
 
 /* The alignment letter of a column, or 0 past the letters the alignment row gave (rows may
- * hold more cells than the row has letters). */
+ * hold more cells than the row has letters). The length is known, so that a row of n cells
+ * costs n and not n squared. */
 char alignment_letter(const scratch_pad *scratch, int column) {
     const char *letters = scratch->table_alignment;
     if (letters == nullptr || column < 0) return 0;
-    for (int i = 0; i < column; ++i) {
-        if (letters[i] == '\0') return 0;
-    }
-    return letters[column];
+    const auto index = static_cast<size_t>(column);
+    return index < scratch->table_alignment_length ? letters[index] : 0;
 }
 
 const char *column_line(char letter) {
@@ -59,6 +58,12 @@ void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
     std::free(id);
     print_html_node_tree(out, first, scratch);
     g_string_append(out, "</caption>\n");
+}
+
+void set_table_alignment(const node *separator, scratch_pad *scratch)
+{
+    scratch->table_alignment = separator->str;
+    scratch->table_alignment_length = separator->str != nullptr ? std::strlen(separator->str) : 0;
 }
 
 void print_table_head(GString *out, node *head, scratch_pad *scratch) {

@@ -59,6 +59,8 @@ void print_attribute(GString *out, node *attribute, scratch_pad *scratch);
 void print_table(GString *out, node *table, scratch_pad *scratch);
 void print_table_caption(GString *out, node *caption, scratch_pad *scratch);
 void print_table_head(GString *out, node *head, scratch_pad *scratch);
+void set_table_alignment(const node *separator,
+                         scratch_pad *scratch); /* the SEPARATORLINE's letters */
 void print_table_cell(GString *out, node *cell, scratch_pad *scratch);
 
 /* Notes, glossary entries and citations. */
