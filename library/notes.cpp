@@ -3,9 +3,11 @@
  *
  * A note's number is its position in used_notes counted from the end (the SENTINEL there
  * counts zero). Notes enter used_notes at the front when first referenced, so numbers follow
- * the order of first reference and never change once given.
+ * the order of first reference and never change once given. The writers' lookups go through
+ * the note index (note_index.h); the list walks below serve lists of no scratch pad.
  */
 #include "library/nodes.h"
+#include "library/note_index.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "tolv/owned_text.h"
@@ -17,15 +19,13 @@
 namespace {
 
 // Looks the text up in used_notes, then in notes; an entry found in notes moves to used_notes.
-node *find_note(const char *text, scratch_pad *scratch)
+// The answer is the note's number, or 0.
+int find_note(const char *text, scratch_pad *scratch)
 {
-    node *found = node_matching_label(text, scratch->used_notes);
-    if (found != nullptr)
-        return found;
-    found = node_matching_label(text, scratch->notes);
-    if (found != nullptr)
-        move_note_to_used(found, scratch);
-    return found;
+    const int number = tolv::used_note_number_for_text(scratch, text);
+    if (number > 0) return number;
+    node *found = tolv::unused_note_for_text(scratch, text);
+    return found == nullptr ? 0 : tolv::note_index_move_to_used(scratch, found);
 }
 
 } // namespace
@@ -50,15 +50,7 @@ node *node_matching_label(const char *text, node *list)
 // it would cut it out of whatever list holds it.
 void move_note_to_used(node *n, scratch_pad *scratch)
 {
-    if (n == nullptr || scratch == nullptr)
-        return;
-    for (node **link = &scratch->notes; *link != nullptr; link = &(*link)->next) {
-        if (*link == n) {
-            *link = n->next;
-            scratch->used_notes = cons(n, scratch->used_notes);
-            return;
-        }
-    }
+    tolv::note_index_move_to_used(scratch, n);
 }
 
 // Written labels are tried first as cleaned text, then as labels; used notes before unused.
@@ -67,12 +59,12 @@ int note_number_for_label(const char *text, scratch_pad *scratch)
     if (text == nullptr || *text == '\0' || scratch == nullptr)
         return 0;
     const tolv::OwnedText clean(clean_string(text));
-    node *found = find_note(clean.get(), scratch);
-    if (found == nullptr) {
+    int number = find_note(clean.get(), scratch);
+    if (number == 0) {
         const tolv::OwnedText label(label_from_string(clean.get()));
-        found = find_note(label.get(), scratch);
+        number = find_note(label.get(), scratch);
     }
-    return found == nullptr ? 0 : count_node_from_end(found);
+    return number;
 }
 
 // An undefined label turns the reference's fallback note (its child) into a used note.
@@ -88,8 +80,7 @@ int note_number_for_node(node *ref, scratch_pad *scratch)
         return 0;
     // The fallback is the only child; anything after it stays with the reference.
     ref->children = fallback->next;
-    scratch->used_notes = cons(fallback, scratch->used_notes);
-    return count_node_from_end(fallback);
+    return tolv::note_index_add_used(scratch, fallback);
 }
 
 int count_node_from_end(node *n)

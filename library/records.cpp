@@ -10,6 +10,7 @@
 #include "library/parse_utilities.h"
 #include "tolv/compat.h"
 #include "library/link_index.h"
+#include "library/note_index.h"
 #include "library/unique_ids.h"
 
 #include <cstdlib>
@@ -82,6 +83,7 @@ void free_scratch_pad(scratch_pad *pad)
     free_node_tree(pad->used_notes);
     std::free(pad->latex_footer);
     tolv::free_link_index(pad);
+    tolv::free_note_index(pad);
     tolv::free_unique_ids(pad);
     std::free(pad);
 }

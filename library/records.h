@@ -49,6 +49,7 @@ typedef struct scratch_pad {
     int32_t odf_block;
     bool odf_flag;
     struct tolv_link_index *link_index; /* private: links by label, built when first needed */
+    struct tolv_note_index *note_index; /* private: notes by text and number (note_index.h) */
     struct tolv_unique_ids *unique_ids; /* private: element ids given out (unique_ids.h) */
     /* The HTML writer's own state. It starts from the flags but never goes back into them, so
      * that `extensions` stays the caller's word. */

@@ -4,6 +4,7 @@
  * Notes are numbered by first reference (the utilities keep `used_notes` newest first, so a
  * note's number is its distance from the list's end). The endnotes print in number order.
  */
+#include "library/note_index.h"
 #include "writers/html_writer.h"
 
 #include <vector>
@@ -54,7 +55,7 @@ void print_note_reference(GString *out, node *reference, scratch_pad *scratch) {
         g_string_append(out, "]");
         return;
     }
-    node *note = node_for_count(scratch->used_notes, number);
+    node *note = used_note_for_number(scratch, number);
     const char *css_class = note != nullptr && note->key == GLOSSARY ? "footnote glossary" : "footnote";
     if (number > scratch->max_footnote_number) {
         g_string_append_printf(out,
@@ -103,7 +104,7 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch) {
         g_string_append(out, "]</span>");
         return;
     }
-    if (node *note = node_for_count(scratch->used_notes, number)) note->key = CITATIONNOTE;
+    cite_used_note(scratch, number);
     if (number > scratch->max_footnote_number) scratch->max_footnote_number = number;
     if (not_cited) {
         g_string_append_printf(out, "<span class=\"notcited\" id=\"%d\">", number);

@@ -5,6 +5,7 @@
  * number is its distance from the list's end); the bibliography lists the cited ones in that
  * order.
  */
+#include "library/note_index.h"
 #include "writers/latex_writer.h"
 
 #include <algorithm>
@@ -90,10 +91,7 @@ std::string key_text(const char *key)
 void print_glossary_entry(GString *out, node *glossary, Writer &w)
 {
     const std::string key = key_text(trimmed_term(glossary_term_of(glossary)).c_str());
-    std::string entry = "\n";
-    entry.append(key).append("\n");
-    if (w.glossary_keys.find(entry) == std::string::npos) {
-        w.glossary_keys.append(key).append("\n");
+    if (w.glossary_keys.insert(key).second) {
         // Defined once, where first used; a second definition of a key stops the compile.
         g_string_append_printf(out, "\\newglossaryentry{%s}{", key.c_str());
         g_string_append(out, without_blank_lines(print_argument(glossary->children, w)).c_str());
@@ -123,7 +121,7 @@ void print_note_reference(GString *out, node *reference, Writer &w)
 {
     scratch_pad *scratch = w.scratch;
     const int number = note_number_for_node(reference, scratch);
-    node *note = number > 0 ? node_for_count(scratch->used_notes, number) : nullptr;
+    node *note = used_note_for_number(scratch, number);
     // Notes print where they are referenced, so a note that refers to itself (or to a note
     // that refers back) would print for ever, and a long chain of notes in notes would
     // exhaust the stack: such a reference is shown as written.
@@ -177,9 +175,7 @@ void print_citation(GString *out, node *citation, Writer &w)
     const int number = note_number_for_label(key.c_str(), scratch);
     const char *command = "~\\citep";
     if (number > 0) {
-        node *note = node_for_count(scratch->used_notes, number);
-        if (note != nullptr) {
-            note->key = CITATIONNOTE;
+        if (node *note = cite_used_note(scratch, number)) {
             // The entry is found by cleaned or label form: cite it by the key its \bibitem has.
             if (note->str != nullptr) key = note->str;
         }

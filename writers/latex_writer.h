@@ -18,6 +18,7 @@
 #include "tolv/compat.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 extern "C" {
@@ -69,7 +70,8 @@ struct Writer {
     bool tabulary_open = false;     // its tabulary environment has begun
     int cell_depth = 0;             // >0 inside a table cell
     std::vector<node *> notes_in_progress; // notes whose text is being printed, outermost first
-    std::string glossary_keys = "\n"; // entries defined so far, each followed by a line end
+    std::unordered_set<std::string>
+        glossary_keys; // entries defined so far (a set: thousands of them)
 };
 
 /* Node printing by the LaTeX rules; the variants call these for the kinds they leave. */

@@ -11,6 +11,7 @@
  * referenced there with text:note-ref, and written right after the outermost note or frame, in
  * the order of the numbers.
  */
+#include "library/note_index.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
@@ -38,10 +39,10 @@ struct note_mark {
     std::string shown;
 };
 
-note_mark mark_for(node *note, int number)
+note_mark mark_for(node *note, int number, scratch_pad *scratch)
 {
     if (note->key == CITATIONNOTE) {
-        const int ordinal = cite_count_node_from_end(note);
+        const int ordinal = citation_ordinal(scratch, number);
         // printf rather than std::to_string, whose shared template static would be exported.
         char shown[16];
         std::snprintf(shown, sizeof shown, "%d", ordinal);
@@ -62,7 +63,7 @@ void print_note_ref(GString *out, const note_mark &mark)
 // table that stands in a note's body, so there, as in a list item, a table goes in a frame.
 void print_note_element(GString *out, node *note, int number, scratch_pad *scratch)
 {
-    const note_mark mark = mark_for(note, number);
+    const note_mark mark = mark_for(note, number, scratch);
     g_string_append_printf(out,
         "<text:note text:id=\"%s%d\" text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
         "<text:note-body>\n",
@@ -81,14 +82,12 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
     scratch->padded = 1;
 }
 
-int used_note_count(const scratch_pad *scratch) { return count_node_from_end(scratch->used_notes); }
-
 // Writes the note numbered `number` where it is first referenced, or, inside another note's
 // body, a reference to it that the note itself follows after the outermost note.
 void print_first_reference(GString *out, node *note, int number, scratch_pad *scratch)
 {
     if (scratch->odf_note_depth > 0) {
-        print_note_ref(out, mark_for(note, number));
+        print_note_ref(out, mark_for(note, number, scratch));
         return;
     }
     scratch->max_footnote_number = number;
@@ -102,17 +101,18 @@ void print_waiting_notes(GString *out, scratch_pad *scratch)
 {
     if (scratch->odf_note_depth > 0) return;
     // Writing a note that waited may make more wait, with higher numbers.
-    while (scratch->max_footnote_number < used_note_count(scratch)) {
+    while (scratch->max_footnote_number < used_note_total(scratch)) {
         const int waiting = scratch->max_footnote_number + 1;
         scratch->max_footnote_number = waiting;
-        if (node *next = node_for_count(scratch->used_notes, waiting)) print_note_element(out, next, waiting, scratch);
+        if (node *next = used_note_for_number(scratch, waiting))
+            print_note_element(out, next, waiting, scratch);
     }
 }
 
 void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
 {
     const int number = note_number_for_node(reference, scratch);
-    node *note = number > 0 ? node_for_count(scratch->used_notes, number) : nullptr;
+    node *note = used_note_for_number(scratch, number);
     if (note == nullptr) {
         // Neither a definition nor a fallback note: the reference as written.
         g_string_append(out, "[^");
@@ -120,7 +120,8 @@ void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
         g_string_append(out, "]");
         return;
     }
-    if (number <= scratch->max_footnote_number) print_note_ref(out, mark_for(note, number));
+    if (number <= scratch->max_footnote_number)
+        print_note_ref(out, mark_for(note, number, scratch));
     else print_first_reference(out, note, number, scratch);
 }
 
@@ -136,7 +137,7 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
     const char *key = citation->link_data != nullptr ? citation->link_data->label : nullptr;
     const bool not_cited = citation->key == NOTCITED;
     const int number = note_number_for_label(key, scratch);
-    node *note = number > 0 ? node_for_count(scratch->used_notes, number) : nullptr;
+    node *note = used_note_for_number(scratch, number);
     if (note == nullptr) {
         // No entry in the document: the source form, for a bibliography tool run later.
         if (!not_cited) {
@@ -150,7 +151,7 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
         xml::append_text(out, key);
         if (!not_cited) g_string_append(out, "]");
     } else {
-        note->key = CITATIONNOTE;
+        cite_used_note(scratch, number);
         // The locator ("p. 42") belongs to this citation, not to the shared entry: it stands
         // before the mark, as it was written.
         if (!not_cited && citation->children != nullptr) {
@@ -158,7 +159,8 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
             print_odf_node_tree(out, citation->children, scratch);
             g_string_append(out, "]");
         }
-        if (number <= scratch->max_footnote_number) print_note_ref(out, mark_for(note, number));
+        if (number <= scratch->max_footnote_number)
+            print_note_ref(out, mark_for(note, number, scratch));
         else print_first_reference(out, note, number, scratch);
     }
     if (citation->next != nullptr && citation->next->key == CITATIONREFERENCE) g_string_append(out, " ");

@@ -1,6 +1,8 @@
 // Footnotes, glossary entries, citations and the endnote list.
 #include "html_fixture.h"
 
+#include <cstdlib>
+
 using namespace html_test;
 
 namespace {
@@ -110,4 +112,58 @@ TEST(HtmlNotes, Citations) {
              "\n\n<li id=\"fn:2\" class=\"citation\">" + citekey + "c</span><p>Cited</p>\n</li>" +
              notes_close},
     });
+}
+
+namespace {
+
+/* The numbers of the references in output order, then each endnote's number with the start of
+ * its first paragraph: "1 2 1 | 1:B 2:A". */
+std::string numbering_of(const char *text, int flags)
+{
+    char *html = markdown_to_string(text, flags, HTML_FORMAT);
+    const std::string out = html != nullptr ? html : "";
+    std::free(html);
+    std::string numbers;
+    for (size_t at = out.find("href=\"#fn:"); at != std::string::npos;
+         at = out.find("href=\"#fn:", at + 1))
+        numbers += std::to_string(std::atoi(out.c_str() + at + 10)) + " ";
+    numbers += "|";
+    for (size_t at = out.find("<li id=\"fn:"); at != std::string::npos;
+         at = out.find("<li id=\"fn:", at + 1)) {
+        const size_t paragraph = out.find("<p>", at) + 3;
+        const size_t end = out.find_first_of("< ", paragraph);
+        numbers += " " + std::to_string(std::atoi(out.c_str() + at + 11)) + ":" +
+                   out.substr(paragraph, end - paragraph);
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST(HtmlNotes, NumbersFollowFirstUseWhereverAndHoweverOftenTheNotesAreDefined)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        const char *numbering;
+    } cases[] = {
+        {"the later of two definitions of a label is the note",
+         "a[^x] b[^x]\n\n[^x]: One\n\n[^x]: Two\n", "1 1 | 1:Two"},
+        {"defined before and after use", "[^a]: A\n\nx[^b] y[^a] z[^b]\n\n[^b]: B\n",
+         "1 2 1 | 1:B 2:A"},
+        {"unused definitions take no number; an undefined label and a note's own note do",
+         "[^u]: U\n\nx[^a] w[^nowhere] q[^a]\n\n[^a]: A[^v]\n\n[^v]: V\n\n[^w]: W\n",
+         "1 2 1 3 | 1:A 2:nowhere 3:V"},
+        {"written text first, then the label form",
+         "x[^Big  Note] y[^bignote] z[^BIG NOTE]\n\n[^Big Note]: Big\n\n"
+         "[^bignote]: Form\n",
+         "1 2 2 | 1:Big 2:Form"},
+        {"citations and footnotes share the numbers",
+         "x[^f] y[#c2] z[#c1] w[^f] v[#c2]\n\n[^f]: F\n\n[#c1]: One\n\n"
+         "[#c2]: Two\n",
+         "1 2 3 1 2 | 1:F 2:Two 3:One"},
+        {"glossary entries too", "t[^g] u[^f] v[^g]\n\n[^f]: F\n\n[^g]: glossary: Term\nMeaning\n",
+         "1 2 1 | 1:Meaning 2:F"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(numbering_of(c.text, FLAG_NOTES), c.numbering) << c.name;
 }

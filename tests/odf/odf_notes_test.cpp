@@ -68,6 +68,27 @@ TEST(OdfNotes, EveryEntryOfABibliographyIsNumberedInOrderOfFirstCitation) {
     EXPECT_FALSE(contains(out, "notcited"));
 }
 
+TEST(OdfNotes, CitationsAreCountedApartFromTheFootnotesBetweenThem)
+{
+    const std::string out =
+        body("F[^f] [#b] G[^g] [#a] [#b].\n\n[^f]: F.\n\n[^g]: G.\n\n[#a]: A.\n\n[#b]: B.\n");
+    EXPECT_TRUE(contains(out, "ftn1\" text:note-class=\"footnote\"><text:note-citation>a<")) << out;
+    EXPECT_TRUE(contains(
+        out,
+        "cite1\" "
+        "text:note-class=\"endnote\"><text:note-citation>1</text:note-citation><text:note-body>\n"
+        "<text:p text:style-name=\"Footnote\">B."))
+        << out;
+    EXPECT_TRUE(contains(out, "ftn3\" text:note-class=\"footnote\"><text:note-citation>c<")) << out;
+    EXPECT_TRUE(contains(
+        out,
+        "cite2\" "
+        "text:note-class=\"endnote\"><text:note-citation>2</text:note-citation><text:note-body>\n"
+        "<text:p text:style-name=\"Footnote\">A."))
+        << out;
+    EXPECT_TRUE(contains(out, "text:ref-name=\"cite1\">1</text:note-ref>")) << out;
+}
+
 TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
     const std::string out = body("Text[^a] then[^c].\n\n[^a]: Outer[^b] and [#k].\n\n[^b]: Inner[^d].\n\n"
                                  "[^c]: Later.\n\n[^d]: Deepest.\n\n[#k]: Entry.\n");

@@ -252,6 +252,22 @@ TEST(NoteNumbers, FollowOrderOfFirstReference)
     EXPECT_EQ(node_for_count(nullptr, 1), nullptr);
 }
 
+// Definitions put on the pad after some notes were used (as a second extraction would) are
+// found, a later definition of a label first, and numbers go on from the used ones.
+TEST(NoteNumbers, DefinitionsAddedAfterUseAreFoundNewestFirst)
+{
+    pad_ptr scratch = pad_with_notes({"a", "b"});
+    EXPECT_EQ(note_number_for_label("a", scratch.get()), 1);
+    scratch->notes = cons(note(NOTE, "b", "later b"), scratch->notes);
+    scratch->notes = cons(note(NOTE, "c", "c"), scratch->notes);
+    EXPECT_EQ(note_number_for_label("b", scratch.get()), 2);
+    EXPECT_EQ(note_number_for_label("c", scratch.get()), 3);
+    EXPECT_EQ(note_number_for_label("a", scratch.get()), 1);
+    EXPECT_STREQ(node_for_count(scratch->used_notes, 2)->children->children->str, "later b");
+    EXPECT_EQ(kinds(scratch->notes), "NOTE SENTINEL ") << "the earlier b stays unused";
+    EXPECT_EQ(count_node_from_end(scratch->used_notes), 3);
+}
+
 TEST(NoteNumbers, WrittenTextThenLabelForm)
 {
     const struct {
