@@ -187,6 +187,68 @@ inline std::string tables_then_headings(size_t size)
 
 inline std::string html_lines(size_t size) { return repeat("<p>x</p>\n", size); }
 
+// Definitions the writers look up: each shape holds thousands of them, so that a lookup or
+// a numbering that walks every definition again makes the conversion quadratic.
+inline std::string distinct_notes(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        const std::string n = std::to_string(k);
+        return "Text[^n" + n + "].\n\n[^n" + n + "]: Note " + n + ".\n\n";
+    });
+}
+
+inline std::string one_note_many_references(size_t size)
+{
+    return repeat("See[^a] ", size, "\n\n[^a]: The only note.\n");
+}
+
+inline std::string distinct_citations(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        const std::string n = std::to_string(k);
+        return "Text[#c" + n + "].\n\n[#c" + n + "]: Book " + n + ".\n\n";
+    });
+}
+
+inline std::string glossary_entries(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        const std::string n = std::to_string(k);
+        return "Term[^g" + n + "].\n\n[^g" + n + "]: glossary: Term " + n + "\nMeaning " + n +
+               ".\n\n";
+    });
+}
+
+inline std::string link_references(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        const std::string n = std::to_string(k);
+        return "See [text][l" + n + "].\n\n[l" + n + "]: http://example.com/" + n + "\n\n";
+    });
+}
+
+inline std::string captioned_tables(size_t size)
+{
+    return numbered_lines(size, [](size_t k) {
+        const std::string n = std::to_string(k);
+        return "| a | b |\n|---|---|\n| c | d |\n[Table " + n + "]\n\nSee [Table " + n + "].\n\n";
+    });
+}
+
+// One table whose rows are as wide as the text allows: a cell that finds its column by
+// walking the row from its start makes it quadratic in its columns.
+inline std::string wide_table(size_t size)
+{
+    const size_t columns = size / 12; // "| h " and ":-:|" and "| x " per column
+    std::string head, separator, row;
+    for (size_t k = 0; k < columns; ++k) {
+        head += "| h ";
+        separator += k % 3 == 0 ? "|:-:" : k % 3 == 1 ? "|--:" : "|---";
+        row += "| x ";
+    }
+    return head + "|\n" + separator + "|\n" + row + "|\n\n";
+}
+
 } // namespace detail
 
 inline const std::vector<Case> &cases()
@@ -217,16 +279,28 @@ inline const std::vector<Case> &cases()
         {"note_references", "references to a thousand footnotes", note_references},
         {"open_critic", "unclosed Critic marks", open_critic},
         {"long_line", "one long paragraph line of words", long_line},
-        {"headings_no_blank", "ATX headings and paragraphs with no blank line", headings_without_blank_lines},
+        {"headings_no_blank", "ATX headings and paragraphs with no blank line",
+         headings_without_blank_lines},
         {"setext_no_blank", "Setext headings and paragraphs with no blank line",
          setext_headings_without_blank_lines},
         {"link_definitions", "link definitions, one per line", link_definitions},
         {"note_definitions", "footnote definitions, one per line", note_definitions},
-        {"definitions_no_blank", "definition list entries with no blank line", definitions_without_blank_lines},
+        {"definitions_no_blank", "definition list entries with no blank line",
+         definitions_without_blank_lines},
         {"lists_then_headings", "list items, each followed by a heading", lists_then_headings},
         {"quotes_then_headings", "quote lines, each followed by a heading", quotes_then_headings},
         {"tables_then_headings", "tables, each followed by a heading", tables_then_headings},
         {"html_lines", "one-line HTML blocks with no blank line", html_lines},
+        {"distinct_notes", "footnotes, each defined after its one reference", distinct_notes},
+        {"one_note_many_references", "one footnote referenced again and again",
+         one_note_many_references},
+        {"distinct_citations", "citations, each defined after its one use", distinct_citations},
+        {"glossary_entries", "glossary entries, each defined after its one reference",
+         glossary_entries},
+        {"link_references", "reference links, each defined after its one use", link_references},
+        {"captioned_tables", "small tables with captions, each referenced after it",
+         captioned_tables},
+        {"wide_table", "one table of as many columns as the text allows", wide_table},
     };
     return table;
 }
