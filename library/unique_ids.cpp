@@ -72,6 +72,14 @@ std::string take_unique_id(scratch_pad *scratch, const std::string &id)
     }
 }
 
+bool take_id_if_free(scratch_pad *scratch, const std::string &id)
+{
+    if (scratch == nullptr) return true;
+    tolv_unique_ids &ids = ids_of(scratch);
+    if (ids.reserved.count(Id{id}) != 0) return false;
+    return ids.taken.insert(Id{id}).second;
+}
+
 void free_unique_ids(scratch_pad *scratch)
 {
     delete scratch->unique_ids;

@@ -19,6 +19,11 @@ void reserve_natural_id(scratch_pad *scratch, const std::string &id);
 // given out nor reserved.
 std::string take_unique_id(scratch_pad *scratch, const std::string &id);
 
+// Whether an element whose id would be `id` may have it: yes (and the id is given out) when no
+// element printed before has it and no heading has it naturally. An element answered no prints
+// no id, so that the first element keeps the id that links to it expect.
+bool take_id_if_free(scratch_pad *scratch, const std::string &id);
+
 void free_unique_ids(scratch_pad *scratch);
 
 } // namespace tolv

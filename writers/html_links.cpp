@@ -2,6 +2,7 @@
  * html_links.cpp — links, images and the attribute lists of link definitions.
  */
 #include "library/allocation.h"
+#include "library/unique_ids.h"
 #include "tolv/owned_text.h"
 #include "writers/html_writer.h"
 #include "writers/link_resolution.h"
@@ -141,7 +142,9 @@ void print_image(GString *out, node *image, scratch_pad *scratch) {
     g_string_append(out, "\"");
     if (!extension(FLAG_COMPATIBILITY, scratch->extensions) && data->label != nullptr) {
         const tolv::OwnedText id(label_from_string(data->label));
-        if (*id != '\0') { // a label without letters gives no id, never an empty one
+        // A label without letters gives no id, never an empty one; an image used again (or
+        // labelled as a heading is) leaves the id to the element that has it first.
+        if (*id != '\0' && tolv::take_id_if_free(scratch, id.get())) {
             g_string_append(out, " id=\"");
             print_attribute_text(out, id.get());
             g_string_append(out, "\"");

@@ -67,4 +67,28 @@ TEST(HtmlIds, HeadingsOfTheSameTextGetIdsOfTheirOwn)
         EXPECT_EQ(convert(c.input, 0), c.expected) << c.input;
 }
 
+// An image reference used again, or labelled as a heading is, gives no second element the id:
+// the first image (or the heading) keeps it, and a link to it reaches that one.
+TEST(HtmlIds, AnImageUsedAgainLeavesItsIdToTheFirstUse)
+{
+    const struct {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"![One][p] and ![Two][p] then [the first](#p)\n\n[p]: a.png\n",
+         "<p><img src=\"a.png\" alt=\"One\" id=\"p\" /> and <img src=\"a.png\" alt=\"Two\" /> then "
+         "<a href=\"#p\">the first</a></p>"},
+        {"![Pic][intro]\n\n# Intro\n\n[intro]: b.png\n",
+         "<img src=\"b.png\" alt=\"Pic\" />\n<figcaption>Pic</figcaption></figure>\n\n"
+         "<h1 id=\"intro\">Intro</h1>"},
+        {"![A][x]\n\n![B][y] ![C][x] ![D][y]\n\n[x]: x.png\n[y]: y.png\n",
+         "<p><img src=\"y.png\" alt=\"B\" id=\"y\" /> <img src=\"x.png\" alt=\"C\" /> "
+         "<img src=\"y.png\" alt=\"D\" /></p>"},
+    };
+    for (const auto &c : cases) {
+        const std::string html = convert(c.input, 0);
+        EXPECT_NE(html.find(c.expected), std::string::npos) << c.input << "\n" << html;
+    }
+}
+
 } // namespace
