@@ -15,36 +15,44 @@ using tolv::testing::run_rule;
 class BlockRules : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(BlockRules, ConsumeAndBuild) { expect_rule_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Headings, BlockRules, ::testing::Values(
-    RuleCase{"Doc", "Title\n=====\n\n", 0, 13,
-             "HEADINGSECTION [0,12]\n  H1 [0,12]\n    STR [0,5] \"Title\"\n"},
-    RuleCase{"Doc", "Title\n--\n\n", 0, 10,
-             "HEADINGSECTION [0,9]\n  H2 [0,9]\n    STR [0,5] \"Title\"\n"},
-    // Anything after the underline run, even a space, and there is no Setext heading.
-    RuleCase{"Doc", "Title\n===== \n\n", 0, 14,
-             "PARA [0,12]\n  STR [0,5] \"Title\"\n  SPACE [6,13] \"\\n\"\n"
-             "  STR [6,11] \"=====\"\n  SPACE [11,12] \" \"\n"},
-    // A seventh number sign is heading text.
-    RuleCase{"Doc", "####### x\n\n", 0, 11,
-             "HEADINGSECTION [0,10]\n  H6 [0,10]\n    STR [6,7] \"#\"\n    SPACE [7,8] \" \"\n"
-             "    STR [8,9] \"x\"\n"},
-    // ATX headings allow no indentation.
-    RuleCase{"Doc", " # x\n\n", 0, 6,
-             "PARA [0,4]\n  STR [1,2] \"#\"\n  SPACE [2,3] \" \"\n  STR [3,4] \"x\"\n"},
-    // The closing run and the spaces around it are dropped.
-    RuleCase{"Doc", "## word ##\n\n", 0, 12, "HEADINGSECTION [0,11]\n  H2 [0,11]\n    STR [3,7] \"word\"\n"},
-    RuleCase{"Doc", "#x\n\n", 0, 4, "HEADINGSECTION [0,3]\n  H1 [0,3]\n    STR [1,2] \"x\"\n"},
-    // An explicit label becomes the first child.
-    RuleCase{"Doc", "## word [lab] ##\n\n", 0, 18,
-             "HEADINGSECTION [0,17]\n  H2 [0,17]\n    AUTOLABEL [8,13] \"lab\"\n"
-             "    STR [3,7] \"word\"\n"},
-    RuleCase{"Doc", "Title [lab]\n---\n\n", 0, 17,
-             "HEADINGSECTION [0,16]\n  H2 [0,16]\n    AUTOLABEL [6,11] \"lab\"\n"
-             "    STR [0,5] \"Title\"\n"},
-    // A line followed by a Setext heading ends the paragraph before it.
-    RuleCase{"Doc", "a\nTitle\n===\n\n", 0, 13,
-             "PARA [0,1]\n  STR [0,1] \"a\"\nHEADINGSECTION [2,12]\n  H1 [2,12]\n"
-             "    STR [2,7] \"Title\"\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Headings, BlockRules,
+    ::testing::Values(
+        RuleCase{"Doc", "Title\n=====\n\n", 0, 13,
+                 "HEADINGSECTION [0,12]\n  H1 [0,12]\n    STR [0,5] \"Title\"\n"},
+        RuleCase{"Doc", "Title\n--\n\n", 0, 10,
+                 "HEADINGSECTION [0,9]\n  H2 [0,9]\n    STR [0,5] \"Title\"\n"},
+        // Anything after the underline run, even a space, and there is no Setext heading.
+        RuleCase{"Doc", "Title\n===== \n\n", 0, 14,
+                 "PARA [0,12]\n  STR [0,5] \"Title\"\n  SPACE [6,13] \"\\n\"\n"
+                 "  STR [6,11] \"=====\"\n  SPACE [11,12] \" \"\n"},
+        // A seventh number sign is heading text.
+        RuleCase{"Doc", "####### x\n\n", 0, 11,
+                 "HEADINGSECTION [0,10]\n  H6 [0,10]\n    STR [6,7] \"#\"\n    SPACE [7,8] \" \"\n"
+                 "    STR [8,9] \"x\"\n"},
+        // ATX headings allow no indentation.
+        RuleCase{"Doc", " # x\n\n", 0, 6,
+                 "PARA [0,4]\n  STR [1,2] \"#\"\n  SPACE [2,3] \" \"\n  STR [3,4] \"x\"\n"},
+        // The closing run and the spaces around it are dropped.
+        RuleCase{"Doc", "## word ##\n\n", 0, 12,
+                 "HEADINGSECTION [0,11]\n  H2 [0,11]\n    STR [3,7] \"word\"\n"},
+        RuleCase{"Doc", "#x\n\n", 0, 4, "HEADINGSECTION [0,3]\n  H1 [0,3]\n    STR [1,2] \"x\"\n"},
+        // An explicit label becomes the first child.
+        RuleCase{"Doc", "## word [lab] ##\n\n", 0, 18,
+                 "HEADINGSECTION [0,17]\n  H2 [0,17]\n    AUTOLABEL [8,13] \"lab\"\n"
+                 "    STR [3,7] \"word\"\n"},
+        RuleCase{"Doc", "Title [lab]\n---\n\n", 0, 17,
+                 "HEADINGSECTION [0,16]\n  H2 [0,16]\n    AUTOLABEL [6,11] \"lab\"\n"
+                 "    STR [0,5] \"Title\"\n"},
+        // A label has two characters at least: a bracket of one stays in the heading's text.
+        RuleCase{
+            "Doc", "## word [a] ##\n\n", 0, 16,
+            "HEADINGSECTION [0,15]\n  H2 [0,15]\n    STR [3,7] \"word\"\n    SPACE [7,8] \" \"\n"
+            "    LINK [8,11] \"\" {}\n      LIST [8,11]\n        STR [9,10] \"a\"\n"},
+        // A line followed by a Setext heading ends the paragraph before it.
+        RuleCase{"Doc", "a\nTitle\n===\n\n", 0, 13,
+                 "PARA [0,1]\n  STR [0,1] \"a\"\nHEADINGSECTION [2,12]\n  H1 [2,12]\n"
+                 "    STR [2,7] \"Title\"\n"}));
 
 // Each heading opens a section that ends before the next heading of any level.
 INSTANTIATE_TEST_SUITE_P(Sections, BlockRules, ::testing::Values(

@@ -122,6 +122,14 @@ TEST(TableCaption, InlineLabelAndExplicitLabel)
     EXPECT_NE(run.labels.find("url=\"#sales\""), std::string::npos);
 
     EXPECT_FALSE(run_rule("TableCaption", "[Caption] more\n").matched);
+
+    // A bracket of one character is no label (a label has two at least): it stays caption text.
+    auto short_label = run_rule("TableCaption", "[Sales][t]\n");
+    ASSERT_TRUE(short_label.matched);
+    EXPECT_EQ(short_label.value,
+              "TABLECAPTION [0,7]\n  STR [1,6] \"Sales\"\n  STR [7,10] \"[t]\"\n");
+    EXPECT_EQ(short_label.labels.find("LINKREFERENCE"), std::string::npos);
+    EXPECT_FALSE(run_rule("TableCaption", "[Sales][t](x)\n").matched) << "a link, not a caption";
 }
 
 TEST(Table, ChildrenInTheirFixedOrder)
@@ -185,6 +193,8 @@ TEST(Table, WhereATableStartsAndEnds)
         {"two blank lines end it", "| a |\n|---|\n| 1 |\n\n\n| 2 |\n\n", 0, 1, 1, 1, 0},
         {"caption above and below", "[Up]\n| a |\n|---|\n| 1 |\n[Down]\n\n", 0, 1, 1, 1, 2},
         {"caption then text", "| a |\n|---|\n| 1 |\n[Down]\ntext\n\n", 0, 0, 0, 0, 0},
+        {"one-character bracket after the captions", "[Up][u]\n| a |\n|---|\n| 1 |\n[Down][d]\n\n",
+         0, 1, 1, 1, 2},
         {"plain-Markdown mode", "| a |\n|---|\n| 1 |\n\n", FLAG_COMPATIBILITY, 0, 0, 0, 0},
     };
     for (const ShapeCase &c : cases) {
