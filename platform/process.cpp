@@ -223,13 +223,16 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
             }
         }
     }
+    // A program that ran past its deadline or its output limit is ended before its pipes are
+    // closed: closed first, they would end it by a broken pipe (or a write error, where it
+    // ignores that signal) as if it had stopped by itself.
+    if (result.timedOut || result.outputLimitReached) endGroup(child);
     closeDescriptor(input.write);
     closeDescriptor(output.read);
     closeDescriptor(errors.read);
 
     // The pipes are closed, but the child may still run: it is waited for until the deadline
     // at most, and then its whole group is ended before the child is reaped.
-    if (result.timedOut || result.outputLimitReached) endGroup(child);
     if (!awaitEnd(child, pidDescriptor, deadline)) {
         result.timedOut = true;
         endGroup(child);
