@@ -3,8 +3,7 @@
 // allocation, then its second, and so on, until a run makes fewer allocations than the number
 // chosen. A run that met its failure must end as TOLV_STATUS_OUT_OF_MEMORY with no text, or
 // (where the code can do without the block, as when shrinking a buffer) give exactly the text
-// of an undisturbed run; no run may crash, and under AddressSanitizer (whose allocator counts
-// the bytes in use exactly) none may keep memory once it has returned.
+// of an undisturbed run; no run may crash, and none may keep memory once it has returned.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,19 +14,6 @@
 
 #include "failing_allocator.h"
 #include "tolv/compat.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TOLV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOLV_UNDER_ASAN 1
-#endif
-#endif
-
-#ifdef TOLV_UNDER_ASAN
-// From the sanitizers' allocator interface (GCC installs no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -46,17 +32,6 @@ const std::string &every_construct()
         read_file(std::string(TOLV_SOURCE_DIR) + "/examples/every-feature.md") + "\n" +
         read_file(std::string(TOLV_TEST_DIR) + "/more-constructs.md");
     return text;
-}
-
-// Bytes the process holds in live blocks now; 0 where the allocator cannot say exactly (the C
-// library's keeps freed blocks in per-thread caches that its statistics count as in use).
-size_t bytes_in_use()
-{
-#ifdef TOLV_UNDER_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return 0;
-#endif
 }
 
 // One entry point of the library with its arguments; `format` -1 for the entry points that
@@ -105,7 +80,7 @@ SweepResult sweep_failures(const Sweep &sweep, const std::string &reference, boo
     const std::string &document = every_construct();
     SweepResult result;
     for (size_t failure = 1;; ++failure) {
-        const size_t before = bytes_in_use();
+        const long long before = failing_allocator::bytes_in_use();
         failing_allocator::arm(failure, persistent);
         tolv_status status = TOLV_STATUS_OK;
         char *text = sweep.run(document.c_str(), &status);
@@ -113,7 +88,7 @@ SweepResult sweep_failures(const Sweep &sweep, const std::string &reference, boo
         const bool returned_text = text != nullptr;
         const bool same_text = returned_text && reference == text;
         std::free(text);
-        const size_t after = bytes_in_use();
+        const long long after = failing_allocator::bytes_in_use();
 
         std::string fault;
         if (!returned_text && status != TOLV_STATUS_OUT_OF_MEMORY)

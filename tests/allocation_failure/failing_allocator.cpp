@@ -1,5 +1,7 @@
 #include "failing_allocator.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@ extern "C" {
 void *__interceptor_malloc(std::size_t size);
 void *__interceptor_calloc(std::size_t count, std::size_t size);
 void *__interceptor_realloc(void *block, std::size_t size);
+std::size_t __sanitizer_get_current_allocated_bytes();
 #define UNDERLYING_MALLOC __interceptor_malloc
 #define UNDERLYING_CALLOC __interceptor_calloc
 #define UNDERLYING_REALLOC __interceptor_realloc
@@ -28,6 +31,7 @@ void *__interceptor_realloc(void *block, std::size_t size);
 void *__libc_malloc(std::size_t size);
 void *__libc_calloc(std::size_t count, std::size_t size);
 void *__libc_realloc(void *block, std::size_t size);
+void __libc_free(void *block);
 #define UNDERLYING_MALLOC __libc_malloc
 #define UNDERLYING_CALLOC __libc_calloc
 #define UNDERLYING_REALLOC __libc_realloc
@@ -43,6 +47,20 @@ bool persisting = false;
 bool failure_struck = false;
 std::size_t chosen = 0;
 std::size_t requested = 0;
+#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+long long live_bytes = 0; // AddressSanitizer counts them itself
+#endif
+
+// Keeps live_bytes for a block made (or, with a negative sign, about to be released).
+void *counted(void *block, int sign = 1)
+{
+#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+    if (block != nullptr) live_bytes += sign * static_cast<long long>(malloc_usable_size(block));
+#else
+    (void)sign;
+#endif
+    return block;
+}
 
 // Counts one request; true when it is the one to fail.
 bool should_fail()
@@ -74,9 +92,15 @@ std::size_t disarm()
     return requested;
 }
 
-bool struck()
+bool struck() { return failure_struck; }
+
+long long bytes_in_use()
 {
-    return failure_struck;
+#ifdef FAILING_ALLOCATOR_UNDER_ASAN
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return live_bytes;
+#endif
 }
 
 } // namespace failing_allocator
@@ -85,20 +109,33 @@ extern "C" {
 
 void *malloc(std::size_t size)
 {
-    return should_fail() ? nullptr : UNDERLYING_MALLOC(size);
+    return should_fail() ? nullptr : counted(UNDERLYING_MALLOC(size));
 }
 
 void *calloc(std::size_t count, std::size_t size)
 {
-    return should_fail() ? nullptr : UNDERLYING_CALLOC(count, size);
+    return should_fail() ? nullptr : counted(UNDERLYING_CALLOC(count, size));
 }
 
 void *realloc(void *block, std::size_t size)
 {
     // realloc(block, 0) releases the block; that is no request for memory.
-    if (block != nullptr && size == 0) return UNDERLYING_REALLOC(block, size);
-    return should_fail() ? nullptr : UNDERLYING_REALLOC(block, size);
+    const bool releases = block != nullptr && size == 0;
+    if (!releases && should_fail()) return nullptr;
+    counted(block, -1);
+    void *moved = UNDERLYING_REALLOC(block, size);
+    // A failed realloc leaves the block as it was.
+    counted(moved != nullptr || releases ? moved : block);
+    return moved;
 }
+
+#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+void free(void *block)
+{
+    counted(block, -1);
+    __libc_free(block);
+}
+#endif
 
 // AddressSanitizer copies strings into blocks of its own, past malloc; these keep the copies
 // countable under it, and are what the C library does without it.

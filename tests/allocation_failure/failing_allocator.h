@@ -1,7 +1,8 @@
 // An allocator for tests that can be told to fail one chosen allocation. This program replaces
-// malloc, calloc, realloc, strdup, strndup and operator new; each forwards to the allocator
-// underneath (the C library's, or AddressSanitizer's, so that its leak and misuse checks still
-// see every block) and counts the requests made while a trial is armed.
+// malloc, calloc, realloc, strdup, strndup and operator new (and free, over the C library);
+// each forwards to the allocator underneath (the C library's, or AddressSanitizer's, so that
+// its leak and misuse checks still see every block), counts the requests made while a trial
+// is armed and keeps the count of bytes in live blocks.
 #ifndef TOLV_TESTS_FAILING_ALLOCATOR_H
 #define TOLV_TESTS_FAILING_ALLOCATOR_H
 
@@ -18,6 +19,10 @@ std::size_t disarm();
 
 // Whether the failure chosen by the last arm() struck.
 bool struck();
+
+// Bytes in the live blocks of the process (as their allocator rounds them): what a call that
+// releases all it took leaves as it found it.
+long long bytes_in_use();
 
 } // namespace failing_allocator
 
