@@ -6,6 +6,9 @@
 //   makeRange, notFoundRange, rangeMax, locationInRange, rangeIsNotFound, rangesEqual
 //   fromUTF8(bytes)              UTF-8 -> String; ill-formed bytes become U+FFFD.
 //   toUTF8(text)                 String -> UTF-8; unpaired surrogates become U+FFFD.
+//                                Both convert a text of any length whole (ICU's 32-bit lengths
+//                                are met by converting in pieces); they throw std::bad_alloc
+//                                when memory runs out, and never answer an empty text for one.
 //   isValidUTF8(bytes)           true when the bytes are well-formed UTF-8.
 //   toUnicodeString / fromUnicodeString
 //                                bridges to icu::UnicodeString for ICU services (regular
@@ -13,6 +16,7 @@
 #ifndef TOLV_PLATFORM_TEXT_H
 #define TOLV_PLATFORM_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -47,9 +51,21 @@ constexpr bool rangesEqual(Range a, Range b) { return a == b; }
 
 String fromUTF8(std::string_view utf8);
 std::string toUTF8(StringView text);
+
+namespace detail {
+// The largest piece given to ICU in one call: its lengths are int32_t, and a piece's output
+// (up to three UTF-8 bytes per UTF-16 unit) must fit them too.
+inline constexpr size_t kMaxUTF8PieceBytes = static_cast<size_t>(INT32_MAX);
+inline constexpr size_t kMaxUTF16PieceUnits = static_cast<size_t>(INT32_MAX) / 3;
+// The conversions with the piece size as a parameter, so that tests cut small texts into
+// pieces as a text of gigabytes is cut.
+String fromUTF8InPieces(std::string_view utf8, size_t pieceBytes);
+std::string toUTF8InPieces(StringView text, size_t pieceUnits);
+} // namespace detail
 bool isValidUTF8(std::string_view bytes);
 
-// A copy of the text as an ICU string (ICU strings are UTF-16 as well, so offsets carry over).
+// A copy of the text as an ICU string (ICU strings are UTF-16 as well, so offsets carry over);
+// std::length_error for a text longer than an ICU string holds.
 icu::UnicodeString toUnicodeString(StringView text);
 String fromUnicodeString(const icu::UnicodeString& text);
 
