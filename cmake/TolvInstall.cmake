@@ -12,6 +12,7 @@ install(TARGETS tolv EXPORT TolvTargets
 install(FILES ${PROJECT_SOURCE_DIR}/include/tolv/tolv.h
               ${PROJECT_SOURCE_DIR}/include/tolv/compat.h
               ${PROJECT_SOURCE_DIR}/include/tolv/owned_text.h
+              ${PROJECT_SOURCE_DIR}/include/tolv/bounded_read.h
               ${PROJECT_BINARY_DIR}/include/tolv/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tolv)
 install(EXPORT TolvTargets NAMESPACE Tolv:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tolv)

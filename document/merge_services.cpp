@@ -61,11 +61,13 @@ bool inside(const fs::path& path, const fs::path& folder) {
 }
 
 // The file's text, or the reason it cannot be merged.
-std::optional<platform::String> readIncluded(const fs::path& folder, const std::string& name,
-                                             bool allowOutside, std::string& reason) {
+std::optional<platform::String> readIncluded(const fs::path &folder, const std::string &name,
+                                             bool allowOutside, std::string &reason,
+                                             fs::path &resolved)
+{
     const fs::path given(name);
     std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(given.is_absolute() ? given : folder / given, error);
+    resolved = fs::weakly_canonical(given.is_absolute() ? given : folder / given, error);
     if (error) {
         reason = "cannot be resolved";
         return std::nullopt;
@@ -121,12 +123,14 @@ std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOut
         const auto shift = static_cast<int32_t>(width >= kColumnsPerLevel ? width / kColumnsPerLevel : 0);
         const std::string fileName = platform::toUTF8(name);
         std::string reason;
-        const auto text = readIncluded(folder, fileName, allowOutsideFolder, reason);
+        fs::path resolved;
+        const auto text = readIncluded(folder, fileName, allowOutsideFolder, reason, resolved);
         if (!text) {
             platform::log("tolv_merge skipped a file: " + reason);
             result.missing.push_back(fileName + ": " + reason);
             continue;
         }
+        result.included.push_back(resolved.string());
         result.text += demoted(*text, shift);
         result.text += u"\n\n";
     }

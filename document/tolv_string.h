@@ -51,6 +51,7 @@
 #include "document/metadata_pair.h"
 #include "platform/text.h"
 #include "richtext/attributed_string.h"
+#include "tolv/bounded_read.h"
 #include "tolv/compat.h"
 
 namespace tolv {
@@ -194,11 +195,13 @@ public:
     struct MergeResult {
         String text;
         std::vector<std::string> missing;  // the names as written, with the reason
+        std::vector<std::string> included; // the paths of the files merged, links resolved
     };
     std::optional<MergeResult> tolvMergeString(bool allowOutsideFolder = false);
     // A merged file larger than this is refused: an index names chapters, not data sets, and a
-    // cap keeps a mistaken name from filling the editor's memory.
-    static constexpr uintmax_t kMergeFileSizeLimit = 64u * 1024 * 1024;
+    // cap keeps a mistaken name from filling the editor's memory. The bound of every read whose
+    // length is not known beforehand (tolv/bounded_read.h).
+    static constexpr uintmax_t kMergeFileSizeLimit = kMaxStreamedBytes;
 
     // The output of the program named by the user default "customExportString", given the text
     // as UTF-8 on its standard input. A setting that as a whole is the path of an executable

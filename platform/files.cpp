@@ -2,26 +2,42 @@
 // must still show as text rather than as nothing.
 #include "platform/files.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
 
+#include "tolv/bounded_read.h"
 #include "tolv/compat.h"
 
 namespace tolv::platform {
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-    std::error_code error;
-    // A folder opens as a stream on Linux but has no bytes to give.
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::optional<std::string> readFileBytes(const std::string &path, std::string *reason)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    struct stat info {};
+    ReadEnd end = ReadEnd::failed;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR; // a folder opens on Linux but has no bytes to give
+    } else {
+        end = read_descriptor_bounded(fd, bytes);
+    }
+    const int saved = errno;
+    ::close(fd);
+    if (end == ReadEnd::whole) return bytes;
+    if (reason) *reason = end == ReadEnd::past_limit ? past_limit_reason() : std::strerror(saved);
+    return std::nullopt;
 }
 
 bool writeFileBytes(const std::string& path, std::string_view bytes) {

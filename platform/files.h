@@ -1,6 +1,8 @@
 // files.h — reading and writing whole files.
 //
-//   readFileBytes(path)                   the raw bytes, nullopt when the file cannot be read.
+//   readFileBytes(path, &reason)          the raw bytes; nullopt with the reason when the file
+//                                         cannot be read, or gives more than kMaxStreamedBytes
+//                                         (tolv/bounded_read.h) where it is no regular file.
 //   writeFileBytes(path, bytes)           replaces the file; false on any failure.
 //   decodeTextWithDetectedEncoding(bytes, &encoding)
 //   readFileWithDetectedEncoding(path, &encoding)
@@ -36,7 +38,7 @@ enum class TextEncoding {
     Windows1252
 };
 
-std::optional<std::string> readFileBytes(const std::string& path);
+std::optional<std::string> readFileBytes(const std::string &path, std::string *reason = nullptr);
 bool writeFileBytes(const std::string& path, std::string_view bytes);
 
 String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding* usedEncoding = nullptr);

@@ -8,15 +8,24 @@
 
 namespace tolv::cli::doc {
 
+namespace {
+constexpr char kUTF8Mark[] = "\xEF\xBB\xBF";
+} // namespace
 
 std::optional<Document> loadDocument(const std::string& name, std::string& error) {
-    const auto bytes = read_input_bytes(name, error);
-    if (!bytes) return std::nullopt;
+    const auto input = read_input_file(name, error);
+    if (!input) return std::nullopt;
     Document document;
     document.name = name;
+    document.identity = input->identity;
     platform::TextEncoding encoding = platform::TextEncoding::UTF8;
-    document.text = platform::decodeTextWithDetectedEncoding(*bytes, &encoding);
+    document.text = platform::decodeTextWithDetectedEncoding(input->bytes, &encoding);
     document.storedAsUTF8 = encoding == platform::TextEncoding::UTF8;
+    if (document.storedAsUTF8) {
+        if (std::string_view(input->bytes).starts_with(kUTF8Mark))
+            document.byteOrderMark = kUTF8Mark;
+        document.holdsNul = input->bytes.find('\0') != std::string::npos;
+    }
     return document;
 }
 

@@ -5,14 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "cli/support/input_files.h"
 #include "platform/text.h"
 
 namespace tolv::cli::doc {
+
+using tolv::cli::FileIdentity;
 
 struct Document {
     std::string name;           // as given ("-" for standard input)
     platform::String text;
     bool storedAsUTF8 = true;   // false when the file was read in another encoding
+    std::string byteOrderMark;  // the UTF-8 mark the file began with (the text has it not)
+    bool holdsNul = false;      // NUL bytes, which the text holds as U+FFFD
+    std::optional<FileIdentity> identity; // the state of the regular file when it was read
 };
 
 // Reads FILE ("-": standard input) and decodes it with the library's reader of outside text

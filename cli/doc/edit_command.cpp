@@ -2,7 +2,7 @@
 #include "cli/doc/doc_document.h"
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
-#include "cli/support/atomic_output.h"
+#include "cli/doc/edited_output.h"
 #include "text/critic_changes.h"
 #include "text/critic_marks.h"
 
@@ -26,10 +26,7 @@ int runEdit(const Invocation& invocation, Decision decision) {
     std::string error;
     const auto document = loadDocument(name, error);
     if (!document) return fail(kExitInputError, error);
-    if (invocation.has(OptionInPlace) && !document->storedAsUTF8) {
-        return fail(kExitInputError, name + ": not UTF-8; --in-place would change its encoding, "
-                                            "write the result with -o instead");
-    }
+    if (const int status = checkEditTarget(invocation, *document); status >= 0) return status;
     const OffsetUnits units(document->text, invocation.has(OptionUtf8));
 
     platform::String result;
@@ -61,12 +58,13 @@ int runEdit(const Invocation& invocation, Decision decision) {
     const std::string bytes = platform::toUTF8(result);
     if (invocation.has(OptionOutput) || invocation.has(OptionInPlace)) {
         const std::string target = invocation.has(OptionInPlace) ? name : *invocation.output;
-        if (!write_output_file(target, bytes, error)) return fail(kExitInputError, error);
+        if (!writeDocumentFile(invocation, *document, bytes, error))
+            return fail(kExitInputError, error);
         if (invocation.has(OptionJson)) return printJson({{"written", target}, {"unclosed", unclosed}});
         return kExitSuccess;
     }
     if (invocation.has(OptionJson)) return printJson({{"text", bytes}, {"unclosed", unclosed}});
-    return printText(bytes);
+    return printDocumentText(*document, bytes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
 #include "cli/support/atomic_output.h"
+#include "cli/support/input_files.h"
 #include "document/tolv_string.h"
 
 namespace tolv::cli::doc {
@@ -23,6 +24,11 @@ int runMerge(const Invocation& invocation) {
     const std::string bytes = platform::toUTF8(merged->text);
     const int status = merged->missing.empty() ? kExitSuccess : kExitInputError;
     if (invocation.has(OptionOutput)) {
+        // The index itself was checked before it was read; a file it names is known only now.
+        if (output_names_an_input(*invocation.output, merged->included)) {
+            return fail(kExitUsage, "the output " + *invocation.output + " is a file the index " +
+                                        name + " merges");
+        }
         if (!write_output_file(*invocation.output, bytes, error)) return fail(kExitInputError, error);
         if (invocation.has(OptionJson)) printJson({{"written", *invocation.output}, {"missing", merged->missing}});
         return status;

@@ -5,7 +5,7 @@
 #include "cli/doc/doc_document.h"
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
-#include "cli/support/atomic_output.h"
+#include "cli/doc/edited_output.h"
 #include "document/tolv_string.h"
 
 namespace tolv::cli::doc {
@@ -69,21 +69,23 @@ std::shared_ptr<HeadingRecord> headingForPath(TolvString& document, const std::s
 }
 
 // The result of a move or delete: to standard output, to -o, or back into the file.
-int writeResult(const Invocation& invocation, const platform::String& text) {
+int writeResult(const Invocation &invocation, const Document &read, const platform::String &text)
+{
     const std::string bytes = platform::toUTF8(text);
     if (invocation.has(OptionOutput) || invocation.has(OptionInPlace)) {
         const std::string target = invocation.has(OptionInPlace) ? invocation.arguments[0] : *invocation.output;
         std::string error;
-        if (!write_output_file(target, bytes, error)) return fail(kExitInputError, error);
+        if (!writeDocumentFile(invocation, read, bytes, error)) return fail(kExitInputError, error);
         if (invocation.has(OptionJson)) return printJson({{"written", target}});
         return kExitSuccess;
     }
     if (invocation.has(OptionJson)) return printJson({{"text", bytes}});
-    return printText(bytes);
+    return printDocumentText(read, bytes);
 }
 
 // Loads the document for a section edit, with the checks of -o and --in-place.
-std::shared_ptr<TolvString> loadForEdit(const Invocation& invocation, int& status) {
+std::shared_ptr<TolvString> loadForEdit(const Invocation &invocation, Document &read, int &status)
+{
     status = kExitSuccess;
     const std::string& name = invocation.arguments[0];
     if (invocation.has(OptionOutput) && invocation.has(OptionInPlace)) {
@@ -100,13 +102,16 @@ std::shared_ptr<TolvString> loadForEdit(const Invocation& invocation, int& statu
         status = fail(kExitInputError, error);
         return nullptr;
     }
-    if (invocation.has(OptionInPlace) && !document->storedAsUTF8) {
-        status = fail(kExitInputError, name + ": not UTF-8; --in-place would change its encoding, "
-                                              "write the result with -o instead");
+    if (const int refused = checkEditTarget(invocation, *document); refused >= 0) {
+        status = refused;
         return nullptr;
     }
     auto result = TolvString::initWithString(document->text);
     result->updateToCArray();
+    // What the result is written back over, without a second copy of the text.
+    read = Document{document->name,         {},
+                    document->storedAsUTF8, document->byteOrderMark,
+                    document->holdsNul,     document->identity};
     return result;
 }
 
@@ -150,7 +155,8 @@ int runHeadingAt(const Invocation& invocation) {
 
 int runMoveSection(const Invocation& invocation) {
     int status = kExitSuccess;
-    const auto document = loadForEdit(invocation, status);
+    Document read;
+    const auto document = loadForEdit(invocation, read, status);
     if (!document) return status;
     std::string error;
     const auto from = headingForPath(*document, invocation.arguments[1], error);
@@ -174,12 +180,13 @@ int runMoveSection(const Invocation& invocation) {
                                          invocation.arguments[2] +
                                          " (into itself, or a heading would pass level 6)");
     }
-    return writeResult(invocation, *document->string());
+    return writeResult(invocation, read, *document->string());
 }
 
 int runDeleteSection(const Invocation& invocation) {
     int status = kExitSuccess;
-    const auto document = loadForEdit(invocation, status);
+    Document read;
+    const auto document = loadForEdit(invocation, read, status);
     if (!document) return status;
     std::string error;
     const auto section = headingForPath(*document, invocation.arguments[1], error);
@@ -187,7 +194,7 @@ int runDeleteSection(const Invocation& invocation) {
     if (!document->deleteToCSections({section})) {
         return fail(kExitInputError, "cannot delete section " + invocation.arguments[1]);
     }
-    return writeResult(invocation, *document->string());
+    return writeResult(invocation, read, *document->string());
 }
 
 }  // namespace tolv::cli::doc

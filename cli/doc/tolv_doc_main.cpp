@@ -1,11 +1,13 @@
 // tolv-doc SUBCOMMAND ...: the text services of Tolv documents on the command line. A command of
 // its own beside tolv, so that no subcommand name can clash with a file name given to tolv.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
+#include "cli/doc/edited_output.h"
 #include "tolv/version.h"
 
 namespace {
@@ -55,9 +57,8 @@ std::string helpText() {
     return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char **argv)
+{
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(helpText().c_str(), stderr);
@@ -88,5 +89,21 @@ int main(int argc, char** argv) {
         std::fputs(usageOf(*subcommand).c_str(), stderr);
         return kExitUsage;
     }
+    // What -o and --in-place would write is checked before FILE is read (a FIFO would hang).
+    if (const int status = checkOutputTargets(*invocation); status >= 0) return status;
     return subcommand->run(*invocation);
+}
+
+} // namespace
+
+// Memory running out anywhere (a huge document, a limit set by the user) is a failure with a
+// message, as every other failure is, never an abort.
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("tolv-doc: out of memory\n", stderr);
+        return kExitInputError;
+    }
 }

@@ -7,23 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tolv/bounded_read.h"
+
 namespace tolv::cli {
 
 namespace {
 
-// Reads `fd` to its end; false with errno set on a read error.
-bool read_all(int fd, std::string &bytes)
+FileIdentity identity_of(const struct stat &info)
 {
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 std::filesystem::path normal_path(const std::string &name)
@@ -35,7 +27,14 @@ std::filesystem::path normal_path(const std::string &name)
 
 } // namespace
 
-std::optional<std::string> read_input_bytes(const std::string &name, std::string &error)
+std::optional<FileIdentity> file_identity(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return identity_of(info);
+}
+
+std::optional<InputFile> read_input_file(const std::string &name, std::string &error)
 {
     const bool standard_input = name == "-";
     const std::string shown = standard_input ? "standard input" : name;
@@ -44,15 +43,32 @@ std::optional<std::string> read_input_bytes(const std::string &name, std::string
         error = "cannot read " + shown + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::string bytes;
-    const bool ok = read_all(fd, bytes);
+    InputFile input;
+    const ReadEnd end = read_descriptor_bounded(fd, input.bytes);
     const int saved = errno;
+    struct stat info {};
+    if (end == ReadEnd::whole && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // The size is what was read: a file that grew after the last read is another file.
+        input.identity = identity_of(info);
+        input.identity->size = static_cast<off_t>(input.bytes.size());
+    }
     if (!standard_input) ::close(fd);
-    if (!ok) {
+    if (end == ReadEnd::failed) {
         error = "cannot read " + shown + ": " + std::strerror(saved);
         return std::nullopt;
     }
-    return bytes;
+    if (end == ReadEnd::past_limit) {
+        error = "cannot read " + shown + ": " + past_limit_reason();
+        return std::nullopt;
+    }
+    return input;
+}
+
+std::optional<std::string> read_input_bytes(const std::string &name, std::string &error)
+{
+    auto input = read_input_file(name, error);
+    if (!input) return std::nullopt;
+    return std::move(input->bytes);
 }
 
 bool output_names_an_input(const std::string &output, const std::vector<std::string> &inputs)

@@ -1,9 +1,13 @@
 // Text conversion and file reading with encoding detection.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/temporary_folder.h"
 #include "platform/text.h"
+#include "tolv/bounded_read.h"
 
 using namespace tolv::platform;
 
@@ -119,6 +123,38 @@ TEST(Files, ReadsFilesAndReportsUnreadableOnes) {
     EXPECT_EQ(readFileWithDetectedEncoding(folder.path() + "/missing.txt"), std::nullopt);
     EXPECT_EQ(readFileWithDetectedEncoding(folder.path()), std::nullopt);  // a folder
     EXPECT_EQ(readFileAsUTF8(folder.path() + "/missing.txt"), std::nullopt);
+}
+
+// A device or a pipe gives at most the bound; a regular file is read whole, however long.
+TEST(Files, ReadsAtMostTheBoundFromWhatHasNoLength)
+{
+    const auto zero = [] {
+        std::string reason;
+        const auto bytes = readFileBytes("/dev/zero", &reason);
+        return std::make_pair(bytes.has_value(), reason);
+    }();
+    EXPECT_FALSE(zero.first);
+    EXPECT_NE(zero.second.find("more than 64 MiB"), std::string::npos) << zero.second;
+
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string large = folder.path() + "/large.txt";
+    ASSERT_TRUE(writeFileBytes(large, std::string(5000, 'a')));
+    const int file = ::open(large.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    std::string bytes;
+    EXPECT_EQ(tolv::read_descriptor_bounded(file, bytes, 1000), tolv::ReadEnd::whole);
+    ::close(file);
+    EXPECT_EQ(bytes.size(), 5000u);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_EQ(::write(pipe[1], bytes.data(), 1001), 1001);
+    ::close(pipe[1]);
+    std::string piped;
+    EXPECT_EQ(tolv::read_descriptor_bounded(pipe[0], piped, 1000), tolv::ReadEnd::past_limit);
+    ::close(pipe[0]);
+    EXPECT_EQ(readFileBytes("/dev/null"), std::string());
 }
 
 TEST(TemporaryFolders, AreMadeUniqueAndRemovedWithTheirContents) {
