@@ -31,8 +31,22 @@ install(FILES ${PROJECT_BINARY_DIR}/tolv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 # The services library of the tools: private, beside the bundle.
 install(TARGETS tolv_document_services LIBRARY DESTINATION ${TOLV_PRIVATE_LIBDIR} NAMELINK_SKIP)
 
-set(TOLV_VERSION ${PROJECT_VERSION})
+# The man pages get the version, and tolv's its formats, at build time (docs/man/render_man_page.cmake).
+set(tolv_man_pages)
 foreach(page tolv.1 tolv-preview.1 tolv-doc.1)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
+  set(renderer ${PROJECT_SOURCE_DIR}/docs/man/render_man_page.cmake)
+  set(program_arguments)
+  set(program_target)
+  if(page STREQUAL "tolv.1")
+    set(program_arguments -DPROGRAM=$<TARGET_FILE:tolv_converter>)
+    set(program_target tolv_converter)
+  endif()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${PROJECT_BINARY_DIR}/man/${page}
+            -DVERSION=${PROJECT_VERSION} ${program_arguments} -P ${renderer}
+    DEPENDS ${source} ${renderer} ${program_target} VERBATIM)
+  list(APPEND tolv_man_pages ${PROJECT_BINARY_DIR}/man/${page})
   install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+add_custom_target(tolv_man_pages ALL DEPENDS ${tolv_man_pages})

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "cli/convert/output_formats.h"
 #include "tolv/compat.h"
 
 namespace tolv::cli {
@@ -35,33 +36,41 @@ constexpr FlagOption kFlagOptions[] = {
     {"--reject", FLAG_CRITIC_REJECT, 0},
 };
 
-std::string available_formats()
+// Takes the format `format` for the options, or says why this build cannot make it.
+bool choose_format(const OutputFormat &format, ConverterOptions &options, std::string &error)
 {
-    std::string list;
-    for (size_t i = 0; const tolv_format_info *f = tolv_format_at(i); ++i) {
-        if (!f->available) continue;
-        if (!list.empty()) list += ", ";
-        list += f->name;
+    if (!format.available) {
+        error = "this build cannot make " + format.name + " (" + format.summary + ")";
+        error += format.instead ? std::string("; ") + format.instead
+                                : "; available: " + available_format_names();
+        return false;
     }
-    return list + ", " + service_format_names();
+    options.service = format.service;
+    options.format = format.service ? 0 : format.code;
+    return true;
 }
 
 bool parse_format(std::string_view name, ConverterOptions &options, std::string &error)
 {
-    if ((options.service = service_format_named(name))) return true;
-    int &format = options.format;
-    const int code = tolv_format_for_name(std::string(name).c_str());
-    if (code >= 0) {
-        if (!tolv_format_available(code)) {
-            error = "format '" + std::string(name) + "' is not available in this build (available: " +
-                    available_formats() + ")";
-            return false;
-        }
-        format = code;
-        return true;
-    }
-    error = "unknown format '" + std::string(name) + "' (available: " + available_formats() + ")";
+    if (const auto format = output_format_named(name))
+        return choose_format(*format, options, error);
+    error =
+        "unknown format '" + std::string(name) + "' (available: " + available_format_names() + ")";
     return false;
+}
+
+// Without -t, the output file's extension names the format; a path without one keeps the
+// default.
+bool format_from_output(const std::string &path, ConverterOptions &options, std::string &error)
+{
+    const auto format = output_format_for_path(path);
+    if (!format) return true;
+    if (format->name.empty()) {
+        error = "the extension of '" + path + "' names no format (known: " + output_extensions() +
+                "); choose one with -t FORMAT";
+        return false;
+    }
+    return choose_format(*format, options, error);
 }
 
 bool parse_flag_word(const std::string &text, int &flags, std::string &error)
@@ -85,9 +94,8 @@ std::string converter_usage()
            "Converts Tolv documents (standard input when no FILE or '-') to standard output.\n"
            "\n"
            "Output:\n"
-           "  -t, --to FORMAT      output format: " +
-           available_formats() +
-           " (default html)\n"
+           "  -t, --to FORMAT      the output format (below); without -t, the extension of\n"
+           "                       -o FILE names it, and html is the default\n"
            "  -o, --output FILE    write to FILE instead of standard output (one input only)\n"
            "      --allow-outside FOLDER\n"
            "                       -t epub: images may come from FOLDER too, not only from the\n"
@@ -114,7 +122,11 @@ std::string converter_usage()
            "      --tree           print the parse tree\n"
            "\n"
            "  -h, --help           show this help\n"
-           "      --version        show the library version\n";
+           "      --version        show the library version\n"
+           "      --list-formats   print the formats: name, extensions and summary, tab-separated\n"
+           "\n"
+           "Formats (-t name, -o extension, summary):\n" +
+           format_help_text();
 }
 
 std::optional<ConverterOptions> parse_converter_options(const std::vector<std::string> &args,
@@ -134,6 +146,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kMetadata,
         kTree,
         kAllowOutside,
+        kListFormats,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -146,6 +159,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"metadata", required_argument, nullptr, kMetadata},
         {"tree", no_argument, nullptr, kTree},
         {"allow-outside", required_argument, nullptr, kAllowOutside},
+        {"list-formats", no_argument, nullptr, kListFormats},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -163,6 +177,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     ConverterOptions options;
     options.flags = FLAG_SMART | FLAG_NOTES;
     std::optional<int> raw_flags;
+    bool format_chosen = false; // by -t
     int set = 0, clear = 0;
 
     opterr = 0;  // our own messages, below
@@ -176,6 +191,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         case kVersion: options.action = Action::Version; break;
         case kTo:
             if (!parse_format(value, options, error)) return std::nullopt;
+            format_chosen = true;
             break;
         case kOutput:
             if (value.empty()) {
@@ -196,6 +212,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
             options.metadata_key = value;
             break;
         case kTree: options.action = Action::Tree; break;
+        case kListFormats:
+            options.action = Action::ListFormats;
+            break;
         case kAllowOutside: {
             std::error_code failed;
             if (!std::filesystem::is_directory(value, failed)) {
@@ -228,6 +247,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     }
     for (int k = optind; k < argc; ++k) options.inputs.push_back(argv[k]);
     options.flags = raw_flags ? *raw_flags : ((options.flags | set) & ~clear);
+    if (options.output && !format_chosen && options.action == Action::Convert &&
+        !format_from_output(*options.output, options, error))
+        return std::nullopt;
     if (!options.image_folders.empty() && !(options.service && options.service->holdsImages)) {
         error = "--allow-outside names folders of images for a book (-t epub)";
         return std::nullopt;

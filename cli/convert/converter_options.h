@@ -10,7 +10,7 @@
 
 namespace tolv::cli {
 
-enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version };
+enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version, ListFormats };
 
 struct ConverterOptions {
     Action action = Action::Convert;

@@ -21,14 +21,9 @@ const ServiceFormat *service_format_named(std::string_view name)
     return nullptr;
 }
 
-std::string service_format_names()
+std::span<const ServiceFormat> service_formats()
 {
-    std::string names;
-    for (const ServiceFormat &format : kServiceFormats) {
-        if (!names.empty()) names += ", ";
-        names += format.name;
-    }
-    return names;
+    return kServiceFormats;
 }
 
 } // namespace tolv::cli

@@ -9,6 +9,7 @@
 #ifndef TOLV_CLI_SERVICE_FORMATS_H
 #define TOLV_CLI_SERVICE_FORMATS_H
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@ struct ServiceFormat {
 
 // The row for a -t name, or null.
 const ServiceFormat *service_format_named(std::string_view name);
-// The names, joined with ", ".
-std::string service_format_names();
+// Every row, in the order of the help.
+std::span<const ServiceFormat> service_formats();
 
 // Converts the input `input` ("-": standard input) through the services library, the input's
 // folder (the current one for standard input) holding what the document refers to, and writes

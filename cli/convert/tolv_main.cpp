@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/support/atomic_output.h"
 #include "cli/convert/converter_options.h"
 #include "cli/convert/input_text.h"
+#include "cli/convert/output_formats.h"
+#include "cli/support/atomic_output.h"
 #include "cli/support/input_files.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ int run(int argc, char **argv)
     auto options = tolv::cli::parse_converter_options(args, error);
     if (!options) return usage_error(error);
     if (options->action == Action::Help) return finish_stdout(tolv::cli::converter_usage(), 0);
+    if (options->action == Action::ListFormats)
+        return finish_stdout(tolv::cli::format_list_text(), 0);
     if (options->action == Action::Version) {
         OwnedText version(tolv_version());
         return finish_stdout(std::string("tolv ") + version.get() + "\n", 0);

@@ -57,7 +57,7 @@ TEST_F(TolvCommand, UsageErrorsExitTwoWithAMessage)
         const char *message;
     } cases[] = {
         {{"--no-such-option"}, "unknown option"},
-        {{"-t", "pdf"}, "unknown format"},
+        {{"-t", "postscript"}, "unknown format"},
         {{"-t"}, "needs a value"},
         {{"--flags", "lots"}, "--flags takes a number"},
         {{"-o", "x.html", "a.md", "b.md"}, "single input"},
@@ -145,11 +145,11 @@ TEST_F(TolvCommand, OptionValuesFollowGetoptConventions)
         const char *written; // the file that must hold the output
         const char *present;
     } cases[] = {
-        {{"-o", "a.out"}, "a.out", "<h1"},
-        {{"-ob.out"}, "b.out", "<h1"},
-        {{"--output", "c.out"}, "c.out", "<h1"},
-        {{"--output=d.out"}, "d.out", "<h1"},
-        {{"-o=e.out"}, "=e.out", "<h1"},
+        {{"-o", "a.html"}, "a.html", "<h1"},
+        {{"-ob.html"}, "b.html", "<h1"},
+        {{"--output", "c.html"}, "c.html", "<h1"},
+        {{"--output=d.html"}, "d.html", "<h1"},
+        {{"-o=e.htm"}, "=e.htm", "<h1"},
         {{"-t", "opml", "-o", "f.out"}, "f.out", "<opml"},
         {{"-topml", "-o", "g.out"}, "g.out", "<opml"},
         {{"--to", "opml", "-o", "h.out"}, "h.out", "<opml"},
@@ -180,9 +180,10 @@ TEST_F(TolvCommand, RefusesAnOutputThatIsAnInput)
         {"-o", input, (folder / "link.md").string()},
         {"--output=" + (folder / "link.md").string(), input},
     };
-    for (const auto &args : cases) {
+    for (auto args : cases) {
+        args.insert(args.begin(), {"-t", "html"}); // else the extension .md would be refused first
         auto run = run_program(TOLV_CONVERTER, args);
-        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_EQ(run.status, 2) << args[3];
         EXPECT_NE(run.err.find("is one of the inputs"), std::string::npos) << run.err;
         EXPECT_EQ(read(input), "# notes\n");
     }
