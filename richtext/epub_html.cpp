@@ -2,6 +2,7 @@
 #include "richtext/epub_html.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -452,14 +453,10 @@ struct BufferOwner {
     void operator()(xmlBuffer *buffer) const { xmlBufferFree(buffer); }
 };
 
-} // namespace
-
-std::optional<std::string> bookReadyHTML(std::string_view html)
+// The caller holds the library's lock.
+std::optional<std::string> readyUnderLock(std::string_view html)
 {
     if (html.empty() || html.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    // libxml2's process-wide state is reset after every XSLT transformation, so its users take
-    // turns.
-    std::lock_guard lock(XSLTHandler::libraryMutex());
     // XML_PARSE_HUGE lifts the parser's depth limit, past which it would drop the rest of the
     // page; the parse itself is iterative, and the walk below flattens what is too deep.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
@@ -476,6 +473,19 @@ std::optional<std::string> bookReadyHTML(std::string_view html)
     if (xmlSaveClose(save) < 0 || saved < 0) return std::nullopt;
     return std::string(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())),
                        static_cast<size_t>(xmlBufferLength(buffer.get())));
+}
+
+} // namespace
+
+std::optional<std::string> bookReadyHTML(std::string_view html)
+{
+    // libxml2's process-wide state is reset after every XSLT transformation, so its users take
+    // turns; and it is reset here too, as there (xslt_handler.h), so that no state this
+    // thread's parse set up outlives it.
+    std::lock_guard lock(XSLTHandler::libraryMutex());
+    std::optional<std::string> ready = readyUnderLock(html);
+    xmlCleanupParser();
+    return ready;
 }
 
 } // namespace tolv::richtext
