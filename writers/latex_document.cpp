@@ -65,6 +65,7 @@ extern "C" void print_latex_document(GString *out, node *tree, scratch_pad *scra
     if (w.complete && (tree == nullptr || tree->key != METADATA)) {
         w.default_preamble = true;
         g_string_append(out, tolv::latex::default_leader(format));
+        g_string_append(out, tolv::latex::default_image_macros());
         g_string_append(out, tolv::latex::default_begin(format));
         w.begun = true;
     }

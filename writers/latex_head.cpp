@@ -89,7 +89,10 @@ void print_metadata(GString *out, node *meta, Writer &w)
     // A complete document that names no preamble of its own gets the shipped one around its
     // definitions, so that what it writes compiles as it stands.
     w.default_preamble = w.complete && !names_latex_input(meta) && !w.begun;
-    if (w.default_preamble) g_string_append(out, default_leader(w.format));
+    if (w.default_preamble) {
+        g_string_append(out, default_leader(w.format));
+        g_string_append(out, default_image_macros());
+    }
     // The keys are printed directly, not through the dispatch: the blank line that ends the
     // head comes after the whole block.
     for (node *key = meta->children; key != nullptr; key = key->next)

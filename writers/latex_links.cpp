@@ -7,6 +7,10 @@
 #include "writers/latex_writer.h"
 #include "writers/link_resolution.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +42,36 @@ const char *attribute_value(node *attributes, const char *name)
     return attribute->children->str;
 }
 
-/* A size as graphicx takes it: a number with a TeX unit (a bare number counts as points, as
- * pixels do), or a percentage. Anything else is no size, so the default applies. */
+/* A length in a unit TeX reads, by its size in big points (1/72 inch); the font-relative
+ * units have none. */
+struct Unit {
+    const char *name;
+    double big_points;
+};
+constexpr Unit tex_units[] = {{"pt", 72.0 / 72.27},
+                              {"bp", 1},
+                              {"mm", 72.0 / 25.4},
+                              {"cm", 72.0 / 2.54},
+                              {"in", 72},
+                              {"pc", 12 * 72.0 / 72.27},
+                              {"dd", 1238.0 / 1157 * 72.0 / 72.27},
+                              {"cc", 12 * 1238.0 / 1157 * 72.0 / 72.27},
+                              {"sp", 72.0 / 72.27 / 65536},
+                              {"em", 0},
+                              {"ex", 0}};
+
+/* Pixels as a screen shows them: 96 to the inch. */
+constexpr double big_points_per_pixel = 72.0 / 96.0;
+
+/* TeX stops the run at a dimension of 16384pt or more; a larger size is written as this one
+ * (the image macros then bring it down to the line's width anyway). */
+constexpr double largest_big_points = 16000;
+/* The same bound for em and ex, whose size depends on the font: far beyond any page. */
+constexpr double largest_font_relative = 1000;
+
+/* A size as graphicx takes it: a number with a TeX unit (a bare number counts as points),
+ * pixels (made big points), or a percentage. Anything else is no size, so the default
+ * applies. The number is written plainly, since TeX reads no exponent. */
 struct Size {
     enum { none, length, percent } kind = none;
     std::string text;
@@ -52,24 +84,38 @@ Size read_size(const char *written)
     const tolv::OwnedText owned(correct_dimension_units(written));
     const char *value = owned.get();
     if (value == nullptr) return size;
-    char *end = nullptr;
-    const double number = std::strtod(value, &end);
-    if (end != value && number >= 0) {
-        static const char *const units[] = {"pt", "mm", "cm", "in", "ex", "em", "bp", "pc", "dd", "cc", "sp"};
-        if (std::strcmp(end, "%") == 0) {
-            size.kind = Size::percent;
-            size.fraction = number / 100;
-        } else if (*end == '\0') {
-            size.kind = Size::length;
-            size.text = value;
-            size.text.append("pt");
-        } else {
-            for (const char *unit : units)
-                if (std::strcmp(end, unit) == 0) {
-                    size.kind = Size::length;
-                    size.text = value;
-                }
-        }
+    // Read and written in the C locale's form whatever the host's locale: TeX reads '.'.
+    double number = 0;
+    const char *value_end = value + std::strlen(value);
+    const auto [stop, error] = std::from_chars(value, value_end, number, std::chars_format::fixed);
+    if (error != std::errc() || !(number >= 0) || !std::isfinite(number)) return size;
+    const char *end = stop;
+    if (std::strcmp(end, "%") == 0) {
+        size.kind = Size::percent;
+        size.fraction = number / 100;
+        return size;
+    }
+    // correct_dimension_units made a final "px" into "pt": pixels are read from the original.
+    const size_t length = std::strlen(value);
+    const bool pixels = length >= 2 && std::strlen(written) == length &&
+                        std::tolower(static_cast<unsigned char>(written[length - 2])) == 'p' &&
+                        std::tolower(static_cast<unsigned char>(written[length - 1])) == 'x';
+    const char *unit = pixels ? "bp" : *end == '\0' ? "pt" : end;
+    if (pixels) number *= big_points_per_pixel;
+    for (const Unit &known : tex_units) {
+        if (std::strcmp(unit, known.name) != 0) continue;
+        const double largest =
+            known.big_points > 0 ? largest_big_points / known.big_points : largest_font_relative;
+        char text[32]; // the largest number is 16000 / (1/65536 pt in bp), twelve digits and two
+        const auto written_to = std::to_chars(text, text + sizeof text, std::min(number, largest),
+                                              std::chars_format::fixed, 2);
+        if (written_to.ec != std::errc()) return size;
+        size.kind = Size::length;
+        size.text.assign(text, written_to.ptr);
+        // 200.00 is written 200, and 0.50 is 0.5.
+        while (size.text.back() == '0') size.text.pop_back();
+        if (size.text.back() == '.') size.text.pop_back();
+        size.text.append(unit);
     }
     return size;
 }

@@ -166,6 +166,23 @@ void print_glossary_term(GString *out, node *term, Writer &)
     g_string_append(out, "},description={");
 }
 
+/* What joins a citation to the text before it: a tie ("~") or a space, in place of the
+ * spaces the text ends with (a space and a tie would print as two spaces), or nothing where
+ * the citation begins a line. */
+void join_to_text_before(GString *out, const char *joiner)
+{
+    size_t end = out->len;
+    while (end > 0 && (out->str[end - 1] == ' ' || out->str[end - 1] == '\t')) --end;
+    // A control space ("\ ") keeps its space: a bare backslash would join the tie.
+    size_t backslashes = 0;
+    while (backslashes < end && out->str[end - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) ++end;
+    out->len = end;
+    out->str[end] = '\0';
+    if (backslashes % 2 == 1) return;
+    if (end > 0 && out->str[end - 1] != '\n') g_string_append(out, joiner);
+}
+
 void print_citation(GString *out, node *citation, Writer &w)
 {
     if (citation->link_data == nullptr || citation->link_data->label == nullptr) return;
@@ -173,7 +190,8 @@ void print_citation(GString *out, node *citation, Writer &w)
     std::string key = citation->link_data->label;
     const bool not_cited = citation->key == NOTCITED;
     const int number = note_number_for_label(key.c_str(), scratch);
-    const char *command = "~\\citep";
+    const char *joiner = "~";
+    const char *command = "\\citep";
     if (number > 0) {
         if (node *note = cite_used_note(scratch, number)) {
             // The entry is found by cleaned or label form: cite it by the key its \bibitem has.
@@ -182,14 +200,17 @@ void print_citation(GString *out, node *citation, Writer &w)
         if (number > scratch->max_footnote_number) scratch->max_footnote_number = number;
     } else if (!not_cited && !key.empty() && key.back() == ';') {
         key.pop_back();
-        command = " \\citet";
+        joiner = " ";
+        command = "\\citet";
     }
     if (not_cited) {
-        g_string_append(out, "~\\nocite{");
+        // \nocite prints nothing: the text's own space stays, and nothing is added to it.
+        g_string_append(out, "\\nocite{");
         print_key(out, key.c_str());
         g_string_append(out, "}");
         return;
     }
+    join_to_text_before(out, joiner);
     g_string_append(out, command);
     if (citation->children != nullptr) print_optional_argument(out, print_to_string(citation->children, w));
     g_string_append(out, "{");

@@ -8,6 +8,7 @@ namespace tolv::latex::resources {
 extern const char report_leader[];
 extern const char memoir_leader[];
 extern const char beamer_leader[];
+extern const char images[];
 extern const char begin[];
 extern const char beamer_begin[];
 extern const char footer[];
@@ -23,6 +24,11 @@ const char *default_leader(int format)
     case BEAMER_FORMAT: return resources::beamer_leader;
     default: return resources::report_leader;
     }
+}
+
+const char *default_image_macros()
+{
+    return resources::images;
 }
 
 const char *default_begin(int format)

@@ -10,6 +10,8 @@ namespace tolv::latex {
 // For LATEX_FORMAT (the report class), MEMOIR_FORMAT and BEAMER_FORMAT.
 const char *default_leader(int format);
 const char *default_begin(int format);
+// What follows every leader: the image macros, which need the leader's graphicx.
+const char *default_image_macros();
 const char *default_footer(int format);
 
 } // namespace tolv::latex

@@ -88,6 +88,42 @@ TEST_P(EveryFeature, CompilesAndHoldsEveryBlock)
     EXPECT_NE(pdf.urls.find("http://example.com/docs"), std::string::npos);
 }
 
+// The example's picture is an SVG, which pdflatex cannot read: beside it alone, the run goes on
+// with the name in a box; with a PNG of the same name, that is included instead.
+TEST_P(EveryFeature, AnSvgImageNeverStopsTheRun)
+{
+    SKIP_WITHOUT_TEX();
+    const std::string source =
+        convert(example("every-feature.md"), GetParam().format, kFlags | FLAG_CRITIC);
+    const std::pair<std::string, std::string> svg{"lighthouse.svg", example("lighthouse.svg")};
+    const Compiled boxed = compile(source, 1, {svg});
+    ASSERT_TRUE(boxed.ok) << first_error(boxed.log);
+    EXPECT_NE(boxed.text.find("lighthouse.svg"), std::string::npos);
+    EXPECT_EQ(boxed.log.find("Overfull"), std::string::npos) << boxed.log;
+    const Compiled included = compile(source, 1, {svg, {"lighthouse.png", tiny_png()}});
+    ASSERT_TRUE(included.ok) << first_error(included.log);
+    EXPECT_NE(included.log.find("lighthouse.png"), std::string::npos) << included.log;
+    EXPECT_EQ(included.text.find("lighthouse.svg"), std::string::npos);
+    EXPECT_EQ(included.log.find("Overfull"), std::string::npos) << included.log;
+}
+
+// Sizes past the page: a wide image is brought to the line,
+// a tall one to the page or the frame, and a missing one shows its name as written.
+TEST_P(EveryFeature, ImagesStayOnThePage)
+{
+    SKIP_WITHOUT_TEX();
+    const std::string document =
+        "Title: Sizes\n\n### Slide\n\n![Tall][t]\n\n### Wide\n\n![Wide][w]\n\n"
+        "### Inline\n\nText ![missing](my%20pic_1\xC3\xB8.png) text.\n\n"
+        "[t]: p.png width=100px height=3000px\n"
+        "[w]: p.png width=2000px height=10px\n";
+    const Compiled pdf = compile(convert(document, GetParam().format), 1, {{"p.png", tiny_png()}});
+    ASSERT_TRUE(pdf.ok) << first_error(pdf.log);
+    EXPECT_EQ(pdf.log.find("Overfull"), std::string::npos) << pdf.log;
+    EXPECT_EQ(pdf.log.find("Float too large"), std::string::npos) << pdf.log;
+    EXPECT_NE(pdf.text.find("my%20pic_1\xC3\xB8.png"), std::string::npos) << pdf.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, EveryFeature,
                          ::testing::Values(Variant{"report", LATEX_FORMAT},
                                            Variant{"memoir", MEMOIR_FORMAT},

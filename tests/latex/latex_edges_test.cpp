@@ -139,15 +139,15 @@ TEST(EdgeArguments, BracketsInLocatorsAndTerms)
     node *citation = mk_node(CITATIONREFERENCE);
     citation->link_data = mk_link_data("k", nullptr, nullptr, nullptr);
     citation->children = mk_list(LIST, mk_str("p. ]3["));
-    GString *out = g_string_new(nullptr);
+    GString *out = g_string_new("See ");
     print_latex_node(out, citation, scratch);
     const std::string cited = out->str;
     g_string_free(out, true);
     free_node_tree(citation);
     free_scratch_pad(scratch);
-    EXPECT_EQ(cited, "~\\citep[{p. {]}3[}]{k}");
+    EXPECT_EQ(cited, "See~\\citep[{p. {]}3[}]{k}");
     const std::string source = std::string(tolv::latex::default_leader(LATEX_FORMAT)) +
-                               tolv::latex::default_begin(LATEX_FORMAT) + "See" + cited +
+                               tolv::latex::default_begin(LATEX_FORMAT) + cited +
                                ".\n\\begin{thebibliography}{0}\n\\bibitem{k} Entry.\n"
                                "\\end{thebibliography}\n\\end{document}\n";
     const Compiled pdf = compile(source);

@@ -107,8 +107,13 @@ TEST(LatexImages, OptionsPathsAndPlaces)
     check({
         {"half width", "![a][p]\n\n[p]: p.png width=\"50%\"\n", LATEX_FORMAT, kFlags,
          {"keepaspectratio,width=0.5000\\textwidth,height=0.75\\textheight"}, {}},
-        {"pixels become points", "![a][p]\n\n[p]: p.png width=200PX height=100px\n", LATEX_FORMAT, kFlags,
-         {"[width=200pt,height=100pt]"}, {}},
+        {"pixels are 96 to the inch", "![a][p]\n\n[p]: p.png width=200PX height=100px\n", LATEX_FORMAT, kFlags,
+         {"[width=150bp,height=75bp]"}, {}},
+        {"fractions are written plainly", "![a][p]\n\n[p]: p.png width=0.5in height=3px\n", LATEX_FORMAT,
+         kFlags, {"[width=0.5in,height=2.25bp]"}, {}},
+        // TeX stops at 16384pt and reads no exponent.
+        {"a size past TeX's largest is the largest", "![a][p]\n\n[p]: p.png width=99999in height=1e9em\n",
+         LATEX_FORMAT, kFlags, {"[keepaspectratio,width=222.22in,height=0.75\\textheight]"}, {}},
         {"a bare number is points", "![a][p]\n\n[p]: p.png width=50\n", LATEX_FORMAT, kFlags,
          {"keepaspectratio,width=50pt,height=0.75\\textheight"}, {}},
         {"a size that is none falls back", "![a][p]\n\n[p]: p.png width=wide\n", LATEX_FORMAT, kFlags,
@@ -125,9 +130,13 @@ TEST(LatexImages, OptionsPathsAndPlaces)
 TEST(LatexNotes, CitationsGlossaryAndBibliography)
 {
     check({
-        {"external citation", "A [#key].\n", LATEX_FORMAT, kFlags, {"A ~\\citep{key}."}, {"thebibliography"}},
-        {"textual citation", "A [#key;].\n", LATEX_FORMAT, kFlags, {"A  \\citet{key}."}, {}},
-        {"keys are safe names", "A [#a%b c].\n", LATEX_FORMAT, kFlags, {"~\\citep{a=25b=20c}"}, {}},
+        {"external citation", "A [#key].\n", LATEX_FORMAT, kFlags, {"A~\\citep{key}."}, {"thebibliography"}},
+        {"textual citation", "A [#key;].\n", LATEX_FORMAT, kFlags, {"A \\citet{key}."}, {}},
+        {"keys are safe names", "A [#a%b c].\n", LATEX_FORMAT, kFlags, {"A~\\citep{a=25b=20c}"}, {}},
+        {"no tie at a paragraph's start", "x\n\n[#key] said it.\n", LATEX_FORMAT, kFlags,
+         {"\n\\citep{key} said"}, {"~\\citep"}},
+        {"no tie where nothing is cited", "A [Not cited][#key] b.\n", LATEX_FORMAT, kFlags,
+         {"A \\nocite{key} b."}, {"~"}},
         {"footnotes alone make no bibliography", "Title: T\n\nA[^n].\n\n[^n]: Note.\n", LATEX_FORMAT, kFlags,
          {"\\footnote{Note.}"}, {"thebibliography"}},
         {"bibliography without metadata", "A [#r].\n\n[#r]: Entry.\n", LATEX_FORMAT, kFlags,
