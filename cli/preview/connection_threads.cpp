@@ -59,14 +59,15 @@ void ConnectionThreads::enqueue(std::function<void()> connection)
         waiting_.push_back(std::move(connection));
         return;
     }
+    reapEnded();
     ++running_;
-    lock.unlock();
     try {
         // A copy, so that the connection is still at hand when no thread can be made.
-        std::thread([this, connection]() mutable { serve(std::move(connection)); }).detach();
+        std::thread thread([this, connection]() mutable { serve(std::move(connection)); });
+        const std::thread::id id = thread.get_id();
+        threads_.emplace(id, std::move(thread));
     } catch (const std::system_error &) {
         // No thread to be had: the connection waits for one that ends.
-        lock.lock();
         --running_;
         if (running_ == 0) {
             // None will end: serve it here rather than never.
@@ -85,14 +86,27 @@ void ConnectionThreads::serve(std::function<void()> connection)
         std::lock_guard<std::mutex> lock(mutex_);
         if (waiting_.empty()) {
             --running_;
-            // Notified under the lock: once shutdown sees none running, no thread touches this
-            // object again.
+            ended_.push_back(std::this_thread::get_id());
             finished_.notify_all();
             return;
         }
         connection = std::move(waiting_.front());
         waiting_.pop_front();
     }
+}
+
+// Threads are joined, never left to end by themselves: what a thread holds until its very end
+// (libxml2's state of the thread, freed as it exits) is then freed before the server is gone.
+void ConnectionThreads::reapEnded()
+{
+    // Every ended thread was filed: enqueue files a thread before it lets go of the lock the
+    // thread needs to say it ended.
+    for (const std::thread::id id : ended_) {
+        auto found = threads_.find(id);
+        found->second.join();
+        threads_.erase(found);
+    }
+    ended_.clear();
 }
 
 void ConnectionThreads::shutdown()
@@ -104,6 +118,9 @@ void ConnectionThreads::shutdown()
         cutConnectionsOn(port_);
         lock.lock();
     }
+    for (auto &[id, thread] : threads_) thread.join();
+    threads_.clear();
+    ended_.clear();
 }
 
 } // namespace tolv::preview

@@ -22,6 +22,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
+#include <thread>
+#include <vector>
 #include <mutex>
 
 namespace tolv::preview {
@@ -43,12 +46,15 @@ public:
 
 private:
     void serve(std::function<void()> connection);
+    void reapEnded();  // under the lock
 
     int port_;
     std::mutex mutex_;
     std::condition_variable finished_;
     std::deque<std::function<void()>> waiting_;
     size_t running_ = 0;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread::id> ended_;  // threads done serving, to be joined
 };
 
 } // namespace tolv::preview

@@ -122,6 +122,10 @@ std::optional<BundleInfo> readBundleInfo(const std::string& infoPlistPath, std::
         }
     }
     xmlFreeDoc(document);
+    // Released as after every transformation: libxml2 takes the thread that sets its state up
+    // for its main thread and gives every other thread a state of its own, which a later
+    // release strands; left set up here, the first thread to convert would leak one.
+    xmlCleanupParser();
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/preview/preview_server.h"
 
 #include <httplib.h>
+#include <libxml/parser.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
@@ -259,6 +260,10 @@ std::string Server::page(unsigned long long& version) {
     for (const std::string &reference : localReferences(made)) {
         if (auto path = resolveServedPath(folder_, "/" + reference)) referenced_.insert(*path);
     }
+    // Released after use, as the plug-in's transformations release it after each: left set up
+    // by this thread, the next render on another thread would get a state of its own, which
+    // the plug-in's release then strands.
+    xmlCleanupParser();
     PageSettings settings = options_.page;
     const std::string mathJaxFolder = origin_ + secret_ + std::string(kMathJaxPrefix);
     settings.served = ServedPolicy{origin_, mathJaxFolder, true};
