@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -108,6 +109,9 @@ int main(int argc, char **argv)
                    std::vector<const char *>(argv + 5, argv + argc));
     } catch (const std::bad_alloc &) {
         std::fputs("tolv: out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "tolv: %s\n", error.what());
         return 1;
     }
 }

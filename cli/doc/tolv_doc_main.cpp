@@ -1,6 +1,7 @@
 // tolv-doc SUBCOMMAND ...: the text services of Tolv documents on the command line. A command of
 // its own beside tolv, so that no subcommand name can clash with a file name given to tolv.
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -96,8 +97,8 @@ int run(int argc, char **argv)
 
 } // namespace
 
-// Memory running out anywhere (a huge document, a limit set by the user) is a failure with a
-// message, as every other failure is, never an abort.
+// Memory running out anywhere (a huge document, a limit set by the user), or any other error
+// thrown, is a failure with a message, as every other failure is, never an abort.
 int main(int argc, char **argv)
 {
     try {
@@ -105,5 +106,8 @@ int main(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         std::fputs("tolv-doc: out of memory\n", stderr);
         return kExitInputError;
+    } catch (const std::exception &error) {
+        // A text past what a service can hold (an ICU string's 32-bit length), for one.
+        return fail(kExitInputError, error.what());
     }
 }
