@@ -102,6 +102,9 @@ std::string converter_usage()
            "                       input's folder (may be given more than once)\n"
            "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
+           "      --set KEY=VALUE  the metadata KEY has VALUE, as if written at the top of the\n"
+           "                       document (replacing its value there; may be given more than "
+           "once)\n"
            "\n"
            "Syntax:\n"
            "      --compatibility  plain Markdown: no extensions, smart typography or notes\n"
@@ -147,6 +150,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kTree,
         kAllowOutside,
         kListFormats,
+        kSet,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -160,6 +164,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"tree", no_argument, nullptr, kTree},
         {"allow-outside", required_argument, nullptr, kAllowOutside},
         {"list-formats", no_argument, nullptr, kListFormats},
+        {"set", required_argument, nullptr, kSet},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -178,6 +183,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     options.flags = FLAG_SMART | FLAG_NOTES;
     std::optional<int> raw_flags;
     bool format_chosen = false; // by -t
+    std::vector<std::string> settings; // read once the flags are known
     int set = 0, clear = 0;
 
     opterr = 0;  // our own messages, below
@@ -212,6 +218,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
             options.metadata_key = value;
             break;
         case kTree: options.action = Action::Tree; break;
+        case kSet:
+            settings.push_back(value);
+            break;
         case kListFormats:
             options.action = Action::ListFormats;
             break;
@@ -247,6 +256,11 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     }
     for (int k = optind; k < argc; ++k) options.inputs.push_back(argv[k]);
     options.flags = raw_flags ? *raw_flags : ((options.flags | set) & ~clear);
+    for (const std::string &argument : settings) {
+        auto setting = parse_metadata_setting(argument, options.flags, error);
+        if (!setting) return std::nullopt;
+        options.settings.push_back(std::move(*setting));
+    }
     if (options.output && !format_chosen && options.action == Action::Convert &&
         !format_from_output(*options.output, options, error))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert/document_metadata.h"
 #include "cli/convert/service_formats.h"
 
 namespace tolv::cli {
@@ -21,6 +22,7 @@ struct ConverterOptions {
     std::optional<std::string> output; // -o FILE
     std::vector<std::string> inputs;   // empty: standard input
     std::vector<std::string> image_folders; // --allow-outside FOLDER, for -t epub
+    std::vector<MetadataSetting> settings;  // --set KEY=VALUE, in their order
 };
 
 // Reads the arguments (without the program name). On a usage error returns nullopt with the

@@ -1,6 +1,8 @@
 #include "cli/convert/input_text.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "tolv/owned_text.h"
@@ -20,6 +22,14 @@ OwnedText decoded_input_text(const std::string &name, const std::string &bytes)
         std::fputs(message.c_str(), stderr);
     }
     return text;
+}
+
+OwnedText owned_text_copy(const std::string &text)
+{
+    OwnedText copy(static_cast<char *>(std::malloc(text.size() + 1)));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
 }
 
 std::string decoded_input(const std::string &name, const std::string &bytes)

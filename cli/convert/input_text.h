@@ -18,6 +18,10 @@ std::string decoded_input(const std::string &name, const std::string &bytes);
 // handed (tolv_markdown_to_string_status_handed) instead of lent.
 tolv::OwnedText decoded_input_text(const std::string &name, const std::string &bytes);
 
+// A malloc'ed copy of `text` (which holds no NUL) in the form decoded_input_text gives. Throws
+// std::bad_alloc when there is no memory for it.
+tolv::OwnedText owned_text_copy(const std::string &text);
+
 } // namespace tolv::cli
 
 #endif

@@ -29,14 +29,16 @@ const ServiceFormat *service_format_named(std::string_view name);
 // Every row, in the order of the help.
 std::span<const ServiceFormat> service_formats();
 
-// Converts the input `input` ("-": standard input) through the services library, the input's
-// folder (the current one for standard input) holding what the document refers to, and writes
-// the result to `output` (standard output when empty): this process becomes the services
-// helper, which reads the input and writes the result as `tolv` would. Returns only when the
-// helper cannot be run, with the exit status of that failure (the message on standard error).
-// `image_folders` are the folders besides the input's that images may come from.
+// Converts `text`, the document `input` ("-": standard input) with the input's folder (the
+// current one for standard input) holding what it refers to, through the services library, and
+// writes the result to `output` (standard output when empty): this process becomes the
+// services helper, the text its standard input, which writes the result as `tolv` would.
+// Returns only when the helper cannot be run, with the exit status of that failure (the
+// message on standard error). `image_folders` are the folders besides the input's that images
+// may come from.
 int export_with_service(const ServiceFormat &format, int flags, const std::string &input,
-                        const std::string &output, const std::vector<std::string> &image_folders);
+                        const char *text, const std::string &output,
+                        const std::vector<std::string> &image_folders);
 
 } // namespace tolv::cli
 

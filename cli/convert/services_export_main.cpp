@@ -1,7 +1,8 @@
 // tolv-services-export: the helper `tolv` becomes for the formats of the services library
 // (-t epub, -t rtf). It links that library, and with it the shared conversion library, so that
-// `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: its
-// arguments are the format's -t name, the extension flags, the input ("-": standard input),
+// `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: the text
+// `tolv` read and prepared is its standard input, and its arguments are the format's -t name,
+// the extension flags, the input's name ("-": standard input; its folder holds the images),
 // the output ("" for standard output) and the folders images may come from besides the
 // input's (--allow-outside), checked by `tolv` before it gets here. Messages are
 // `tolv`'s, since they are shown as its own.
@@ -49,7 +50,7 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
         const std::string &output, std::vector<const char *> image_folders)
 {
     std::string error;
-    const auto bytes = tolv::cli::read_input_bytes(input, error);
+    const auto bytes = tolv::cli::read_input_bytes("-", error);
     if (!bytes) {
         std::fprintf(stderr, "tolv: %s\n", error.c_str());
         return 1;

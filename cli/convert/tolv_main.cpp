@@ -76,6 +76,21 @@ Result process(const ConverterOptions &options, OwnedText &text)
     return result;
 }
 
+std::string display_name(const std::string &input)
+{
+    return input == "-" ? std::string("standard input") : input;
+}
+
+// The --set pairs written into the text, in their order (a later one for the same key wins).
+bool apply_settings(const ConverterOptions &options, OwnedText &text)
+{
+    std::string edited(text.get());
+    for (const tolv::cli::MetadataSetting &setting : options.settings)
+        if (!tolv::cli::set_metadata(edited, setting, options.flags)) return false;
+    text = tolv::cli::owned_text_copy(edited);
+    return true;
+}
+
 int usage_error(const std::string &message)
 {
     say("tolv: " + message + "\nTry 'tolv --help' for more information.\n");
@@ -121,14 +136,6 @@ int run(int argc, char **argv)
     if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
         return usage_error("the output " + *options->output + " is one of the inputs");
 
-    // The services helper reads the input itself (standard input included) and writes the
-    // result: this process becomes that program, or says why it cannot.
-    if (options->service) {
-        return tolv::cli::export_with_service(*options->service, options->flags,
-                                              options->inputs.front(), options->output.value_or(""),
-                                              options->image_folders);
-    }
-
     // Every input is read before anything is written: a read error leaves no output at all.
     std::vector<OwnedText> texts;
     for (const auto &name : options->inputs) {
@@ -139,6 +146,21 @@ int run(int argc, char **argv)
         }
         texts.push_back(decoded_input_text(name, *bytes));
     }
+    for (size_t k = 0; k < texts.size() && !options->settings.empty(); ++k) {
+        if (!apply_settings(*options, texts[k])) {
+            say("tolv: cannot read the metadata of " + display_name(options->inputs[k]) +
+                ": the parse gave up\n");
+            return 1;
+        }
+    }
+
+    // The services helper converts the prepared text and writes the result: this process
+    // becomes that program, or says why it cannot.
+    if (options->service) {
+        return tolv::cli::export_with_service(*options->service, options->flags,
+                                              options->inputs.front(), texts.front().get(),
+                                              options->output.value_or(""), options->image_folders);
+    }
 
     // Every input is converted before anything is written: a failed conversion leaves no
     // output (and an existing output file as it was).
@@ -147,8 +169,7 @@ int run(int argc, char **argv)
     for (size_t k = 0; k < texts.size(); ++k) {
         Result result = process(*options, texts[k]);
         if (result.status != TOLV_STATUS_OK) {
-            const std::string &name = options->inputs[k];
-            say("tolv: cannot convert " + (name == "-" ? std::string("standard input") : name) + ": " +
+            say("tolv: cannot convert " + display_name(options->inputs[k]) + ": " +
                 tolv_status_message(result.status) + "\n");
             return 1;
         }
