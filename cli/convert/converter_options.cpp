@@ -96,7 +96,11 @@ std::string converter_usage()
            "Output:\n"
            "  -t, --to FORMAT      the output format (below); without -t, the extension of\n"
            "                       -o FILE names it, and html is the default\n"
-           "  -o, --output FILE    write to FILE instead of standard output (one input only)\n"
+           "  -o, --output FILE    write to FILE instead of standard output (one input, or "
+           "--join)\n"
+           "      --join           convert the inputs as one document: their texts one after the\n"
+           "                       other, blank lines between, the metadata of the first only\n"
+           "                       (paths in the text are read from the first input's folder)\n"
            "      --allow-outside FOLDER\n"
            "                       -t epub: images may come from FOLDER too, not only from the\n"
            "                       input's folder (may be given more than once)\n"
@@ -151,6 +155,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kAllowOutside,
         kListFormats,
         kSet,
+        kJoin,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -165,6 +170,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"allow-outside", required_argument, nullptr, kAllowOutside},
         {"list-formats", no_argument, nullptr, kListFormats},
         {"set", required_argument, nullptr, kSet},
+        {"join", no_argument, nullptr, kJoin},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -221,6 +227,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         case kSet:
             settings.push_back(value);
             break;
+        case kJoin:
+            options.join = true;
+            break;
         case kListFormats:
             options.action = Action::ListFormats;
             break;
@@ -268,8 +277,8 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         error = "--allow-outside names folders of images for a book (-t epub)";
         return std::nullopt;
     }
-    if (options.output && options.inputs.size() > 1) {
-        error = "-o takes a single input file";
+    if (options.output && options.inputs.size() > 1 && !options.join) {
+        error = "-o takes a single input file, or --join to convert the inputs as one";
         return std::nullopt;
     }
     return options;

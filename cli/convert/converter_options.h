@@ -23,6 +23,7 @@ struct ConverterOptions {
     std::vector<std::string> inputs;   // empty: standard input
     std::vector<std::string> image_folders; // --allow-outside FOLDER, for -t epub
     std::vector<MetadataSetting> settings;  // --set KEY=VALUE, in their order
+    bool join = false;                      // --join: the inputs are one text
 };
 
 // Reads the arguments (without the program name). On a usage error returns nullopt with the

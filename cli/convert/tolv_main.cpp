@@ -91,6 +91,18 @@ bool apply_settings(const ConverterOptions &options, OwnedText &text)
     return true;
 }
 
+// Appends a later input of --join: a blank line, then its text without its metadata block (the
+// joined document's metadata is the first input's).
+bool append_without_metadata(std::string &joined, const std::string &text, int flags)
+{
+    const auto block = tolv::cli::metadata_block_length(text, flags);
+    if (!block) return false;
+    if (!joined.empty() && joined.back() != '\n') joined += '\n';
+    if (!joined.empty()) joined += '\n';
+    joined.append(text, *block);
+    return true;
+}
+
 int usage_error(const std::string &message)
 {
     say("tolv: " + message + "\nTry 'tolv --help' for more information.\n");
@@ -128,7 +140,7 @@ int run(int argc, char **argv)
         return finish_stdout(std::string("tolv ") + version.get() + "\n", 0);
     }
     if (options->inputs.empty()) options->inputs.push_back("-");
-    if (options->service && options->inputs.size() > 1)
+    if (options->service && options->inputs.size() > 1 && !options->join)
         return usage_error(std::string("a ") + options->service->name + " result is made from one input");
     if (options->service && options->service->binary && !options->output && isatty(STDOUT_FILENO))
         return usage_error(std::string("refusing to write the binary ") + options->service->name +
@@ -146,10 +158,25 @@ int run(int argc, char **argv)
         }
         texts.push_back(decoded_input_text(name, *bytes));
     }
+    // The names of the texts, for messages: a joined text is one.
+    std::vector<std::string> names;
+    for (const std::string &input : options->inputs) names.push_back(display_name(input));
+    if (options->join && texts.size() > 1) {
+        std::string joined(texts.front().get());
+        for (size_t k = 1; k < texts.size(); ++k) {
+            if (!append_without_metadata(joined, texts[k].get(), options->flags)) {
+                say("tolv: cannot read the metadata of " + names[k] + ": the parse gave up\n");
+                return 1;
+            }
+            texts[k].reset(); // each text is held once
+        }
+        texts.clear();
+        texts.push_back(tolv::cli::owned_text_copy(joined));
+        names = {"the joined inputs"};
+    }
     for (size_t k = 0; k < texts.size() && !options->settings.empty(); ++k) {
         if (!apply_settings(*options, texts[k])) {
-            say("tolv: cannot read the metadata of " + display_name(options->inputs[k]) +
-                ": the parse gave up\n");
+            say("tolv: cannot read the metadata of " + names[k] + ": the parse gave up\n");
             return 1;
         }
     }
@@ -169,8 +196,8 @@ int run(int argc, char **argv)
     for (size_t k = 0; k < texts.size(); ++k) {
         Result result = process(*options, texts[k]);
         if (result.status != TOLV_STATUS_OK) {
-            say("tolv: cannot convert " + display_name(options->inputs[k]) + ": " +
-                tolv_status_message(result.status) + "\n");
+            say("tolv: cannot convert " + names[k] + ": " + tolv_status_message(result.status) +
+                "\n");
             return 1;
         }
         if (result.absent) status = 1;
