@@ -12,7 +12,7 @@ namespace {
 
 // The loader element as the document layer writes it (see document/mathjax.h).
 std::string mathJaxElementStart(const std::string& address) {
-    return "<script type=\"text/javascript\" src=\"" + escapeHTMLAttribute(address) + "\"";
+    return "<script src=\"" + escapeHTMLAttribute(address) + "\"";
 }
 
 size_t headContentStart(const std::string& page) {

@@ -47,8 +47,7 @@ std::string mathJaxLoaderAddress() {
 }
 
 std::string mathJaxMetadataLine(std::string_view address) {
-    return "html header:\t<script type=\"text/javascript\" src=\"" + escapeHTMLAttribute(address) +
-           "\"></script>\n";
+    return "html header:\t<script src=\"" + escapeHTMLAttribute(address) + "\"></script>\n";
 }
 
 }  // namespace tolv

@@ -10,7 +10,7 @@
 //   3. the public content-delivery host, "/mathjax/latest/MathJax.js" and the configuration
 //      query.
 // mathJaxMetadataLine(address) is the metadata line that loads it:
-//   "html header:\t<script type=\"text/javascript\" src=\"ADDRESS\"></script>\n"
+//   "html header:\t<script src=\"ADDRESS\"></script>\n"
 // with the address escaped for the attribute.
 #ifndef TOLV_DOCUMENT_MATHJAX_H
 #define TOLV_DOCUMENT_MATHJAX_H

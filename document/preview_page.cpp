@@ -47,7 +47,7 @@ std::string previewPageOfDocument(TolvString& document, const std::string& path,
     if (head == std::string::npos) head = 0;
     page.insert(head, "</style>");
     page.insert(head, css);
-    page.insert(head, "<style type=\"text/css\">");
+    page.insert(head, "<style>");
     if (!path.empty()) insertFirstInHead(page, baseElementForPath(path));
     return page;
 }

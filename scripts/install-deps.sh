@@ -9,7 +9,7 @@ packages=(
   libicu-dev libxml2-dev libxslt1-dev libzip-dev libglib2.0-dev nlohmann-json3-dev
   libreoffice-writer-nogui jing libxml2-utils poppler-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
-  epubcheck unzip chromium
+  epubcheck unzip chromium default-jre-headless
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   neovim emacs-nox elpa-eglot
@@ -28,4 +28,16 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The Nu HTML checker the HTML tests run: npm's vnu-jar, in a folder of its own (no global npm
+# change), run with the Java above. Node's own npm is used where one is installed.
+vnu_folder=/opt/tolv-vnu
+if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
+  if ! command -v npm >/dev/null; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends npm
+  fi
+  npm install --prefix "$vnu_folder" --no-audit --no-fund vnu-jar
 fi

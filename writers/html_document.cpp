@@ -6,7 +6,7 @@ extern "C" void print_html_document(GString *out, node *tree, scratch_pad *scrat
 {
     // The caller's flag opens the page here; metadata that makes a document complete opens it
     // in the head writer (which then sets `complete`), and either way the closing follows.
-    if (scratch->complete) g_string_append(out, TOLV_HTML_PAGE_OPENING);
+    if (scratch->complete) tolv::html::print_page_opening(out, tree);
     tolv::html::reserve_heading_ids(tree, scratch);
     print_html_node_tree(out, tree, scratch);
     print_html_endnotes(out, scratch);

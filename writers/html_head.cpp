@@ -16,13 +16,69 @@ namespace tolv::html {
 
 namespace {
 
-constexpr const char *document_preamble = TOLV_HTML_PAGE_OPENING;
-
 /* Heading levels HTML knows. A base level from the metadata can push a rank outside them. */
 constexpr int lowest_heading_level = 1;
 constexpr int highest_heading_level = 6;
 
 bool same(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
+
+/* Language names a document may give in place of their tags. */
+struct NamedLanguage {
+    const char *name;
+    const char *tag;
+};
+constexpr NamedLanguage named_languages[] = {
+    {"english", "en"}, {"dutch", "nl"},   {"french", "fr"},     {"german", "de"},
+    {"swedish", "sv"}, {"norwegian", "no"}, {"danish", "da"},   {"spanish", "es"},
+    {"italian", "it"}, {"portuguese", "pt"}, {"finnish", "fi"}, {"polish", "pl"}};
+
+/* The longest language tag kept: a language, script, region and a few variants fit well
+ * within it; anything longer is no tag a reader would act on. */
+constexpr size_t longest_language_tag = 35;
+
+/* Whether the text has the form of a language tag: a primary subtag of two or three letters,
+ * then subtags of one to eight letters or digits, joined by hyphens. */
+bool is_language_tag(const std::string &text) {
+    if (text.size() > longest_language_tag) return false;
+    size_t start = 0;
+    bool primary = true;
+    while (start <= text.size()) {
+        size_t stop = text.find('-', start);
+        if (stop == std::string::npos) stop = text.size();
+        const size_t length = stop - start;
+        if (primary ? length < 2 || length > 3 : length < 1 || length > 8) return false;
+        for (size_t i = start; i < stop; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (!letter && !(!primary && c >= '0' && c <= '9')) return false;
+        }
+        primary = false;
+        start = stop + 1;
+    }
+    return true;
+}
+
+/* The lang attribute's value from the metadata, or empty. */
+std::string page_language(node *tree) {
+    node *meta = tree;
+    if (meta == nullptr || meta->key != METADATA) return {};
+    for (node *key = meta->children; key != nullptr; key = key->next) {
+        if (key->key != METADATAKEY || key->str == nullptr) continue;
+        const tolv::OwnedText label(label_from_string(key->str));
+        if (!same(label.get(), "language")) continue;
+        if (key->children == nullptr || key->children->str == nullptr) return {};
+        std::string value = key->children->str;
+        const size_t begin = value.find_first_not_of(" \t\r\n");
+        if (begin == std::string::npos) return {};
+        value = value.substr(begin, value.find_last_not_of(" \t\r\n") - begin + 1);
+        if (is_language_tag(value)) return value;
+        const tolv::OwnedText name(label_from_string(value.c_str()));
+        for (const NamedLanguage &named : named_languages)
+            if (same(name.get(), named.name)) return named.tag;
+        return {};
+    }
+    return {};
+}
 
 bool is_level_key(const char *key) {
     return same(key, "baseheaderlevel") || same(key, "xhtmlheaderlevel") ||
@@ -48,6 +104,21 @@ void labelize_keys(node *meta) {
 
 } // namespace
 
+void print_page_opening(GString *out, node *tree) {
+    const std::string language = page_language(tree);
+    static constexpr const char opening[] = TOLV_HTML_PAGE_OPENING;
+    const char *element = std::strstr(opening, "<html>");
+    if (language.empty() || element == nullptr) {
+        g_string_append(out, opening);
+        return;
+    }
+    tolv::append_bytes(out, opening, static_cast<size_t>(element - opening));
+    g_string_append(out, "<html lang=\"");
+    print_attribute_text(out, language.c_str());
+    g_string_append(out, "\">");
+    g_string_append(out, element + std::strlen("<html>"));
+}
+
 void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
     /* Keys take their label form in every mode; is_html_complete_doc does that as it asks. */
     const bool complete_by_metadata = is_html_complete_doc(meta);
@@ -56,7 +127,7 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
         return;
     }
     if (!scratch->complete && complete_by_metadata) {
-        g_string_append(out, document_preamble);
+        print_page_opening(out, meta);
         scratch->complete = true;
     }
     scratch->head_closed = true;

@@ -4,6 +4,8 @@
  */
 #include "writers/html_writer.h"
 
+#include "tolv/owned_text.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -37,26 +39,48 @@ const char *column_line(char letter) {
 void print_table(GString *out, node *table, scratch_pad *scratch) {
     pad(out, 2, scratch);
     g_string_append(out, "<table>\n");
-    print_html_node_tree(out, table->children, scratch);
+    node *rest = table->children;
+    if (rest != nullptr && rest->key == TABLECAPTION) {
+        print_table_caption(out, rest, scratch);
+        while (rest != nullptr && rest->key == TABLECAPTION) rest = rest->next;
+    }
+    print_html_node_tree(out, rest, scratch);
     g_string_append(out, "</table>\n");
     scratch->padded = 1;
 }
 
-void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
+namespace {
+
+/* The id a caption is found by: its label, else a label made from its text. */
+char *caption_id(node *caption) {
     node *first = caption->children;
-    char *id = first != nullptr && first->key == CAPTIONLABEL
-                   ? label_from_string(first->str != nullptr ? first->str : "")
-                   : label_from_node_tree(first);
-    // A caption without letters has no id: an empty one would be no name at all.
-    if (id != nullptr && *id != '\0') {
-        g_string_append(out, "<caption id=\"");
-        print_attribute_text(out, id);
-        g_string_append(out, "\">");
-    } else {
-        g_string_append(out, "<caption>");
+    return first != nullptr && first->key == CAPTIONLABEL
+               ? label_from_string(first->str != nullptr ? first->str : "")
+               : label_from_node_tree(first);
+}
+
+} // namespace
+
+/* A table has one caption element. The captions written above and below it (they follow one
+ * another at the start of its children) all go into it, in that order and a line apart, each
+ * keeping its id: the first on the caption, the others on a span of their own. */
+void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
+    for (node *part = caption; part != nullptr && part->key == TABLECAPTION; part = part->next) {
+        const bool first = part == caption;
+        const tolv::OwnedText id(caption_id(part));
+        const char *element = first ? "caption" : "span";
+        if (!first) g_string_append(out, "<br/>");
+        // A caption without letters has no id: an empty one would be no name at all.
+        if (id != nullptr && *id != '\0') {
+            g_string_append_printf(out, "<%s id=\"", element);
+            print_attribute_text(out, id.get());
+            g_string_append(out, "\">");
+        } else {
+            g_string_append_printf(out, "<%s>", element);
+        }
+        print_html_node_tree(out, part->children, scratch);
+        if (!first) g_string_append(out, "</span>");
     }
-    std::free(id);
-    print_html_node_tree(out, first, scratch);
     g_string_append(out, "</caption>\n");
 }
 

@@ -33,6 +33,11 @@ void print_attribute_text(GString *out, const char *text);
 /* The random choice of the e-mail obfuscation: true picks the hexadecimal reference. */
 bool obfuscation_picks_hex();
 
+/* The opening of a complete page (TOLV_HTML_PAGE_OPENING), its html element with the lang
+ * attribute of the metadata's "Language" key when the value is a language tag (or a language
+ * named in English that has one). `tree` is the document, or its metadata block alone. */
+void print_page_opening(GString *out, node *tree);
+
 /* Document head: METADATA, METADATAKEY, METADATAVALUE. */
 void print_metadata(GString *out, node *meta, scratch_pad *scratch);
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch);

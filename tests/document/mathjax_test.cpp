@@ -33,7 +33,7 @@ TEST(MathJaxAddress, ConfiguredThenLocalThenPublic) {
 
 TEST(MathJaxAddress, MetadataLineEscapesTheAddress) {
     EXPECT_EQ(mathJaxMetadataLine("https://h/MathJax.js?a=1&b=\"2\""),
-              "html header:\t<script type=\"text/javascript\" "
+              "html header:\t<script "
               "src=\"https://h/MathJax.js?a=1&amp;b=&quot;2&quot;\"></script>\n");
 }
 
@@ -42,7 +42,7 @@ TEST_F(DocumentTest, MathJaxLineMakesACompleteDocument) {
     defaults.setBool("addMathJax", true);
     defaults.setString("mathJaxURL", "https://math.example/MathJax.js");
     const std::string element =
-        "<script type=\"text/javascript\" src=\"https://math.example/MathJax.js\"></script>";
+        "<script src=\"https://math.example/MathJax.js\"></script>";
 
     // Without metadata the line is a metadata block of its own.
     auto plain = document("Math $x^2$ here.\n");

@@ -128,3 +128,37 @@ TEST(HtmlHead, WriterStateStaysOutOfTheFlagWord) {
         free_scratch_pad(scratch);
     }
 }
+
+// The page's html element takes its lang from the "Language" key, when the value is a language
+// tag or a language named in English; any other value gives no lang (a wrong one would mislead
+// screen readers and spelling checkers), and the key stays a meta element either way.
+TEST(HtmlHead, LanguageKeyGivesThePageItsLang) {
+    const struct {
+        const char *value;
+        const char *element;
+    } cases[] = {
+        {"en", "<html lang=\"en\">"},
+        {"  pt-BR ", "<html lang=\"pt-BR\">"},
+        {"zh-Hant-TW", "<html lang=\"zh-Hant-TW\">"},
+        {"German", "<html lang=\"de\">"},
+        {"Specials # $ %", "<html>"},
+        {"e", "<html>"},
+        {"en--GB", "<html>"},
+        {"en-", "<html>"},
+        {"en-toolongsub", "<html>"},
+        {"12", "<html>"},
+        {"en\"x", "<html>"},
+    };
+    for (int flags : {0, static_cast<int>(FLAG_COMPLETE)}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.value) + (flags != 0 ? " (asked complete)" : ""));
+            const std::string source = std::string("Title: T\nLanguage: ") + c.value + "\n\nx\n";
+            char *out = markdown_to_string(source.c_str(), flags, HTML_FORMAT);
+            ASSERT_NE(out, nullptr);
+            const std::string page = out;
+            std::free(out);
+            EXPECT_EQ(page.rfind(std::string("<!DOCTYPE html>\n") + c.element + "\n<head>\n", 0), 0u) << page;
+            EXPECT_NE(page.find("<meta name=\"language\""), std::string::npos);
+        }
+    }
+}

@@ -34,10 +34,10 @@ TEST(ContentPolicy, BlocksScriptsAndComesFirstInTheHead) {
 TEST(ContentPolicy, OnlyTheMathJaxLoaderGetsTheNonce) {
     const std::string address = "file:///usr/share/javascript/mathjax/MathJax.js?config=X";
     const std::string loader =
-        "<script type=\"text/javascript\" src=\"" + address + "\"></script>";
+        "<script src=\"" + address + "\"></script>";
     std::string page = "<html><head>" + loader + "<script src=\"evil.js\"></script></head></html>";
     std::string guarded = preview::withContentSecurityPolicy(page, address, "abc123");
-    EXPECT_NE(guarded.find("<script nonce=\"abc123\" type=\"text/javascript\" src=\"" + address + "\">"),
+    EXPECT_NE(guarded.find("<script nonce=\"abc123\" src=\"" + address + "\">"),
               std::string::npos) << guarded;
     EXPECT_NE(guarded.find("<script src=\"evil.js\">"), std::string::npos);
     EXPECT_NE(guarded.find("script-src &#39;nonce-abc123&#39; &#39;strict-dynamic&#39;"),

@@ -54,7 +54,7 @@ protected:
 
     // What GeneratePreviewForURL puts first in the head, and in front of "</head>".
     static std::string base(const std::string& url) { return "<head><base href=\"" + url + "\"/>\n"; }
-    static std::string insertion() { return "<style type=\"text/css\">" + cssText + "</style></head>"; }
+    static std::string insertion() { return "<style>" + cssText + "</style></head>"; }
 
     static inline preview::GeneratorBundle* bundle = nullptr;
     static inline std::string cssText;
