@@ -9,10 +9,11 @@ include(CMakePackageConfigHelpers)
 install(TARGETS tolv EXPORT TolvTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The library's interface. tolv/services.h and tolv/bounded_read.h stand beside it for our own
+# commands, which reach the library through these headers only, and are not installed.
 install(FILES ${PROJECT_SOURCE_DIR}/include/tolv/tolv.h
               ${PROJECT_SOURCE_DIR}/include/tolv/compat.h
               ${PROJECT_SOURCE_DIR}/include/tolv/owned_text.h
-              ${PROJECT_SOURCE_DIR}/include/tolv/bounded_read.h
               ${PROJECT_BINARY_DIR}/include/tolv/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tolv)
 install(EXPORT TolvTargets NAMESPACE Tolv:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tolv)
