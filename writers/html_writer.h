@@ -6,8 +6,8 @@
  * are declared in writers/writers.h. Everything here prints into the caller's buffer and keeps its state in the
  * scratch pad; nothing is global.
  */
-#ifndef TOLV_LIBRARY_HTML_WRITER_H
-#define TOLV_LIBRARY_HTML_WRITER_H
+#ifndef TOLV_WRITERS_HTML_WRITER_H
+#define TOLV_WRITERS_HTML_WRITER_H
 
 #include "library/gstring.h"
 #include "library/nodes.h"

@@ -1,7 +1,8 @@
 /* services.h — the C entry points of the tools' services library (libtolv-services), which
- * programs that link only libtolv load at run time (dlopen) for the formats the conversion
- * library does not write itself. The services library is private to the tools: this header
- * is not installed.
+ * the helper tolv-services-export links and calls, by the symbol named in its row of
+ * cli/convert/service_formats.cpp, for the formats the conversion library does not write itself
+ * (tolv, which links only the core, becomes that helper for them). The services library is
+ * private to the tools: this header is not installed.
  *
  * Every export function has the same form:
  *   int f(const char *text, int flags, const char *base_folder, const char *const *image_folders,
