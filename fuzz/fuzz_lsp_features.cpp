@@ -1,14 +1,16 @@
-// Fuzz target: every request of the language server's feature table over arbitrary text at
-// arbitrary positions. The first four bytes are two positions (line and character, a byte
-// each, the character doubled so that it also passes line ends), the next two the formatting
-// options (a bit for each flag, the tab size), two more are kept; the rest is the text as
-// UTF-16 units read in pairs of bytes, so unpaired surrogates and every kind of line break
-// occur. A handler may refuse a position with an invalid-params error, nothing else; every
-// range it answers lies inside the text, folds and tokens lie on its lines, and edits apply.
+// Fuzz target: the language server's diagnostics and every request of its feature table over
+// arbitrary text at arbitrary positions. The first four bytes are two positions (line and
+// character, a byte each, the character doubled so that it also passes line ends), the next
+// two the formatting options (a bit for each flag, the tab size), two more are kept; the rest
+// is the text as UTF-16 units read in pairs of bytes, so unpaired surrogates and every kind of
+// line break occur. A handler may refuse a position with an invalid-params error, nothing
+// else; every range it answers lies inside the text, folds and tokens lie on its lines, and
+// edits apply.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "cli/doc/lsp/diagnostics.h"
 #include "cli/doc/lsp/lsp_features.h"
 #include "cli/doc/lsp/open_document.h"
 #include "platform/log.h"
@@ -98,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            {"trimTrailingWhitespace", (data[4] & 2) != 0},
                            {"insertFinalNewline", (data[4] & 4) != 0},
                            {"trimFinalNewlines", (data[4] & 8) != 0}}}};
+    // The diagnostics of the text: every range inside it, as the requests' are.
+    checkRanges(document, documentDiagnostics(document));
     for (const FeatureMethod& method : featureMethods()) {
         Json answer;
         try {
