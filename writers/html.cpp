@@ -28,6 +28,7 @@ namespace {
 void close_head_if_needed(GString *out, node *n, scratch_pad *scratch) {
     if (!scratch->complete || scratch->head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
+    print_fallback_title(out, n);
     g_string_append(out, TOLV_HTML_HEAD_TO_BODY);
     scratch->head_closed = true;
 }

@@ -58,6 +58,43 @@ bool is_language_tag(const std::string &text) {
     return true;
 }
 
+/* A title made from a heading is for a tab or a window: this many bytes are plenty. */
+constexpr size_t longest_fallback_title = 200;
+/* Markup nested past this depth in a heading adds nothing to its title. */
+constexpr int deepest_title_markup = 32;
+
+void collect_title_text(node *list, std::string &text, int depth)
+{
+    if (depth > deepest_title_markup) return;
+    for (node *n = list; n != nullptr && text.size() < longest_fallback_title; n = n->next) {
+        switch (n->key) {
+        case STR:
+        case CODE:
+            if (n->str != nullptr) text += n->str;
+            break;
+        case SPACE: text += ' '; break;
+        case APOSTROPHE: text += '\''; break;
+        case ELLIPSIS: text += "..."; break;
+        case ENDASH: text += "\u2013"; break;
+        case EMDASH: text += "\u2014"; break;
+        case SINGLEQUOTED:
+        case DOUBLEQUOTED: {
+            const char mark = n->key == SINGLEQUOTED ? '\'' : '"';
+            text += mark;
+            collect_title_text(n->children, text, depth + 1);
+            text += mark;
+            break;
+        }
+        case EMPH:
+        case STRONG:
+        case LINK:
+        case SUPERSCRIPT:
+        case SUBSCRIPT: collect_title_text(n->children, text, depth + 1); break;
+        default: break; // labels, notes, citations, raw HTML and math name nothing here
+        }
+    }
+}
+
 /* The lang attribute's value from the metadata, or empty. */
 std::string page_language(node *tree) {
     node *meta = tree;
@@ -119,6 +156,33 @@ void print_page_opening(GString *out, node *tree) {
     g_string_append(out, element + std::strlen("<html>"));
 }
 
+void print_fallback_title(GString *out, node *body)
+{
+    if (std::strstr(out->str, "<title") != nullptr) return;
+    node *heading = nullptr;
+    // A section's first child is its heading: one step down is enough.
+    for (node *n = body; n != nullptr && heading == nullptr; n = n->next) {
+        node *candidate = n->key == HEADINGSECTION ? n->children : n;
+        if (candidate != nullptr && candidate->key >= H1 && candidate->key <= H6) heading = candidate;
+    }
+    if (heading == nullptr) return;
+    std::string text;
+    collect_title_text(heading->children, text, 0);
+    for (char &c : text)
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+    if (text.size() > longest_fallback_title) {
+        size_t cut = longest_fallback_title;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+    }
+    const size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos) return;
+    text = text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+    g_string_append(out, "\t<title>");
+    print_attribute_text(out, text.c_str());
+    g_string_append(out, "</title>\n");
+}
+
 void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
     /* Keys take their label form in every mode; is_html_complete_doc does that as it asks. */
     const bool complete_by_metadata = is_html_complete_doc(meta);
@@ -132,7 +196,10 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
     }
     scratch->head_closed = true;
     print_html_node_tree(out, meta->children, scratch);
-    if (scratch->complete) g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
+    if (scratch->complete) {
+        print_fallback_title(out, meta->next);
+        g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
+    }
 }
 
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {

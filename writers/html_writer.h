@@ -38,6 +38,10 @@ bool obfuscation_picks_hex();
  * named in English that has one). `tree` is the document, or its metadata block alone. */
 void print_page_opening(GString *out, node *tree);
 
+/* A complete page needs a title element: where its head has none when the head closes, the
+ * plain text of the first heading of `body` (the nodes after the head) gives one. */
+void print_fallback_title(GString *out, node *body);
+
 /* Document head: METADATA, METADATAKEY, METADATAVALUE. */
 void print_metadata(GString *out, node *meta, scratch_pad *scratch);
 void print_metadata_key(GString *out, node *key, scratch_pad *scratch);

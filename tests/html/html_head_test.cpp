@@ -162,3 +162,41 @@ TEST(HtmlHead, LanguageKeyGivesThePageItsLang) {
         }
     }
 }
+
+// A complete page must have a title element: without a Title key it takes the plain text of
+// the first heading, and nothing when there is no heading (no text would name the page).
+TEST(HtmlHead, PageWithoutTitleTakesTheFirstHeading) {
+    std::string two_byte_letters;
+    for (int i = 0; i < 150; ++i) two_byte_letters += "\xC3\xB8";
+    const struct {
+        const char *name;
+        std::string source;
+        std::string title;  // the one title element expected, empty for none
+    } cases[] = {
+        {"heading text without markup, label or note",
+         "# A *marked* `code` \"quoted\" heading[^n] [label]\n\n[^n]: Note.\n",
+         "<title>A marked code &quot;quoted&quot; heading</title>"},
+        {"a later heading", "Text first.\n\n## Later -- on\n", "<title>Later \u2013 on</title>"},
+        {"metadata without a title", "Author: A\n\n# From the heading\n", "<title>From the heading</title>"},
+        {"a Title key wins", "Title: Given\n\n# Not this\n", "<title>Given</title>"},
+        {"no heading, no title", "Just text.\n", ""},
+        // 200 bytes would end inside the hundredth letter: the title stops before it.
+        {"cut between characters", "# a" + two_byte_letters + "\n",
+         "<title>a" + two_byte_letters.substr(0, 198) + "</title>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char *out = markdown_to_string(c.source.c_str(), FLAG_SMART | FLAG_NOTES | FLAG_COMPLETE, HTML_FORMAT);
+        ASSERT_NE(out, nullptr);
+        const std::string page = out;
+        std::free(out);
+        const std::string head = page.substr(0, page.find("</head>"));
+        const size_t first = head.find("<title>");
+        if (c.title.empty()) {
+            EXPECT_EQ(first, std::string::npos) << head;
+            continue;
+        }
+        EXPECT_NE(head.find(c.title), std::string::npos) << head;
+        EXPECT_EQ(head.find("<title>", first + 1), std::string::npos) << head;
+    }
+}

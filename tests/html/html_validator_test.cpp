@@ -61,9 +61,13 @@ TEST(NuChecker, ExampleAndTestDocumentsHaveNoError) {
     tolv::platform::TemporaryFolder folder("tolv-vnu");
     ASSERT_TRUE(folder.valid());
     std::vector<std::string> arguments = {java, "-jar", jar, "--errors-only", "--format", "gnu"};
-    for (const std::string &document : kDocuments) {
+    std::vector<std::pair<std::string, std::string>> documents = {
+        // A page with no metadata at all: its title comes from its heading.
+        {"no-metadata", "# Only a heading\n\nAnd a paragraph.\n"}};
+    for (const std::string &document : kDocuments)
+        documents.emplace_back(document, read_file(std::string(TOLV_SOURCE_DIR) + "/" + document));
+    for (const auto &[document, source] : documents) {
         for (int flags : {FLAG_SMART | FLAG_NOTES, FLAG_SMART | FLAG_NOTES | FLAG_CRITIC}) {
-            const std::string source = read_file(std::string(TOLV_SOURCE_DIR) + "/" + document);
             ASSERT_FALSE(source.empty()) << document;
             char *page = markdown_to_string(source.c_str(), flags | FLAG_COMPLETE, HTML_FORMAT);
             ASSERT_NE(page, nullptr) << document;
