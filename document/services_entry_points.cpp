@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "document/pdf_typesetting.h"
 #include "document/tolv_string.h"
 #include "richtext/epub.h"
 
@@ -98,6 +99,39 @@ extern "C" int tolv_services_export_rtf(const char *text, int flags, const char 
         std::free(*output);
         *output = nullptr;
         *messages = copyText(std::string("cannot make the RTF text: ") + exception.what());
+        return 1;
+    }
+}
+
+extern "C" int tolv_services_export_pdf(const char *text, int flags, const char *base_folder,
+                                        const char *const *image_folders, char **output,
+                                        size_t *output_length, char **messages)
+{
+    // pdflatex reads the images from the document's folder itself (TEXINPUTS).
+    (void)image_folders;
+    if (!output || !output_length || !messages) return 1;
+    *output = nullptr;
+    *output_length = 0;
+    *messages = nullptr;
+    try {
+        std::string notes;
+        const auto pdf =
+            tolv::typesetPdf(text ? text : "", flags, base_folder ? base_folder : ".", notes);
+        if (!pdf) {
+            *messages = copyText(notes.empty() ? std::string("the PDF cannot be made") : notes);
+            return 1;
+        }
+        *output = copyText(*pdf);
+        if (!*output) {
+            *messages = copyText("out of memory for the PDF");
+            return 1;
+        }
+        *output_length = pdf->size();
+        return 0;
+    } catch (const std::exception &exception) {
+        std::free(*output);
+        *output = nullptr;
+        *messages = copyText(std::string("cannot make the PDF: ") + exception.what());
         return 1;
     }
 }

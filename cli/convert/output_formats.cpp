@@ -34,7 +34,6 @@ struct MissingRow {
 };
 
 constexpr MissingRow kMissing[] = {
-    {"pdf", "PDF, typeset by pdflatex", "-t latex writes the LaTeX to typeset"},
     {"odt", "packaged OpenDocument text",
      "OpenDocument is written as flat text: -t odf, or -o FILE.fodt"},
     {"docx", "a Word document", "-t odf (or -o FILE.fodt) writes a document Word opens"},

@@ -10,6 +10,8 @@ const ServiceFormat kServiceFormats[] = {
     {"epub", "an EPUB 3 book (needs -o FILE or a redirected output)", "tolv_services_export_epub",
      true, true},
     {"rtf", "Rich Text Format, from the HTML page", "tolv_services_export_rtf", false, false},
+    {"pdf", "PDF, typeset by pdflatex from the LaTeX (needs -o FILE or a redirected output)",
+     "tolv_services_export_pdf", true, false},
 };
 
 } // namespace

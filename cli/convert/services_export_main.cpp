@@ -1,6 +1,6 @@
 // tolv-services-export: the helper `tolv` becomes for the formats of the services library
-// (-t epub, -t rtf). It links that library, and with it the shared conversion library, so that
-// `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: the text
+// (-t epub, -t rtf, -t pdf). It links that library, and with it the shared conversion library, so
+// that `tolv` itself can carry the conversion core and load nothing. Private to `tolv`: the text
 // `tolv` read and prepared is its standard input, and its arguments are the format's -t name,
 // the extension flags, the input's name ("-": standard input; its folder holds the images),
 // the output ("" for standard output) and the folders images may come from besides the
@@ -46,6 +46,24 @@ void print_lines(const char *text)
     }
 }
 
+// Writes the result to the output file, or to standard output when `output` is empty.
+int write_result(std::string_view result, const std::string &output)
+{
+    std::string error;
+    if (!output.empty()) {
+        if (!tolv::cli::write_output_file(output, result, error)) {
+            std::fprintf(stderr, "tolv: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!tolv::cli::write_stdout(result) || !tolv::cli::close_stdout()) {
+        std::fputs("tolv: cannot write standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &input,
         const std::string &output, std::vector<const char *> image_folders)
 {
@@ -56,6 +74,8 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
         return 1;
     }
     const std::string text = tolv::cli::decoded_input(input, *bytes);
+    const fs::path folder = input == "-" ? fs::path() : fs::path(input).parent_path();
+    const std::string base_folder = folder.empty() ? "." : folder.string();
     // The entry point is this program's own (it links the services library), found by the name
     // in the table.
     const auto export_book = reinterpret_cast<tolv_services_export_function>(dlsym(RTLD_DEFAULT, format.symbol));
@@ -63,8 +83,6 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
         std::fprintf(stderr, "tolv: the services library %s has no %s\n", TOLV_SERVICES_LIBRARY, format.symbol);
         return 1;
     }
-    const fs::path folder = input == "-" ? fs::path() : fs::path(input).parent_path();
-    const std::string base_folder = folder.empty() ? "." : folder.string();
     char *result = nullptr;
     size_t length = 0;
     char *messages = nullptr;
@@ -77,19 +95,7 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
         if (!messages) std::fprintf(stderr, "tolv: the %s export failed\n", format.name);
         return 1;
     }
-    const std::string_view book(result, length);
-    if (!output.empty()) {
-        if (!tolv::cli::write_output_file(output, book, error)) {
-            std::fprintf(stderr, "tolv: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (!tolv::cli::write_stdout(book) || !tolv::cli::close_stdout()) {
-        std::fputs("tolv: cannot write standard output\n", stderr);
-        return 1;
-    }
-    return 0;
+    return write_result(std::string_view(result, length), output);
 }
 
 } // namespace

@@ -38,6 +38,12 @@ int tolv_services_export_rtf(const char *text, int flags, const char *base_folde
                              const char *const *image_folders, char **output, size_t *output_length,
                              char **messages);
 
+/* The document's PDF: its complete LaTeX typeset by pdflatex (and bibtex) in a private
+ * temporary folder, images and BibTeX files found from `base_folder` (image_folders unused). */
+int tolv_services_export_pdf(const char *text, int flags, const char *base_folder,
+                             const char *const *image_folders, char **output, size_t *output_length,
+                             char **messages);
+
 #ifdef __cplusplus
 }
 #endif
