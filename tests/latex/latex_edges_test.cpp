@@ -155,5 +155,35 @@ TEST(EdgeArguments, BracketsInLocatorsAndTerms)
     EXPECT_NE(pdf.text.find("See [1, p. ]3[]."), std::string::npos) << pdf.text;
 }
 
+// What a citation's tie replaces in the text before it: the spaces (never a control space's,
+// whose backslash would join the tie), and nothing at a line's start.
+TEST(EdgeArguments, CitationJoinsTheTextBefore)
+{
+    const struct {
+        const char *before;
+        const char *expected;
+    } cases[] = {
+        {"See ", "See~\\citep{k}"},
+        {"See \t ", "See~\\citep{k}"},
+        {"See", "See~\\citep{k}"},
+        {"", "\\citep{k}"},
+        {"x\n  ", "x\n\\citep{k}"},
+        {"e.g.\\ ", "e.g.\\ \\citep{k}"},
+        {"a\\\\ ", "a\\\\~\\citep{k}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        scratch_pad *scratch = mk_scratch_pad(0);
+        node *citation = mk_node(CITATIONREFERENCE);
+        citation->link_data = mk_link_data("k", nullptr, nullptr, nullptr);
+        GString *out = g_string_new(c.before);
+        print_latex_node(out, citation, scratch);
+        EXPECT_EQ(std::string(out->str), c.expected);
+        g_string_free(out, true);
+        free_node_tree(citation);
+        free_scratch_pad(scratch);
+    }
+}
+
 } // namespace
 } // namespace latex_test
