@@ -86,6 +86,18 @@ bool parse_flag_word(const std::string &text, int &flags, std::string &error)
     return true;
 }
 
+// Whether `name` is a long option, or the unique abbreviation of one, as getopt_long reads it.
+bool takes_no_value(const std::vector<option> &options, const std::string &name)
+{
+    size_t matches = 0;
+    for (const option &o : options) {
+        if (!o.name || !std::string_view(o.name).starts_with(name)) continue;
+        if (name == o.name) return true;
+        ++matches;
+    }
+    return matches == 1;
+}
+
 } // namespace
 
 std::string converter_usage()
@@ -93,11 +105,11 @@ std::string converter_usage()
     return "Usage: tolv [OPTIONS] [FILE...]\n"
            "Converts Tolv documents (standard input when no FILE or '-') to standard output.\n"
            "\n"
-           "Output:\n"
+           "Options:\n"
            "  -t, --to FORMAT      the output format (below); without -t, the extension of\n"
            "                       -o FILE names it, and html is the default\n"
-           "  -o, --output FILE    write to FILE instead of standard output (one input, or "
-           "--join)\n"
+           "  -o, --output FILE    write to FILE instead of standard output (one input, or\n"
+           "                       --join)\n"
            "      --join           convert the inputs as one document: their texts one after the\n"
            "                       other, blank lines between, the metadata of the first only\n"
            "                       (paths in the text are read from the first input's folder)\n"
@@ -107,10 +119,10 @@ std::string converter_usage()
            "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
            "      --set KEY=VALUE  the metadata KEY has VALUE, as if written at the top of the\n"
-           "                       document (replacing its value there; may be given more than "
-           "once)\n"
+           "                       document (replacing its value there; may be given more than\n"
+           "                       once)\n"
            "\n"
-           "Syntax:\n"
+           "  The syntax read:\n"
            "      --compatibility  plain Markdown: no extensions, smart typography or notes\n"
            "      --no-smart       no smart typography (quotes, dashes, ellipses)\n"
            "      --no-notes       no footnotes or glossary entries\n"
@@ -123,17 +135,22 @@ std::string converter_usage()
            "      --reject         reject every Critic change (with --accept: highlight them)\n"
            "      --flags N        set the raw extension-flag word (replaces the options above)\n"
            "\n"
-           "Queries:\n"
+           "  Queries, in place of the conversion:\n"
            "      --metadata-keys  print the metadata keys, one a line\n"
            "      --metadata KEY   print the value of one metadata key (status 1 when absent)\n"
            "      --tree           print the parse tree\n"
-           "\n"
-           "  -h, --help           show this help\n"
-           "      --version        show the library version\n"
            "      --list-formats   print the formats: name, extensions and summary, tab-separated\n"
+           "  -h, --help           show this help\n"
+           "      --version        show the version\n"
            "\n"
-           "Formats (-t name, -o extension, summary):\n" +
-           format_help_text();
+           "Formats (-t name, -o extension, what it writes):\n" +
+           format_help_text() +
+           "\n"
+           "Exit status:\n"
+           "  0  done\n"
+           "  1  an input cannot be read, a conversion fails, the output cannot be written, or\n"
+           "     the key of --metadata is absent\n"
+           "  2  a usage error (among them a format this build cannot make)\n";
 }
 
 std::optional<ConverterOptions> parse_converter_options(const std::vector<std::string> &args,
@@ -252,7 +269,15 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
                                         ? std::string("-") + static_cast<char>(optopt)
                                         : std::string(argv[optind - 1]);
             error = "unknown option '" + arg + "'";
-            if (arg.find('=') != std::string::npos) error = "option '" + arg + "' takes no value";
+            // "--name=value": a value for an option that takes none, or an unknown option.
+            const size_t equals = arg.find('=');
+            if (arg.starts_with("--") && equals != std::string::npos) {
+                const std::string name = arg.substr(2, equals - 2);
+                if (!name.empty() && takes_no_value(long_options, name))
+                    error = "option '--" + name + "' takes no value";
+                else
+                    error = "unknown option '--" + name + "'";
+            }
             return std::nullopt;
         }
         default: {

@@ -200,7 +200,15 @@ int run(int argc, char **argv)
                 "\n");
             return 1;
         }
-        if (result.absent) status = 1;
+        if (result.absent) {
+            // A failure says so, and a key that holds "=" was likely meant for --set.
+            const std::string &key = options->metadata_key;
+            say("tolv: " + names[k] + " has no metadata key '" + key + "'" +
+                (key.find('=') != std::string::npos ? " (--set KEY=VALUE gives a key a value)"
+                                                    : "") +
+                "\n");
+            status = 1;
+        }
         output += result.text;
     }
     if (options->output) {

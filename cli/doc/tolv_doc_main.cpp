@@ -4,11 +4,13 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/doc/doc_output.h"
 #include "cli/doc/doc_subcommands.h"
 #include "cli/doc/edited_output.h"
+#include "platform/log.h"
 #include "tolv/version.h"
 
 namespace {
@@ -23,16 +25,15 @@ std::string invocationOf(const Subcommand& subcommand) {
 }
 
 std::string usageOf(const Subcommand& subcommand) {
-    return "usage: tolv-doc " + invocationOf(subcommand) + "\n";
+    return "Usage: tolv-doc " + invocationOf(subcommand) + "\n";
 }
 
 std::string helpText() {
-    std::string text =
-        "usage: tolv-doc SUBCOMMAND [OPTIONS] ARGUMENTS\n"
-        "\n"
-        "Text services for Tolv documents. FILE may be - for standard input.\n"
-        "\n"
-        "Subcommands:\n";
+    std::string text = "Usage: tolv-doc SUBCOMMAND [OPTIONS] ARGUMENTS\n"
+                       "\n"
+                       "Text services for Tolv documents. FILE may be - for standard input.\n"
+                       "\n"
+                       "Subcommands:\n";
     for (const Subcommand& subcommand : subcommands()) {
         text += "  " + invocationOf(subcommand) + "\n      " + subcommand.summary + "\n";
     }
@@ -50,19 +51,66 @@ std::string helpText() {
         "  --in-place     replace FILE with the result (atomically)\n"
         "  --sheet SHEET  the style sheet, a JSON file (style)\n"
         "  --html         print the styled text as an HTML page (style)\n"
+        "  --verbose      also the services' log lines (time, process, message) on standard error\n"
         "  -h, --help     this text (after a subcommand: its usage)\n"
         "  --version      the version\n"
         "\n"
-        "Exit status: 0 done, 1 input error (unreadable file, offset past the end, no change\n"
-        "there, failed write), 2 usage error.\n";
+        "Exit status:\n"
+        "  0  done\n"
+        "  1  an input error: an unreadable file, an offset past the end, no change there, a\n"
+        "     failed write\n"
+        "  2  a usage error\n";
     return text;
+}
+
+// What a bare `tolv-doc` prints: the usage and the subcommands' names, wrapped.
+std::string shortUsage()
+{
+    constexpr size_t kLineWidth = 78; // a terminal's 80 columns, with room for the indent
+    std::string text = "Usage: tolv-doc SUBCOMMAND [OPTIONS] ARGUMENTS\nSubcommands:\n ";
+    size_t column = 1;
+    for (const Subcommand &subcommand : subcommands()) {
+        const size_t width = std::string_view(subcommand.name).size() + 1;
+        if (column + width > kLineWidth) {
+            text += "\n ";
+            column = 1;
+        }
+        text += std::string(" ") + subcommand.name;
+        column += width;
+    }
+    return text + "\nTry 'tolv-doc --help' for more information.\n";
+}
+
+// "1 argument", "2 arguments".
+std::string arguments(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// Removes the global option --verbose (before a "--"), answering whether it was there.
+bool takeVerbose(std::vector<std::string> &args)
+{
+    bool verbose = false;
+    for (auto at = args.begin(); at != args.end() && *at != "--";) {
+        if (*at == "--verbose") {
+            verbose = true;
+            at = args.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    return verbose;
 }
 
 int run(int argc, char **argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The services log what they skip or fail on as timestamped lines under the library's
+    // name; the subcommands tell the user in plain messages of their own, so the log lines are
+    // shown only when asked for.
+    if (!takeVerbose(args)) tolv::platform::setLogSink([](std::string_view) {});
     if (args.empty()) {
-        std::fputs(helpText().c_str(), stderr);
+        std::fputs(shortUsage().c_str(), stderr);
         return kExitUsage;
     }
     if (args[0] == "-h" || args[0] == "--help") return printText(helpText());
@@ -84,9 +132,16 @@ int run(int argc, char **argv)
     }
     if (invocation->arguments.size() < subcommand->arguments ||
         invocation->arguments.size() > subcommand->arguments + subcommand->optional) {
-        fail(kExitUsage, std::string("'") + subcommand->name + "' needs " +
-                             std::to_string(subcommand->arguments) +
-                             (subcommand->optional ? " or more" : "") + " argument(s)");
+        const size_t given = invocation->arguments.size();
+        const size_t most = subcommand->arguments + subcommand->optional;
+        const std::string wanted = subcommand->optional == 0 ? arguments(subcommand->arguments)
+                                   : subcommand->arguments == 0
+                                       ? "at most " + arguments(most)
+                                       : std::to_string(subcommand->arguments) +
+                                             (subcommand->optional == 1 ? " or " : " to ") +
+                                             arguments(most);
+        fail(kExitUsage, std::string("'") + subcommand->name + "' takes " + wanted + ", not " +
+                             (given == 0 ? std::string("none") : std::to_string(given)));
         std::fputs(usageOf(*subcommand).c_str(), stderr);
         return kExitUsage;
     }

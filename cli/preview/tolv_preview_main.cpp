@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/preview/generator_bundle.h"
+#include "cli/preview/preview_server.h"
+#include "cli/preview/previewed_file.h"
 #include "cli/support/atomic_output.h"
 #include "document/finished_page.h"
-#include "cli/preview/preview_server.h"
-#include "cli/preview/generator_bundle.h"
-#include "cli/preview/previewed_file.h"
+#include "tolv/version.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage: tolv-preview [OPTIONS] FILE\n"
+const char *const kUsage =
+    "Usage: tolv-preview [OPTIONS] FILE\n"
     "\n"
     "Writes the HTML page the Tolv preview plug-in makes for FILE (a Tolv text or an OPML\n"
     "outline), loading the plug-in bundle through its generator interface as the preview\n"
@@ -37,7 +38,7 @@ const char* const kUsage =
     "so a document cannot tell its author that, when or where it was read; --allow-remote or\n"
     "the user default previewAllowsRemoteContent lets it load http and https addresses.\n"
     "\n"
-    "options:\n"
+    "Options:\n"
     "  -o, --output PAGE   write the page to PAGE instead of standard output (no partial file\n"
     "                      is left when the preview fails)\n"
     "  --bundle PATH       load the bundle at PATH (the Tolv.qlgenerator folder); by default\n"
@@ -53,10 +54,15 @@ const char* const kUsage =
     "                      to open; Ctrl-C stops\n"
     "  --port N            the port to serve on (default, or 0: one the system picks)\n"
     "  -h, --help          show this text\n"
+    "  --version           show the version\n"
     "\n"
     "An unreadable FILE previews as an empty document; one that is not a regular file, or is\n"
-    "larger than 64 MiB, is refused. Exit status: 0 on success, 1 when the bundle cannot be\n"
-    "found or loaded, FILE is refused or the page cannot be written, 2 for usage errors.\n";
+    "larger than 64 MiB, is refused.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  the bundle cannot be found or loaded, FILE is refused, or the page cannot be written\n"
+    "  2  a usage error\n";
 
 struct Options {
     std::string file;
@@ -98,6 +104,10 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             std::cout << kUsage;
             status = 0;
             return std::nullopt;
+        } else if (!optionsEnded && argument == "--version") {
+            std::cout << "tolv-preview " << TOLV_VERSION_STRING << "\n";
+            status = 0;
+            return std::nullopt;
         } else if (!optionsEnded && (argument == "-o" || argument == "--output")) {
             auto value = takeValue(argument);
             if (!value) return std::nullopt;
@@ -129,7 +139,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         } else if (!optionsEnded && argument == "--no-math") {
             options.noMath = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            status = usageError("unknown option " + argument);
+            status = usageError("unknown option '" + argument + "'");
             return std::nullopt;
         } else if (haveFile) {
             status = usageError("only one FILE can be previewed at a time");

@@ -128,9 +128,9 @@ TEST_F(TolvDoc, ExitStatuses)
         const char *message;
     };
     const Case cases[] = {
-        {{}, 2, "usage: tolv-doc"},
+        {{}, 2, "Usage: tolv-doc"},
         {{"frob"}, 2, "unknown subcommand 'frob'"},
-        {{"changes"}, 2, "needs 1 argument"},
+        {{"changes"}, 2, "'changes' takes 1 argument, not none"},
         {{"changes", "--at", "3", "-"}, 2, "takes no option --at"},
         {{"accept", "-"}, 2, "needs --at OFFSET or --all"},
         {{"accept", "--all", "--in-place", "-"}, 2, "--in-place needs a file"},

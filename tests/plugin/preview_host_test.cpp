@@ -124,9 +124,9 @@ TEST_F(PreviewTool, StatusesAndMessages) {
         std::string message;  // part of standard error, or of standard output for status 0
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: tolv-preview"},
+        {{"--help"}, 0, "Usage: tolv-preview"},
         {{}, 2, "no FILE given"},
-        {{"--frobnicate", input}, 2, "unknown option --frobnicate"},
+        {{"--frobnicate", input}, 2, "unknown option '--frobnicate'"},
         {{input, input}, 2, "only one FILE"},
         {{input, "-o"}, 2, "needs a value"},
         {{"--bundle", folder.path() + "/none.qlgenerator", input}, 1, "no preview bundle at"},
