@@ -2,7 +2,7 @@
 // never land beside the user's document and two conversions never share them. The document's
 // folder is not copied: TEXINPUTS and BIBINPUTS name it, so \includegraphics and
 // \bibliography find what the document refers to where it is. The programs are run without a
-// shell (platform/process.h), with shell escapes off.
+// shell (platform/process.h, through env for the two variables), with shell escapes off.
 #include "document/pdf_typesetting.h"
 
 #include <chrono>
@@ -84,15 +84,26 @@ bool asks_for_another_run(const std::string &log)
 }
 
 // Runs one program in the folder; false with the message said when it did not succeed.
-bool run_step(const std::vector<std::string> &arguments, const std::string &folder,
-              const std::string &log_name, std::string &messages)
+// The program `env`, which runs a program with variables added to the environment: the
+// library sets none in its host's own environment.
+constexpr const char *kEnvProgram = "/usr/bin/env";
+// The status with which env says it found no program of that name.
+constexpr int kEnvProgramNotFound = 127;
+
+// Runs one program in the folder with the search paths `variables` ("NAME=VALUE"); false with
+// the reason in `messages` when it did not succeed.
+bool run_step(const std::vector<std::string> &arguments, const std::vector<std::string> &variables,
+              const std::string &folder, const std::string &log_name, std::string &messages)
 {
     platform::ProcessOptions options;
     options.workingDirectory = folder;
     options.timeout = kRunTimeLimit;
     options.outputLimit = kRunOutputLimit;
-    const auto result = platform::runProcess(arguments, {}, options);
-    if (!result) {
+    std::vector<std::string> command{kEnvProgram};
+    command.insert(command.end(), variables.begin(), variables.end());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = platform::runProcess(command, {}, options);
+    if (!result || (result->exitStatus == kEnvProgramNotFound && result->standardOutput.empty())) {
         messages +=
             "the pdf format needs " + arguments.front() +
             ", which cannot be run (is TeX Live installed? Debian: texlive-latex-recommended)\n";
@@ -152,30 +163,29 @@ std::optional<std::string> typesetPdf(const std::string &text, int flags,
     }
     std::error_code error;
     const std::string absolute_folder = fs::absolute(document_folder, error).string();
-    // This process runs nothing else: the variables are set for the runs below.
-    setenv("TEXINPUTS", search_path("TEXINPUTS", absolute_folder).c_str(), 1);
-    setenv("BIBINPUTS", search_path("BIBINPUTS", absolute_folder).c_str(), 1);
+    const std::vector<std::string> variables{"TEXINPUTS=" + search_path("TEXINPUTS", absolute_folder),
+                                             "BIBINPUTS=" + search_path("BIBINPUTS", absolute_folder)};
 
     const std::vector<std::string> pdflatex{"pdflatex", "-interaction=nonstopmode",
                                             "-halt-on-error", "-no-shell-escape",
                                             std::string(kJobName) + ".tex"};
     const std::string log_name = std::string(kJobName) + ".log";
     const fs::path log_path = fs::path(folder.path()) / log_name;
-    if (!run_step(pdflatex, folder.path(), log_name, messages)) return std::nullopt;
+    if (!run_step(pdflatex, variables, folder.path(), log_name, messages)) return std::nullopt;
     int runs = 1;
     // BibTeX only for a document that names a BibTeX file and cites from it: with no
     // citation it has nothing to do, and says so as an error.
     const std::string aux = read_file(fs::path(folder.path()) / (std::string(kJobName) + ".aux"));
     if (bibtex_file && *bibtex_file.get() && aux.find("\\citation{") != std::string::npos &&
         aux.find("\\bibdata{") != std::string::npos) {
-        if (!run_step({"bibtex", kJobName}, folder.path(), std::string(kJobName) + ".blg",
+        if (!run_step({"bibtex", kJobName}, variables, folder.path(), std::string(kJobName) + ".blg",
                       messages))
             return std::nullopt;
-        if (!run_step(pdflatex, folder.path(), log_name, messages)) return std::nullopt;
+        if (!run_step(pdflatex, variables, folder.path(), log_name, messages)) return std::nullopt;
         ++runs;
     }
     while (runs < kMostTypesettingRuns && asks_for_another_run(read_file(log_path))) {
-        if (!run_step(pdflatex, folder.path(), log_name, messages)) return std::nullopt;
+        if (!run_step(pdflatex, variables, folder.path(), log_name, messages)) return std::nullopt;
         ++runs;
     }
     std::string pdf = read_file(fs::path(folder.path()) / (std::string(kJobName) + ".pdf"));
