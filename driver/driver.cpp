@@ -454,6 +454,8 @@ char *tolv_markdown_to_string(const char *text, int extensions, int format)
 syncmap *tolv_markdown_to_sync_map(const char *text, int extensions, int format)
 {
     return unless_out_of_memory<syncmap *>(nullptr, [&]() -> syncmap * {
+        // First: every tree below is released or handed out before it ends, so that after an
+        // exception the nodes it made that are still in use are the orphans it frees.
         tolv::MallocNodeScope caller_frees_the_tree;
         extensions |= FLAG_TRACK_OUTPUT;
         tolv_status status = TOLV_STATUS_OK;
@@ -489,7 +491,7 @@ syncmap *tolv_markdown_to_sync_map(const char *text, int extensions, int format)
 node *tolv_markdown_to_parse_tree(const char *text, int extensions)
 {
     return unless_out_of_memory<node *>(nullptr, [&]() -> node * {
-        tolv::MallocNodeScope caller_frees_the_tree;
+        tolv::MallocNodeScope caller_frees_the_tree; // first, as in the sync map
         OwnedText prepared(preformat_text_for_highlighting(text ? text : ""));
         Budget budget = budget_for(prepared.get());
         ParsedDocument parsed = parse(prepared.get(), extensions, yy_Doc, &budget);

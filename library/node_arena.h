@@ -13,9 +13,11 @@
 // other than free_node does. The blocks themselves are freed with the scope; a scope that
 // ends by an exception (a failed allocation) first releases the long strings and link data of
 // the nodes still in use, which the interrupted work had not yet put into a tree.
-// Only conversions whose tree never leaves the library open a scope; a tree handed to a caller
-// (markdown_to_parse_tree, a sync map's tree) is made with malloc, so that free_node_tree frees
-// it at any time on any thread.
+// Only conversions whose tree never leaves the library open an arena; a tree handed to a caller
+// (markdown_to_parse_tree, a sync map's tree) is made with malloc under a MallocNodeScope, so
+// that free_node_tree frees it at any time on any thread. That scope notes each node it makes,
+// so that an exception ending it can free the nodes the interrupted work left in no tree, as
+// the arena does.
 #ifndef TOLV_LIBRARY_NODE_ARENA_H
 #define TOLV_LIBRARY_NODE_ARENA_H
 
@@ -42,7 +44,16 @@ private:
     int exceptions_; // exceptions in flight when the scope began
 };
 
-// No arena while it lives: the nodes made meanwhile are for a caller to free.
+struct MallocNodes;
+
+// No arena while it lives: the nodes made meanwhile are malloc's, for a caller to free. The
+// scope notes every node it makes (a pointer each, in blocks) and keeps the nodes freed
+// meanwhile for its next ones, marked, so that none of the noted ones goes back to malloc
+// while it lives; ended by an exception, it frees the nodes still in use (the interrupted work
+// put them in no tree: every tree was released before the scope, its first object, ends) with
+// their strings and link data, and after a normal end it only frees the kept ones. A node
+// freed while it lives must be one it made (the nodes of an arena opened inside it go back to
+// that arena). Inside another MallocNodeScope it joins that one.
 class MallocNodeScope {
 public:
     MallocNodeScope();
@@ -52,11 +63,13 @@ public:
 
 private:
     NodeArena *suspended_;
+    MallocNodes *own_; // null when the scope joined one already in use
+    int exceptions_;   // exceptions in flight when the scope began
 };
 
-// A zeroed node from this thread's arena; null when no arena is in use. Throws std::bad_alloc
-// when the arena cannot grow.
-node *arena_node();
+// A zeroed node from this thread's arena, or else one noted by its MallocNodeScope; null when
+// neither is in use. Throws std::bad_alloc when memory runs out.
+node *scope_node();
 
 // A copy of `length` bytes of `text` and a NUL in this thread's arena; null when none is in use
 // or the copy would be longer than 64 bytes (malloc serves such strings well).
@@ -66,8 +79,8 @@ char *arena_text(const char *text, size_t length);
 bool arena_holds(const void *memory);
 
 // Give memory of the arena back for reuse; false (and nothing done) when it is not the
-// arena's.
-bool arena_release_node(node *n);
+// arena's. A node outside the arena goes to the MallocNodeScope in use, if any, which keeps it.
+bool scope_release_node(node *n);
 bool arena_release_text(char *text);
 
 } // namespace tolv

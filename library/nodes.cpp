@@ -4,7 +4,8 @@
  * Ownership: a node owns its str, its link_data and its children list, never its next
  * sibling. Constructors copy the strings they get and take over the lists they get. Lists are
  * built newest first with cons and reversed once when complete. Inside a conversion that keeps
- * its tree to itself, nodes and short strings live in its arena (library/node_arena.h).
+ * its tree to itself, nodes and short strings live in its arena; one that hands its tree to a
+ * caller notes the nodes it mallocs (library/node_arena.h).
  */
 #include "library/nodes.h"
 #include "library/allocation.h"
@@ -73,9 +74,9 @@ extern "C" {
 
 node *mk_node(int key)
 {
-    node *arena_node = tolv::arena_node();
+    node *scope_node = tolv::scope_node();
     auto *result =
-        arena_node ? arena_node : static_cast<node *>(tolv::checked_calloc(1, sizeof(node)));
+        scope_node ? scope_node : static_cast<node *>(tolv::checked_calloc(1, sizeof(node)));
     result->key = static_cast<int16_t>(key);
     return result;
 }
@@ -278,7 +279,7 @@ void free_node(node *n)
     free_node_text(n->str);
     free_link_data(n->link_data);
     free_node_tree(n->children);
-    if (!tolv::arena_release_node(n)) std::free(n);
+    if (!tolv::scope_release_node(n)) std::free(n);
 }
 
 void tolv_free_node_tree(node *list)

@@ -60,9 +60,14 @@ scratch_pad *mk_scratch_pad(int extensions)
     pad->table_alignment_length = 0;
     pad->table_column = 0;
     pad->cell_type = 'd';
-    pad->notes = mk_node(SENTINEL);
-    pad->links = mk_node(SENTINEL);
-    pad->used_notes = mk_node(SENTINEL);
+    try {
+        pad->notes = mk_node(SENTINEL);
+        pad->links = mk_node(SENTINEL);
+        pad->used_notes = mk_node(SENTINEL);
+    } catch (...) { // out of memory: the lists made so far go with the pad
+        free_scratch_pad(pad);
+        throw;
+    }
     pad->footnote_para_counter = 0;
     pad->max_footnote_number = 0;
     pad->obfuscate = false;

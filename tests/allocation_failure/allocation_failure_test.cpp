@@ -1,9 +1,10 @@
 // Allocation failure, one allocation at a time: for every format of the library's table, the
 // conversion of a document that uses every construct runs again and again, failing its first
 // allocation, then its second, and so on, until a run makes fewer allocations than the number
-// chosen. A run that met its failure must end as TOLV_STATUS_OUT_OF_MEMORY with no text, or
-// (where the code can do without the block, as when shrinking a buffer) give exactly the text
-// of an undisturbed run; no run may crash, and none may keep memory once it has returned.
+// chosen. A run that met its failure must end as TOLV_STATUS_OUT_OF_MEMORY with no text (for the
+// editor's sync map and tree, which have no status: null), or (where the code can do without
+// the block, as when shrinking a buffer) give exactly the result of an undisturbed run; no run
+// may crash, and none may keep memory once it has returned and its result is freed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,18 +35,62 @@ const std::string &every_construct()
     return text;
 }
 
+// What an entry point handed back: a text, a sync map or a tree (null when it failed).
+struct Outcome {
+    char *text = nullptr;
+    tolv_syncmap *map = nullptr;
+    tolv_node *tree = nullptr;
+
+    bool failed() const { return !text && !map && !tree; }
+
+    // The result as text to compare (a tree by its dump), then freed as a caller frees it.
+    // Runs with the allocator disarmed.
+    std::string release()
+    {
+        std::string shown;
+        if (text) shown = text;
+        if (map) {
+            char *dump = tolv_dump_node_tree(map->tree);
+            shown = std::string(map->text ? map->text : "") + "\n" + (dump ? dump : "");
+            std::free(dump);
+        }
+        if (tree) {
+            char *dump = tolv_dump_node_tree(tree);
+            shown = dump ? dump : "";
+            std::free(dump);
+        }
+        std::free(text);
+        tolv_free_syncmap(map);
+        tolv_free_node_tree(tree);
+        *this = {};
+        return shown;
+    }
+};
+
 // One entry point of the library with its arguments; `format` -1 for the entry points that
-// take none (the tree dump and the metadata keys).
+// take none (the tree dump, the metadata keys and the editor's tree).
 struct Sweep {
     std::string name;
     int format;
     int flags;
 
-    char *run(const char *text, tolv_status *status) const
+    // The sync map and the tree report only by a null result, which means out of memory.
+    Outcome run(const char *text, tolv_status *status) const
     {
-        if (name == "tree_dump") return tolv_parse_tree_dump_status(text, flags, status);
-        if (name == "metadata_keys") return tolv_extract_metadata_keys_status(text, flags, status);
-        return tolv_markdown_to_string_status(text, flags, format, status);
+        Outcome out;
+        if (name == "tree_dump")
+            out.text = tolv_parse_tree_dump_status(text, flags, status);
+        else if (name == "metadata_keys")
+            out.text = tolv_extract_metadata_keys_status(text, flags, status);
+        else if (name == "sync_map")
+            out.map = tolv_markdown_to_sync_map(text, flags, format);
+        else if (name == "parse_tree")
+            out.tree = tolv_markdown_to_parse_tree(text, flags);
+        else
+            out.text = tolv_markdown_to_string_status(text, flags, format, status);
+        if ((name == "sync_map" || name == "parse_tree") && out.failed())
+            *status = TOLV_STATUS_OUT_OF_MEMORY;
+        return out;
     }
 };
 
@@ -64,6 +109,9 @@ std::vector<Sweep> sweeps()
     all.push_back({"html_compatibility", HTML_FORMAT, FLAG_COMPATIBILITY});
     all.push_back({"tree_dump", -1, FLAG_SMART | FLAG_NOTES});
     all.push_back({"metadata_keys", -1, 0});
+    // The editor's entry points, whose trees are the caller's to free.
+    all.push_back({"sync_map", HTML_FORMAT, FLAG_SMART | FLAG_NOTES});
+    all.push_back({"parse_tree", -1, FLAG_SMART | FLAG_NOTES});
     return all;
 }
 
@@ -83,11 +131,10 @@ SweepResult sweep_failures(const Sweep &sweep, const std::string &reference, boo
         const long long before = failing_allocator::bytes_in_use();
         failing_allocator::arm(failure, persistent);
         tolv_status status = TOLV_STATUS_OK;
-        char *text = sweep.run(document.c_str(), &status);
+        Outcome outcome = sweep.run(document.c_str(), &status);
         failing_allocator::disarm();
-        const bool returned_text = text != nullptr;
-        const bool same_text = returned_text && reference == text;
-        std::free(text);
+        const bool returned_text = !outcome.failed();
+        const bool same_text = returned_text && reference == outcome.release();
         const long long after = failing_allocator::bytes_in_use();
 
         std::string fault;
@@ -111,10 +158,9 @@ TEST_P(AllocationFailure, EveryFailurePointEndsAsOutOfMemory)
 {
     const Sweep &sweep = GetParam();
     tolv_status status = TOLV_STATUS_OK;
-    char *expected = sweep.run(every_construct().c_str(), &status);
-    ASSERT_NE(expected, nullptr) << tolv_status_message(status);
-    const std::string reference = expected;
-    std::free(expected);
+    Outcome expected = sweep.run(every_construct().c_str(), &status);
+    ASSERT_FALSE(expected.failed()) << tolv_status_message(status);
+    const std::string reference = expected.release();
 
     for (const bool persistent : {false, true}) {
         const SweepResult result = sweep_failures(sweep, reference, persistent);
