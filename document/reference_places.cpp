@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tolv/compat.h"
 
@@ -23,9 +25,12 @@ struct FoundNode {
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-// Every reference node, walked with a stack of its own (trees nest as deep as the grammar's
-// rule depth allows).
-std::vector<FoundNode> referenceNodes(const node* tree) {
+// Every reference node, and every link or image with a destination of its own (`inlineLinks`,
+// pos and stop), walked with a stack of its own (trees nest as deep as the grammar's rule depth
+// allows).
+std::vector<FoundNode> referenceNodes(const node *tree,
+                                      std::vector<std::pair<uint32_t, uint32_t>> &inlineLinks)
+{
     std::vector<FoundNode> found;
     std::vector<const node*> pending;
     if (tree) pending.push_back(tree);
@@ -34,12 +39,18 @@ std::vector<FoundNode> referenceNodes(const node* tree) {
         pending.pop_back();
         if (current->next) pending.push_back(current->next);
         switch (current->key) {
+        case IMAGEBLOCK:
+            if (current->link_data && current->link_data->url && current->stop > current->pos)
+                inlineLinks.emplace_back(current->pos, current->stop);
+            break;
         case LINK:
         case IMAGE:
             // A reference has no destination of its own: a label, or the "[]" of "[label][]".
             if (current->link_data && !current->link_data->url &&
                 (current->link_data->label || (current->str && *current->str)))
                 found.push_back({ReferenceKind::Link, current->pos, current->stop});
+            else if (current->link_data && current->link_data->url && current->stop > current->pos)
+                inlineLinks.emplace_back(current->pos, current->stop);
             break;
         case NOTEREFERENCE:
             found.push_back({ReferenceKind::Note, current->pos, current->stop});
@@ -175,7 +186,8 @@ std::optional<DocumentReferences> documentReferences(StringView text)
         return std::nullopt;
     }
     const size_t skipped = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0;
-    const std::vector<FoundNode> nodes = referenceNodes(tree.get());
+    std::vector<std::pair<uint32_t, uint32_t>> inlineFound;
+    const std::vector<FoundNode> nodes = referenceNodes(tree.get(), inlineFound);
     const std::vector<FoundDefinition> definitionsFound = definitionNodes(tree.get());
     std::vector<uint32_t> sorted;
     for (const FoundNode& found : nodes) {
@@ -183,6 +195,10 @@ std::optional<DocumentReferences> documentReferences(StringView text)
         sorted.push_back(found.stop);
     }
     for (const FoundDefinition &found : definitionsFound) sorted.push_back(found.pos);
+    for (const auto &[pos, stop] : inlineFound) {
+        sorted.push_back(pos);
+        sorted.push_back(stop);
+    }
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const std::vector<int64_t> units = unitOffsets(text, skipped, sorted);
@@ -208,7 +224,16 @@ std::optional<DocumentReferences> documentReferences(StringView text)
               [](const DefinitionPlace &a, const DefinitionPlace &b) {
                   return a.range.location < b.range.location;
               });
-    return DocumentReferences{std::move(places), std::move(definitions)};
+    std::vector<platform::Range> inlineLinks;
+    for (const auto &[pos, stop] : inlineFound) {
+        // An image's node starts at its bracket, after the "!".
+        int64_t start = unitOf(pos);
+        if (start > 0 && text[static_cast<size_t>(start) - 1] == u'!') --start;
+        inlineLinks.push_back(platform::makeRange(start, std::max(start, unitOf(stop)) - start));
+    }
+    std::sort(inlineLinks.begin(), inlineLinks.end(),
+              [](platform::Range a, platform::Range b) { return a.location < b.location; });
+    return DocumentReferences{std::move(places), std::move(definitions), std::move(inlineLinks)};
 }
 
 std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text)

@@ -42,6 +42,9 @@ struct DefinitionPlace {
 struct DocumentReferences {
     std::vector<ReferencePlace> references;   // in text order
     std::vector<DefinitionPlace> definitions; // in text order
+    // Links and images that give their own destination ("[text](url)", "![alt](url)",
+    // "<url>"): the whole of each, in text order.
+    std::vector<platform::Range> inlineLinks;
 };
 
 // The references and definitions of one parse; nullopt when the parse gave up (its deadline)

@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = method.method;
         if (name == "textDocument/semanticTokens/full") checkTokens(document, answer.at("data"));
         if (name == "textDocument/formatting") checkEdits(document, answer);
+        if (name == "textDocument/documentLink")
+            for (const Json &link : answer) require(!link.at("target").get<std::string>().empty());
+        if (name == "textDocument/diagnostic") checkRanges(document, answer.at("items"));
         if (name == "textDocument/codeAction")
             for (const Json& action : answer) checkEdits(document, action["edit"]["changes"][document.uri()]);
     }

@@ -164,6 +164,46 @@ TEST(LspDiagnostics, CriticMarksAcrossBlocksAreWarnedOf)
     }
 }
 
+// A client that asks for diagnostics (textDocument/diagnostic) gets those the server
+// publishes, "unchanged" while the text is the one its resultId names, and a full report
+// again for other text, even at a version it had before (a document closed and opened again).
+TEST(LspDiagnostics, PulledDiagnosticsAreThePublishedOnes)
+{
+    ServerProcess server;
+    server.send(request(1, "initialize", {{"capabilities", Json::object()}}));
+    const auto initialized = server.until(1);
+    ASSERT_TRUE(initialized);
+    EXPECT_EQ(initialized
+                  ->back()["result"]["capabilities"]["diagnosticProvider"]["interFileDependencies"],
+              false);
+    server.send(notification("initialized"));
+    const Json published = openAndWait(server, kDocument);
+    ASSERT_TRUE(published.is_object());
+
+    int id = 2;
+    auto pull = [&](const Json &previous) {
+        Json params = {{"textDocument", {{"uri", kUri}}}};
+        if (!previous.is_null()) params["previousResultId"] = previous;
+        server.send(request(id, "textDocument/diagnostic", params));
+        const auto messages = server.until(id++);
+        return messages ? messages->back()["result"] : Json();
+    };
+    const Json full = pull(Json());
+    ASSERT_EQ(full["kind"], "full") << full.dump();
+    EXPECT_EQ(full["items"], published["diagnostics"]);
+    const Json unchanged = pull(full["resultId"]);
+    EXPECT_EQ(unchanged["kind"], "unchanged") << unchanged.dump();
+    EXPECT_EQ(unchanged["resultId"], full["resultId"]);
+    EXPECT_FALSE(unchanged.contains("items"));
+
+    server.send(notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}));
+    openAndWait(server, "A clean paragraph.\n");
+    const Json reopened = pull(full["resultId"]);
+    EXPECT_EQ(reopened["kind"], "full") << reopened.dump();
+    EXPECT_EQ(reopened["items"], Json::array());
+    EXPECT_NE(reopened["resultId"], full["resultId"]);
+}
+
 // TOLV_PARSE_TIME_FACTOR=0 gives every conversion a budget that has passed.
 TEST(LspDiagnostics, AConversionThatGivesUpIsReported) {
     ServerProcess server("", {"TOLV_PARSE_TIME_FACTOR=0"});

@@ -17,6 +17,8 @@ Json hover(OpenDocument& document, const Json& params);
 Json codeActions(OpenDocument& document, const Json& params);
 Json formatting(OpenDocument& document, const Json& params);
 Json semanticTokens(OpenDocument& document, const Json& params);
+Json pullDiagnostics(OpenDocument &document, const Json &params);
+Json documentLinks(OpenDocument &document, const Json &params);
 
 // The semantic tokens capability, its legend (token types and modifiers by index) included.
 extern const char kSemanticTokensCapability[];

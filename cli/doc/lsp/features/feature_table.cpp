@@ -10,13 +10,20 @@ namespace {
 const FeatureMethod kFeatureMethods[] = {
     {"textDocument/documentSymbol", "documentSymbolProvider", "true", documentSymbols},
     {"textDocument/foldingRange", "foldingRangeProvider", "true", foldingRanges},
-    {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})", completion},
+    {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})",
+     completion},
     {"textDocument/definition", "definitionProvider", "true", definition},
     {"textDocument/hover", "hoverProvider", "true", hover},
     {"textDocument/codeAction", "codeActionProvider",
      R"({"codeActionKinds": ["quickfix", "source", "refactor.rewrite"]})", codeActions},
     {"textDocument/formatting", "documentFormattingProvider", "true", formatting},
-    {"textDocument/semanticTokens/full", "semanticTokensProvider", kSemanticTokensCapability, semanticTokens},
+    {"textDocument/semanticTokens/full", "semanticTokensProvider", kSemanticTokensCapability,
+     semanticTokens},
+    {"textDocument/documentLink", "documentLinkProvider", R"({"resolveProvider": false})",
+     documentLinks},
+    // Diagnostics depend on this document alone; the server publishes them as well.
+    {"textDocument/diagnostic", "diagnosticProvider",
+     R"({"interFileDependencies": false, "workspaceDiagnostics": false})", pullDiagnostics},
 };
 
 }  // namespace
