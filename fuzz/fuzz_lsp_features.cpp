@@ -75,6 +75,20 @@ void checkEdits(const OpenDocument& document, const Json& edits) {
     }
 }
 
+// Each step of a selection chain holds the one before it.
+void checkSelectionChain(const OpenDocument &document, const Json &selection)
+{
+    auto inner = document.rangeAt(selection.at("range"));
+    for (const Json *step = &selection; step->contains("parent");) {
+        step = &(*step)["parent"];
+        const auto outer = document.rangeAt(step->at("range"));
+        require(outer.location <= inner.location &&
+                outer.location + outer.length >= inner.location + inner.length &&
+                outer.length > inner.length);
+        inner = outer;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Json params = {{"textDocument", {{"uri", document.uri()}}},
                          {"position", start},
                          {"range", {{"start", start}, {"end", end}}},
+                         {"positions", Json::array({start, end})},
                          {"context", {{"diagnostics", Json::array()}}},
                          {"options",
                           {{"tabSize", 1 + data[5] % 16},
@@ -116,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name == "textDocument/formatting") checkEdits(document, answer);
         if (name == "textDocument/documentLink")
             for (const Json &link : answer) require(!link.at("target").get<std::string>().empty());
+        if (name == "textDocument/selectionRange")
+            for (const Json &selection : answer) checkSelectionChain(document, selection);
         if (name == "textDocument/diagnostic") checkRanges(document, answer.at("items"));
         if (name == "textDocument/codeAction")
             for (const Json& action : answer) checkEdits(document, action["edit"]["changes"][document.uri()]);

@@ -19,6 +19,7 @@ Json formatting(OpenDocument& document, const Json& params);
 Json semanticTokens(OpenDocument& document, const Json& params);
 Json pullDiagnostics(OpenDocument &document, const Json &params);
 Json documentLinks(OpenDocument &document, const Json &params);
+Json selectionRanges(OpenDocument &document, const Json &params);
 
 // The semantic tokens capability, its legend (token types and modifiers by index) included.
 extern const char kSemanticTokensCapability[];

@@ -21,6 +21,7 @@ const FeatureMethod kFeatureMethods[] = {
      semanticTokens},
     {"textDocument/documentLink", "documentLinkProvider", R"({"resolveProvider": false})",
      documentLinks},
+    {"textDocument/selectionRange", "selectionRangeProvider", "true", selectionRanges},
     // Diagnostics depend on this document alone; the server publishes them as well.
     {"textDocument/diagnostic", "diagnosticProvider",
      R"({"interFileDependencies": false, "workspaceDiagnostics": false})", pullDiagnostics},
