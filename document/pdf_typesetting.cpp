@@ -163,8 +163,9 @@ std::optional<std::string> typesetPdf(const std::string &text, int flags,
     }
     std::error_code error;
     const std::string absolute_folder = fs::absolute(document_folder, error).string();
-    const std::vector<std::string> variables{"TEXINPUTS=" + search_path("TEXINPUTS", absolute_folder),
-                                             "BIBINPUTS=" + search_path("BIBINPUTS", absolute_folder)};
+    const std::vector<std::string> variables{
+        "TEXINPUTS=" + search_path("TEXINPUTS", absolute_folder),
+        "BIBINPUTS=" + search_path("BIBINPUTS", absolute_folder)};
 
     const std::vector<std::string> pdflatex{"pdflatex", "-interaction=nonstopmode",
                                             "-halt-on-error", "-no-shell-escape",
@@ -178,8 +179,8 @@ std::optional<std::string> typesetPdf(const std::string &text, int flags,
     const std::string aux = read_file(fs::path(folder.path()) / (std::string(kJobName) + ".aux"));
     if (bibtex_file && *bibtex_file.get() && aux.find("\\citation{") != std::string::npos &&
         aux.find("\\bibdata{") != std::string::npos) {
-        if (!run_step({"bibtex", kJobName}, variables, folder.path(), std::string(kJobName) + ".blg",
-                      messages))
+        if (!run_step({"bibtex", kJobName}, variables, folder.path(),
+                      std::string(kJobName) + ".blg", messages))
             return std::nullopt;
         if (!run_step(pdflatex, variables, folder.path(), log_name, messages)) return std::nullopt;
         ++runs;
