@@ -217,7 +217,10 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         print_heading(out, n, scratch);
         break;
     case METADATA:
-        break; // printed by the prologue, where office:meta must stand
+        // The entries are printed by the prologue, where office:meta must stand; the body
+        // begins with the title block.
+        print_title_block(out, n, scratch);
+        break;
     case METADATAKEY:
         print_metadata_entry(out, n, scratch);
         break;

@@ -21,17 +21,10 @@
 namespace tolv::odf {
 namespace {
 
-// The footnote configuration numbers a, b, c ... z, aa, ab ...; the application renumbers on
-// loading, this is the citation text until then.
-std::string letters_for(int number)
-{
-    std::string letters;
-    for (int n = number; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('a' + (n - 1) % 26));
-    return letters;
-}
-
-// How a note is named and shown: footnotes by their number ("ftn3", shown c), citations by
-// their ordinal among the cited entries ("cite2", shown 2).
+// How a note is named and shown: footnotes by their number ("ftn3") and shown by their ordinal
+// among the footnotes (the notes configuration numbers them 1, 2, 3 through the document; the
+// application renumbers on loading, this is the citation text until then), citations by their
+// ordinal among the cited entries ("cite2", shown 2).
 struct note_mark {
     const char *note_class;
     const char *id_prefix;
@@ -41,14 +34,13 @@ struct note_mark {
 
 note_mark mark_for(node *note, int number, scratch_pad *scratch)
 {
-    if (note->key == CITATIONNOTE) {
-        const int ordinal = citation_ordinal(scratch, number);
-        // printf rather than std::to_string, whose shared template static would be exported.
-        char shown[16];
-        std::snprintf(shown, sizeof shown, "%d", ordinal);
-        return {"endnote", "cite", ordinal, shown};
-    }
-    return {"footnote", "ftn", number, letters_for(number)};
+    const int citations = citation_ordinal(scratch, number);
+    const bool cited = note->key == CITATIONNOTE;
+    // printf rather than std::to_string, whose shared template static would be exported.
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%d", cited ? citations : number - citations);
+    if (cited) return {"endnote", "cite", citations, shown};
+    return {"footnote", "ftn", number, shown};
 }
 
 void print_note_ref(GString *out, const note_mark &mark)

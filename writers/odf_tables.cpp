@@ -1,6 +1,7 @@
 /*
- * odf_tables.cpp — tables: the columns from the alignment row, head and body rows, cells with
- * their alignment and spans, and the caption after the table.
+ * odf_tables.cpp — tables: the columns from the alignment row, head rows (repeated on every
+ * page) and body rows, cells with their alignment, spans, padding and rules, and the captions
+ * where they were written.
  *
  * The alignment row holds one letter per column, each perhaps preceded by 'h' (a header
  * column): the markers are no columns. A spanning cell is followed by the covered cells the
@@ -56,12 +57,18 @@ size_t widest_row(const node *table)
     return widest;
 }
 
-const char *cell_style(char letter)
+// The paragraph style of a cell: its column's alignment, in the head's bold or the body's type.
+const char *cell_style(char letter, bool heading)
 {
     switch (letter) {
-    case 'c': case 'C': return "Tolv-Table-Center";
-    case 'r': case 'R': return "Tolv-Table-Right";
-    default: return "Tolv-Table";
+    case 'c':
+    case 'C':
+        return heading ? "Tolv-Table-Heading-Center" : "Tolv-Table-Center";
+    case 'r':
+    case 'R':
+        return heading ? "Tolv-Table-Heading-Right" : "Tolv-Table-Right";
+    default:
+        return heading ? "Table_20_Heading" : "Tolv-Table";
     }
 }
 
@@ -69,11 +76,12 @@ void print_cell(GString *out, node *cell, const std::string &letters, scratch_pa
 {
     const size_t column = static_cast<size_t>(scratch->table_column);
     const size_t span = cell_span(cell);
-    g_string_append(out, "<table:table-cell office:value-type=\"string\"");
+    g_string_append(
+        out, "<table:table-cell table:style-name=\"Tolv-Cell\" office:value-type=\"string\"");
     if (span > 1) g_string_append_printf(out, " table:number-columns-spanned=\"%zu\"", span);
     const char letter = column < letters.size() ? letters[column] : 'l';
     g_string_append_printf(out, ">\n<text:p text:style-name=\"%s\">",
-                           scratch->cell_type == 'h' ? "Table_20_Heading" : cell_style(letter));
+                           cell_style(letter, scratch->cell_type == 'h'));
     scratch->padded = 2;
     print_odf_node_tree(out, cell->children, scratch);
     g_string_append(out, "</text:p>\n</table:table-cell>\n");
@@ -93,7 +101,9 @@ void print_rows(GString *out, node *rows, const std::string &letters, scratch_pa
     }
 }
 
-void print_caption(GString *out, node *caption, scratch_pad *scratch)
+// A caption's paragraph with a bookmark of its label; the table's own caption is numbered.
+void print_caption(GString *out, node *caption, const char *style, bool numbered,
+                   scratch_pad *scratch)
 {
     node *first = caption->children;
     const tolv::OwnedText owned_name(
@@ -101,14 +111,30 @@ void print_caption(GString *out, node *caption, scratch_pad *scratch)
             ? label_from_string(first->str != nullptr ? first->str : "")
             : label_from_node_tree(first));
     const char *name = owned_name.get();
-    g_string_append(out, "<text:p text:style-name=\"Standard\"><text:bookmark text:name=\"");
+    g_string_append_printf(out, "<text:p text:style-name=\"%s\"><text:bookmark text:name=\"",
+                           style);
     xml::append_attribute(out, name);
-    g_string_append(out, "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\""
-                         " style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
+    g_string_append(out, "\"/>");
+    if (numbered)
+        g_string_append(
+            out, "Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\""
+                 " style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
     print_odf_node_tree(out, first, scratch);
     g_string_append(out, "<text:bookmark-end text:name=\"");
     xml::append_attribute(out, name);
     g_string_append(out, "\"/></text:p>\n");
+}
+
+// The captions of a table stand first among its children: the one written above it, then the
+// one below, or a single one. A single caption written above the table (its source offset
+// before the head's) is printed above it; one without offsets (a tree
+// built elsewhere) is printed below, as before.
+bool caption_stands_above(const node *caption, const node *table)
+{
+    for (const node *part = table->children; part != nullptr; part = part->next)
+        if (part->key == TABLEHEAD || part->key == TABLEBODY)
+            return caption->stop != 0 && part->stop != 0 && caption->stop <= part->pos;
+    return false;
 }
 
 void print_table_itself(GString *out, node *table, scratch_pad *scratch)
@@ -120,23 +146,44 @@ void print_table_itself(GString *out, node *table, scratch_pad *scratch)
             letters = column_letters(part->str);
         }
     }
+    node *above = nullptr, *below = nullptr;
+    node *first = table->children;
+    if (first != nullptr && first->key == TABLECAPTION) {
+        node *second =
+            first->next != nullptr && first->next->key == TABLECAPTION ? first->next : nullptr;
+        if (second != nullptr)
+            above = first, below = second;
+        else if (caption_stands_above(first, table))
+            above = first;
+        else
+            below = first;
+    }
+    // The first caption is the table's own, numbered and the target of references to it; a
+    // second one is printed as text beside the table.
+    if (above != nullptr) print_caption(out, above, "Tolv-Caption-Above", above == first, scratch);
     size_t columns = letters.size();
     if (widest_row(table) > columns) columns = widest_row(table);
     if (columns == 0) columns = 1; // a table has at least one column
-    g_string_append(out, "<table:table>\n");
+    g_string_append(out, "<table:table table:style-name=\"Tolv-Grid\">\n");
     for (size_t i = 0; i < columns; ++i) g_string_append(out, "<table:table-column/>\n");
+    bool head_written = false;
     for (node *part = table->children; part != nullptr; part = part->next) {
         if (part->key == TABLEHEAD) {
+            // Header rows repeat at the top of every page the table runs onto. A table has one
+            // group of them; a second head (only a hand-built tree has one) is ordinary rows.
+            const bool repeated = !head_written;
+            head_written = true;
+            if (repeated) g_string_append(out, "<table:table-header-rows>\n");
             scratch->cell_type = 'h';
             print_rows(out, part->children, letters, scratch);
             scratch->cell_type = 'd';
+            if (repeated) g_string_append(out, "</table:table-header-rows>\n");
         } else if (part->key == TABLEBODY) {
             print_rows(out, part->children, letters, scratch);
         }
     }
     g_string_append(out, "</table:table>\n");
-    if (table->children != nullptr && table->children->key == TABLECAPTION)
-        print_caption(out, table->children, scratch);
+    if (below != nullptr) print_caption(out, below, "Standard", below == first, scratch);
     scratch->table_alignment = nullptr;
 }
 

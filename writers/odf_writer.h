@@ -3,10 +3,11 @@
  * single-file XML form (.fodt).
  *
  * The entry points are C functions named as the other writers' are (declared in
- * writers/writers.h); the pieces behind them live in tolv::odf, one file per area: odf.cpp (the dispatch, paragraphs, blocks and lists),
- * odf_prologue.cpp (root element, styles, metadata), odf_text.cpp (escaping, code, math),
- * odf_links.cpp (links and images), odf_notes.cpp (notes, glossary entries, citations) and
- * odf_tables.cpp. All state lives in the scratch pad; nothing is global.
+ * writers/writers.h); the pieces behind them live in tolv::odf, one file per area: odf.cpp (the
+ * dispatch, paragraphs, blocks and lists), odf_prologue.cpp (root element, styles, metadata),
+ * odf_title.cpp (the title block and the document's author and date fields), odf_text.cpp
+ * (escaping, code, math), odf_links.cpp (links and images), odf_notes.cpp (notes, glossary entries,
+ * citations) and odf_tables.cpp. All state lives in the scratch pad; nothing is global.
  *
  * Every piece of document text reaches the output through tolv::xml (xml_text.h), so the result
  * is well-formed XML whatever bytes the text holds; only the metadata key "odfheader", raw ODF
@@ -39,6 +40,11 @@ void within_block(scratch_pad *scratch, int block, Print print) {
 /* Prologue and metadata. */
 void print_metadata_entry(GString *out, node *key, scratch_pad *scratch);
 void print_metadata_value(GString *out, node *value); /* trimmed in place, as plain text */
+/* The document's own field for the entry `key` whose label is "author" (dc:creator and
+ * meta:initial-creator) or "date" (dc:date, when the date reads as one): true if written. */
+bool print_title_field(GString *out, const char *label, node *key);
+/* The title, authors and date of the metadata block as paragraphs at the top of the body. */
+void print_title_block(GString *out, node *meta, scratch_pad *scratch);
 
 /* Text. */
 void print_math(GString *out, node *math);

@@ -76,7 +76,7 @@ TEST(OdfBlocks, ADefinitionsParagraphsAreItsOwnAndKeepTheirText) {
 TEST(OdfBlocks, ATableInAListItemOrANoteStandsInAFrame) {
     const std::string out = body("* item\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n");
     EXPECT_TRUE(contains(out, "<text:p text:style-name=\"P1\"><draw:frame draw:style-name=\"fr1\"")) << out;
-    EXPECT_TRUE(contains(out, "<draw:text-box>\n<table:table>")) << out;
+    EXPECT_TRUE(contains(out, "<draw:text-box>\n<table:table ")) << out;
     // So it does in a note, where LibreOffice would drop it.
     const std::string in_note = body("A[^n].\n\n[^n]: Note.\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n");
     EXPECT_TRUE(contains(in_note, "<text:p text:style-name=\"Footnote\"><draw:frame draw:style-name=\"fr1\"")) << in_note;

@@ -39,13 +39,74 @@ TEST(OdfDocument, AnEmptyDocumentIsAWholeDocument) {
     EXPECT_EQ(out.substr(out.size() - std::strlen(kClosing)), kClosing);
 }
 
-TEST(OdfDocument, ADocumentOfOnlyMetadataHasAnEmptyBody) {
-    const std::string out = convert("Title: Only <&>\nAuthor: Someone\n");
-    EXPECT_TRUE(contains(out, "<office:meta>\n<dc:title>Only &lt;&amp;&gt;</dc:title>\n"
-                              "<meta:user-defined meta:name=\"Author\">Someone</meta:user-defined>\n</office:meta>\n"
-                              "<office:font-face-decls>"))
+// The author is the document's creator, and the title, authors and date open the body.
+TEST(OdfDocument, TheTitleAuthorsAndDateAreFieldsAndTheTitleBlock)
+{
+    const std::string out =
+        convert("Title: Only <&>\nAuthor: Ada <&>\n    Ben\nDate: May 1, 2024\n");
+    EXPECT_TRUE(contains(out,
+                         "<office:meta>\n<dc:title>Only &lt;&amp;&gt;</dc:title>\n"
+                         "<meta:initial-creator>Ada &lt;&amp;&gt;; Ben</meta:initial-creator>\n"
+                         "<dc:creator>Ada &lt;&amp;&gt;; Ben</dc:creator>\n"
+                         "<dc:date>2024-05-01T00:00:00</dc:date>\n</office:meta>\n"
+                         "<office:font-face-decls>"))
         << out;
-    EXPECT_EQ(body_of(out), "");
+    EXPECT_EQ(
+        body_of(out),
+        "<text:p text:style-name=\"Title\">Only &lt;&amp;&gt;</text:p>\n"
+        "<text:p text:style-name=\"Tolv-Author\">Ada &lt;&amp;&gt;<text:line-break/>Ben</text:p>\n"
+        "<text:p text:style-name=\"Tolv-Date\">May 1, 2024</text:p>");
+    // Without those keys, or with empty values, there is no block.
+    EXPECT_EQ(body_of(convert("Other: x\n")), "");
+    node *meta = mk_node(METADATA);
+    meta->children = mk_pos_node(METADATAKEY, "Author", 0, 0);
+    meta->children->children = mk_pos_node(METADATAVALUE, " \n  ", 0, 0);
+    const std::string blank = document_of_tree(meta);
+    EXPECT_EQ(body_of(blank), "");
+    EXPECT_FALSE(contains(blank, "creator")) << blank;
+}
+
+// dc:date holds a date-time: a date that reads as one fills it, any other stays a user field.
+TEST(OdfDocument, ADateThatReadsAsADateFillsTheDocumentsDate)
+{
+    const struct {
+        const char *written, *field; // field "" when the date is not read
+    } cases[] = {
+        {"2024-05-01", "2024-05-01T00:00:00"},
+        {"2024-05-01T09:30", "2024-05-01T09:30:00"},
+        {"2024-05-01 09:30:15.25+02:00", "2024-05-01T09:30:15+02:00"},
+        {"2024-05-01T23:59:59Z", "2024-05-01T23:59:59Z"},
+        {"2024/5/1", "2024-05-01T00:00:00"},
+        {"May 1, 2024", "2024-05-01T00:00:00"},
+        {"1 September 2024", "2024-09-01T00:00:00"},
+        {"Jan. 5 2024", "2024-01-05T00:00:00"},
+        {"29 Feb 2024", "2024-02-29T00:00:00"},
+        {"29 Feb 2023", ""},
+        {"2024-02-30", ""},
+        {"2024-13-01", ""},
+        {"2024-05-01T24:00", ""},
+        {"2024-05-01 noon", ""},
+        {"12/05/2024", ""},
+        {"Spring 2024", ""},
+        {"Mayday 1, 2024", ""},
+        {"20240-05-01", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string out = convert(std::string("Date: ") + c.written + "\n\nText.\n");
+        if (c.field[0] != '\0') {
+            EXPECT_TRUE(contains(out, std::string("<dc:date>") + c.field + "</dc:date>"))
+                << c.written;
+            EXPECT_FALSE(contains(out, "meta:name=\"Date\"")) << c.written;
+        } else {
+            EXPECT_FALSE(contains(out, "<dc:date>")) << c.written;
+            EXPECT_TRUE(
+                contains(out, std::string("<meta:user-defined meta:name=\"Date\">") + c.written))
+                << c.written;
+        }
+        EXPECT_TRUE(contains(body_of(out), std::string("<text:p text:style-name=\"Tolv-Date\">") +
+                                               c.written + "</text:p>"))
+            << c.written;
+    }
 }
 
 TEST(OdfDocument, MetadataKeysAreElementsFieldsOrSettings) {

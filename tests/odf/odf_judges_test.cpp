@@ -19,6 +19,22 @@ const char *const kBlocksDocument =
     "Text[^n] Juniper.\n\n[^n]: Note Kale[^inner]\n\n    | Larch | Maple |\n    |---|---|\n    | Nettle | Oak |\n\n"
     "[^inner]: Inner Pine.\n\n[^q]: Note Sorrel.\n\n[^r]: Note Tansy.\n\n[^s]: Note Umbel.\n";
 
+// A report's front matter and furniture: a title block, captions above and below a table long
+// enough to run onto a second page, and footnotes on both pages.
+std::string report_document()
+{
+    std::string text =
+        "Title: Report Lighthouse\nAuthor: Ada Rivers\n    Ben Okafor\nDate: 2024-05-01\n\n"
+        "# Opening\n\nFirst[^a] and second[^b].\n\n[Upper Caption][up]\n"
+        "| Header Zebra | Count |\n|:--|--:|\n";
+    for (int row = 1; row <= 70; ++row)
+        text += "| row " + std::to_string(row) + " | " + std::to_string(row * 3) + " |\n";
+    text += "[Lower Caption]\n\nAfter the table, a third[^c].\n\n[^a]: Note Alpha.\n\n[^b]: Note "
+            "Beta.\n\n"
+            "[^c]: Note Gamma.\n";
+    return text;
+}
+
 // The edge cases that matter, each a whole document.
 const std::map<std::string, std::string> &edge_documents() {
     static const std::map<std::string, std::string> documents = {
@@ -56,6 +72,7 @@ protected:
         std::vector<fs::path> files;
         files.push_back(write("every-feature", convert(source_file("examples/every-feature.md"))));
         files.push_back(write("hostile", convert(hostile_document())));
+        files.push_back(write("report", convert(report_document())));
         for (const auto &[name, text] : edge_documents()) files.push_back(write(name, convert(text)));
         return files;
     }
@@ -233,6 +250,48 @@ TEST_F(LibreOffice, BlocksInListsAndNotesKeepTheirText) {
                              "Kale", "Larch", "Maple", "Nettle", "Oak", "Pine", "Quince", "Rowan", "Sorrel",
                              "Tansy", "Umbel"})
         EXPECT_TRUE(contains(text, word)) << word;
+}
+
+// The title block is the first text LibreOffice shows, and both captions are there.
+TEST_F(LibreOffice, TheTitleBlockComesFirstAndBothCaptionsAreKept)
+{
+    const std::string text = converted("report", convert(report_document()), "txt:Text");
+    ASSERT_FALSE(text.empty());
+    const size_t title = text.find("Report Lighthouse"),
+                 authors = text.find("Ada Rivers Ben Okafor"), date = text.find("2024-05-01"),
+                 heading = text.find("Opening");
+    EXPECT_TRUE(title < authors && authors < date && date < heading && heading != std::string::npos)
+        << text;
+    const size_t upper = text.find("Upper Caption"), first_row = text.find("row 1 "),
+                 lower = text.find("Lower Caption");
+    EXPECT_TRUE(upper < first_row && first_row < lower && lower != std::string::npos) << text;
+}
+
+// Footnotes run 1, 2, 3 across pages; the head row stands on each page of the table; the
+// author is the document's author (LibreOffice gives it to the PDF).
+TEST_F(LibreOffice, NotesRunThroughTheDocumentAndTheHeadRepeatsOnEachPage)
+{
+    if (!on_path("pdftotext") || !on_path("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const fs::path file = write("report", convert(report_document()));
+    const fs::path pdf = soffice_convert(file, "pdf", work_ / "report-pdf");
+    ASSERT_FALSE(pdf.empty());
+    const std::string raw = pdf_text(pdf);
+    const size_t second_page = raw.find('\f');
+    ASSERT_NE(second_page, std::string::npos) << "the table runs onto a second page";
+    const std::string first = squeezed(raw.substr(0, second_page)),
+                      rest = squeezed(raw.substr(second_page));
+    EXPECT_TRUE(contains(first, "1 Note Alpha.")) << first;
+    EXPECT_TRUE(contains(first, "2 Note Beta.")) << first;
+    EXPECT_TRUE(contains(rest, "3 Note Gamma.")) << rest;
+    EXPECT_TRUE(contains(first, "Header Zebra")) << first;
+    EXPECT_TRUE(contains(rest, "Header Zebra")) << "the head row repeats: " << rest;
+    auto info = tolv::platform::runProcess({"pdfinfo", pdf.string()});
+    ASSERT_TRUE(info.has_value());
+    EXPECT_TRUE(contains(info->standardOutput, "Author:          Ada Rivers; Ben Okafor"))
+        << info->standardOutput;
+    EXPECT_TRUE(contains(info->standardOutput, "Title:           Report Lighthouse"))
+        << info->standardOutput;
 }
 
 } // namespace

@@ -7,24 +7,42 @@ namespace {
 
 TEST(OdfNotes, ANoteReferencedTwiceIsWrittenOnceAndReferencedAfter) {
     const std::string out = body("A[^n] and B[^n].\n\n[^n]: The note <&>.\n");
-    EXPECT_EQ(out,
-              "<text:p text:style-name=\"Standard\">A<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
-              "<text:note-citation>a</text:note-citation><text:note-body>\n"
-              "<text:p text:style-name=\"Footnote\">The note &lt;&amp;&gt;.</text:p>\n"
-              "</text:note-body></text:note> and B<text:span text:style-name=\"Footnote_20_anchor\">"
-              "<text:note-ref text:note-class=\"footnote\" text:reference-format=\"text\" text:ref-name=\"ftn1\">a"
-              "</text:note-ref></text:span>.</text:p>");
+    EXPECT_EQ(
+        out, "<text:p text:style-name=\"Standard\">A<text:note text:id=\"ftn1\" "
+             "text:note-class=\"footnote\">"
+             "<text:note-citation>1</text:note-citation><text:note-body>\n"
+             "<text:p text:style-name=\"Footnote\">The note &lt;&amp;&gt;.</text:p>\n"
+             "</text:note-body></text:note> and B<text:span text:style-name=\"Footnote_20_anchor\">"
+             "<text:note-ref text:note-class=\"footnote\" text:reference-format=\"text\" "
+             "text:ref-name=\"ftn1\">1"
+             "</text:note-ref></text:span>.</text:p>");
 }
 
 TEST(OdfNotes, NotesAreNumberedByFirstUseAndAnInlineNoteTakesItsText) {
     const std::string out = body("X[^b] Y[^a] Z[^b] W[^undefined text].\n\n[^a]: Note a.\n\n[^b]: Note b.\n");
-    EXPECT_LT(out.find("ftn1\" text:note-class=\"footnote\"><text:note-citation>a</text:note-citation><text:note-body>\n"
+    EXPECT_LT(out.find("ftn1\" "
+                       "text:note-class=\"footnote\"><text:note-citation>1</"
+                       "text:note-citation><text:note-body>\n"
                        "<text:p text:style-name=\"Footnote\">Note b."),
               out.find("Note a."));
-    EXPECT_TRUE(contains(out, "text:ref-name=\"ftn1\">a</text:note-ref>"));
-    EXPECT_TRUE(contains(out, "<text:note text:id=\"ftn3\" text:note-class=\"footnote\"><text:note-citation>c"
-                              "</text:note-citation><text:note-body>\n<text:p text:style-name=\"Footnote\">undefined text"))
+    EXPECT_TRUE(contains(out, "text:ref-name=\"ftn1\">1</text:note-ref>"));
+    EXPECT_TRUE(contains(
+        out, "<text:note text:id=\"ftn3\" text:note-class=\"footnote\"><text:note-citation>3"
+             "</text:note-citation><text:note-body>\n<text:p "
+             "text:style-name=\"Footnote\">undefined text"))
         << out;
+}
+
+// Footnotes are numbered 1, 2, 3 through the document, not restarted on each page.
+TEST(OdfNotes, FootnotesAreNumberedThroughTheDocument)
+{
+    const std::string out = convert("A[^a] B[^b].\n\n[^a]: A.\n\n[^b]: B.\n");
+    const size_t at = out.find("<text:notes-configuration text:note-class=\"footnote\"");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string configuration = out.substr(at, out.find("/>", at) - at);
+    EXPECT_TRUE(contains(configuration, "style:num-format=\"1\"")) << configuration;
+    EXPECT_TRUE(contains(configuration, "text:start-numbering-at=\"document\"")) << configuration;
+    EXPECT_TRUE(contains(out, "<text:note-citation>2</text:note-citation>")) << out;
 }
 
 TEST(OdfNotes, AGlossaryEntryIsAFootnoteWithItsTermInTheGlossaryStyle) {
@@ -72,14 +90,15 @@ TEST(OdfNotes, CitationsAreCountedApartFromTheFootnotesBetweenThem)
 {
     const std::string out =
         body("F[^f] [#b] G[^g] [#a] [#b].\n\n[^f]: F.\n\n[^g]: G.\n\n[#a]: A.\n\n[#b]: B.\n");
-    EXPECT_TRUE(contains(out, "ftn1\" text:note-class=\"footnote\"><text:note-citation>a<")) << out;
+    EXPECT_TRUE(contains(out, "ftn1\" text:note-class=\"footnote\"><text:note-citation>1<")) << out;
     EXPECT_TRUE(contains(
         out,
         "cite1\" "
         "text:note-class=\"endnote\"><text:note-citation>1</text:note-citation><text:note-body>\n"
         "<text:p text:style-name=\"Footnote\">B."))
         << out;
-    EXPECT_TRUE(contains(out, "ftn3\" text:note-class=\"footnote\"><text:note-citation>c<")) << out;
+    // The second footnote is shown 2, though its number among all notes is 3.
+    EXPECT_TRUE(contains(out, "ftn3\" text:note-class=\"footnote\"><text:note-citation>2<")) << out;
     EXPECT_TRUE(contains(
         out,
         "cite2\" "
@@ -99,10 +118,14 @@ TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
         depth += tag.closing ? -1 : 1;
         EXPECT_LE(depth, 1) << out;
     }
-    EXPECT_TRUE(contains(out, "Outer<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\""
-                              " text:reference-format=\"text\" text:ref-name=\"ftn2\">b</text:note-ref></text:span> and "
-                              "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\""
-                              " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>."))
+    EXPECT_TRUE(contains(
+        out,
+        "Outer<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref "
+        "text:note-class=\"footnote\""
+        " text:reference-format=\"text\" text:ref-name=\"ftn2\">2</text:note-ref></text:span> and "
+        "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref "
+        "text:note-class=\"endnote\""
+        " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>."))
         << out;
     // The waiting notes follow the outer one in the order of their numbers, then the text goes on.
     const size_t outer_end = out.find("</text:note-body></text:note><text:note text:id=\"ftn2\"");
