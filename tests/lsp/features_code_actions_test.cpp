@@ -42,6 +42,30 @@ TEST(CodeActions, EachActionMakesItsText) {
          "Title:\tA\nAuthor:\tB\n\nText\n"},
         {"Title:\tA\n\nText \u2038here\n", "Clean the metadata block",
          nullptr}, // cursor past the block
+        // Link definitions to the end, sorted without regard to case, an exact duplicate once,
+        // a title line kept with its definition, the blank line they leave taken away.
+        {"Text [a][b] [c][A].\n\n[b]: http://b\n\nMore\u2038.\n\n[A]: http://a\n  \"T\"\n[b]: "
+         "http://b\n",
+         "Organise the link definitions",
+         "Text [a][b] [c][A].\n\nMore.\n\n[A]: http://a\n  \"T\"\n[b]: http://b\n"},
+        {"[z]: http://z\r\n\r\nText\u2038\r\n[y]: http://y", "Organise the link definitions",
+         "Text\r\n[y]: http://y\r\n\r\n[z]: http://z\r\n"},
+        {"Text\u2038\n\n[a]: http://a\n[b]: http://b\n", "Organise the link definitions",
+         nullptr}, // in order
+        {"* item\n\n    [x]: http://x\n\nT\u2038\n", "Organise the link definitions",
+         nullptr}, // no target there
+        // A link becomes a reference, its definition at the end with the title.
+        {"See [The S\u2038ite](http://s.example \"S\") now.\n",
+         "Extract the link to the definition [thesite]",
+         "See [The Site][thesite] now.\n\n[thesite]: http://s.example \"S\"\n"},
+        {"![a pic](p.png) [x\u2038](y)\n\n[x]: other\n", "Extract the link to the definition [x-2]",
+         "![a pic](p.png) [x][x-2]\n\n[x]: other\n[x-2]: y\n"},
+        {"A [link](http://d) and [\u2038again](http://d)\n\n[d]: http://d\n",
+         "Extract the link to the definition [d]",
+         "A [link](http://d) and [again][d]\n\n[d]: http://d\n"},
+        {"[![\u2038i](i.png)](p)", "Extract the link to the definition [i]",
+         "[![i][i]](p)\n\n[i]: i.png\n"},
+        {"No `[a](b)` l\u2038ink", "Extract the link to the definition [a]", nullptr},
     };
     for (const auto& c : cases) {
         Cursor cursor = cursorIn(c.text);

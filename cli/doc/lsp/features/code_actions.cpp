@@ -1,5 +1,6 @@
 // textDocument/codeAction: accept or reject the Critic change at the cursor, accept or reject
-// every change, tidy the table, renumber the list and clean the metadata block at the cursor.
+// every change, tidy the table, renumber the list and clean the metadata block at the cursor,
+// organise the link definitions, and extract the link at the cursor to a definition.
 // The title of "this change" names the lines it will change, since a change can run far.
 // Each action is offered only where it changes something, and carries its edits as a
 // WorkspaceEdit of the services' (range, replacement) pairs.
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "cli/doc/lsp/features/feature_handlers.h"
+#include "cli/doc/lsp/features/link_definition_actions.h"
 #include "cli/doc/lsp/features/request_params.h"
 #include "text/critic_changes.h"
 #include "text/critic_marks.h"
@@ -99,6 +101,12 @@ Json codeActions(OpenDocument& document, const Json& params) {
     const size_t metadataEnd = text::metadataBlockEnd(text);
     if (static_cast<size_t>(range.location) <= metadataEnd && !text::metadataPairs(text, metadataEnd).empty())
         offer("Clean the metadata block", "refactor.rewrite", text::cleanMetaDataBlock(text, metadataEnd, false));
+    offer("Organise the link definitions", "source.organizeLinkDefinitions",
+          organiseLinkDefinitions(text));
+    if (ExtractedLink extracted = extractLinkToDefinition(text, range.location);
+        !extracted.edits.empty())
+        offer("Extract the link to the definition [" + platform::toUTF8(extracted.label) + "]",
+              "refactor.extract", extracted.edits);
     return actions;
 }
 
