@@ -50,6 +50,9 @@ TEST(CodeActions, EachActionMakesItsText) {
          "Text [a][b] [c][A].\n\nMore.\n\n[A]: http://a\n  \"T\"\n[b]: http://b\n"},
         {"[z]: http://z\r\n\r\nText\u2038\r\n[y]: http://y", "Organise the link definitions",
          "Text\r\n[y]: http://y\r\n\r\n[z]: http://z\r\n"},
+        {"[b]:\n   http://b\n   'T'\n\nText\u2038\n\n[a]: http://a\n",
+         "Organise the link definitions",
+         "Text\n\n[a]: http://a\n[b]:\n   http://b\n   'T'\n"}, // the destination on the next line
         {"Text\u2038\n\n[a]: http://a\n[b]: http://b\n", "Organise the link definitions",
          nullptr}, // in order
         {"* item\n\n    [x]: http://x\n\nT\u2038\n", "Organise the link definitions",

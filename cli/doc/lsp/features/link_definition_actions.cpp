@@ -79,13 +79,24 @@ struct DefinitionLines {
     String written;    // without the leading blanks and the last line break
 };
 
-// A link definition's lines: its own, and the next when it holds only the title.
+// What stands after "]:" of a definition, trimmed: its destination and title as written.
+String definitionTarget(StringView written)
+{
+    const size_t colon = written.find(u"]:");
+    return colon == StringView::npos ? String() : trimmed(written.substr(colon + 2));
+}
+
+// A link definition's lines: its own, the next when its destination stands there, and the
+// next when it holds only the title.
 DefinitionLines linesOf(StringView text, const references::DefinitionPlace &place)
 {
     const size_t start = lineStartBefore(text, static_cast<size_t>(place.range.location));
     size_t lastLine = start;
-    const size_t next = nextLineStart(text, start);
-    if (next < text.size() && next > start) {
+    if (definitionTarget(text.substr(start, lineEnd(text, start) - start)).empty() &&
+        nextLineStart(text, start) < text.size())
+        lastLine = nextLineStart(text, start);
+    const size_t next = nextLineStart(text, lastLine);
+    if (next < text.size() && next > lastLine) {
         size_t first = next;
         while (first < text.size() && isBlank(text[first])) ++first;
         if (first < text.size() &&
@@ -107,13 +118,6 @@ std::vector<references::DefinitionPlace> linkDefinitions(StringView text)
     for (references::DefinitionPlace &place : found->definitions)
         if (place.kind == references::DefinitionKind::Link) links.push_back(std::move(place));
     return links;
-}
-
-// What stands after "]:" of a definition, trimmed: its destination and title as written.
-String definitionTarget(StringView written)
-{
-    const size_t colon = written.find(u"]:");
-    return colon == StringView::npos ? String() : trimmed(written.substr(colon + 2));
 }
 
 // The text ended by one line break after its last line of text, ready for an added block:

@@ -1,11 +1,12 @@
 // link_definition_actions.h — the code actions on link definitions, as the text edits they
 // make (empty when they change nothing):
 //   organiseLinkDefinitions   every link definition the conversion takes (the top level and
-//                             heading sections; document/reference_places.h), a title on the
-//                             line after it included, moved to the end of the document after
-//                             one blank line, sorted by label without regard to letter case,
-//                             an exact duplicate (the same line) given once. Where definitions
-//                             stood between blank lines, one of the blank lines goes too.
+//                             heading sections; document/reference_places.h), a destination
+//                             or title on the lines after it included, moved to the end of the
+//                             document after one blank line, sorted by label without regard to
+//                             letter case, an exact duplicate (the same line) given once. Where
+//                             definitions stood between blank lines, one of the blank lines goes
+//                             too.
 //   extractLinkToDefinition   the link or image with a destination of its own around the
 //                             location, "[text](url "title")" -> "[text][label]", with
 //                             "[label]: url "title"" added at the end of the document. A
