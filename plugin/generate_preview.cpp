@@ -4,32 +4,32 @@
 #include <optional>
 #include <string>
 
+#include "document/preview_page.h"
 #include "document/tolv_string.h"
-#include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "plugin/plugin_instance.h"
-#include "document/preview_page.h"
 #include "plugin/unconverted_outline.h"
+#include "pluginmodel/bundle.h"
 
 namespace {
 
 using tolv::platform::String;
-namespace cf = tolv::platform::cf;
+namespace cf = tolv::pluginmodel::cf;
 
 // Any address inside the plug-in: resources come from the bundle holding this library, never
 // from the host program's.
 const char pluginAnchor = 0;
 
 std::optional<std::string> pluginResourcePath(std::string_view name, std::string_view type) {
-    auto bundle = tolv::platform::Bundle::containing(&pluginAnchor);
+    auto bundle = tolv::pluginmodel::Bundle::containing(&pluginAnchor);
     if (!bundle) return std::nullopt;
     return bundle->pathForResource(name, type);
 }
 
 std::string buildPreviewPage(CFURLRef url) {
     const std::string path = cf::urlPath(url);
-    if (debug) {
+    if (tolv_plugin_debug) {
         CFStringRef name = CFURLCopyLastPathComponent(url);
         tolv::platform::logFormat("attempt quicklook for %s", cf::stringValue(name).c_str());
         if (name != nullptr) CFRelease(name);
@@ -37,10 +37,10 @@ std::string buildPreviewPage(CFURLRef url) {
 
     // An unreadable file previews as an empty document.
     String text = tolv::platform::readFileWithDetectedEncoding(path).value_or(String());
-    if (debug) tolv::platform::logFormat("'%s'", tolv::platform::toUTF8(text).c_str());
+    if (tolv_plugin_debug) tolv::platform::logFormat("'%s'", tolv::platform::toUTF8(text).c_str());
 
     const std::string styleSheetPath = pluginResourcePath("opml2tolv", "xslt").value_or("");
-    if (debug) tolv::platform::logFormat("%s", styleSheetPath.c_str());
+    if (tolv_plugin_debug) tolv::platform::logFormat("%s", styleSheetPath.c_str());
 
     auto document = tolv::TolvString::initWithOPMLPathToStylesheet(
         text, tolv::platform::fromUTF8(styleSheetPath));
@@ -55,7 +55,7 @@ std::string buildPreviewPage(CFURLRef url) {
                 empty ? std::string() : tolv::plugin::unconvertedOutlineText()));
         }
     }
-    if (debug) {
+    if (tolv_plugin_debug) {
         auto source = document->string();
         tolv::platform::logFormat("'%s'",
                                   source ? tolv::platform::toUTF8(*source).c_str() : "");
@@ -69,7 +69,7 @@ std::string buildPreviewPage(CFURLRef url) {
     }
     const std::string page = tolv::preview::previewPageOfDocument(*document, path, css);
 
-    if (debug) tolv::platform::logFormat("quicklook: '%s'", page.c_str());
+    if (tolv_plugin_debug) tolv::platform::logFormat("quicklook: '%s'", page.c_str());
     return page;
 }
 

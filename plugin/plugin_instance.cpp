@@ -12,7 +12,7 @@
 #define TOLV_PLUGIN_DEBUG false
 #endif
 
-bool debug = TOLV_PLUGIN_DEBUG;
+bool tolv_plugin_debug = TOLV_PLUGIN_DEBUG;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/quicklook.h"
+#include "pluginmodel/quicklook.h"
 
 #define TOLV_PLUGIN_EXPORT __attribute__((visibility("default")))
 
@@ -21,8 +21,9 @@ struct QuickLookGeneratorPluginType {
 
 extern "C" {
 
-// Turns on the diagnostic log lines of GeneratePreviewForURL; false in a normal build.
-TOLV_PLUGIN_EXPORT extern bool debug;
+// Turns on the diagnostic log lines of GeneratePreviewForURL; false in a normal build. Prefixed,
+// since the module's exported names meet every other name of the host's process.
+TOLV_PLUGIN_EXPORT extern bool tolv_plugin_debug;
 
 TOLV_PLUGIN_EXPORT void* QuickLookGeneratorPluginFactory(CFAllocatorRef allocator, CFUUIDRef typeID);
 TOLV_PLUGIN_EXPORT HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid,

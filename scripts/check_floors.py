@@ -15,7 +15,8 @@ import re
 import sys
 
 # folder: floor. The conversion core first (records, then grammar and writers side by side,
-# then the driver), then the document services, then the programs built on them.
+# then the driver), then the document services, the plug-in model that only the plug-in and
+# its host stand on, then the programs built on them.
 FLOORS = {
     "library": 0,
     "grammar": 1,
@@ -26,12 +27,16 @@ FLOORS = {
     "text": 4,
     "richtext": 5,
     "document": 6,
-    "plugin": 7,
-    "cli/preview": 7,
-    "cli/doc": 7,
+    "pluginmodel": 7,
+    "plugin": 8,
+    "cli/preview": 8,
+    "cli/doc": 8,
 }
 # Folders that may include nothing but the public headers and their own.
 PUBLIC_ONLY = {"cli/convert", "cli/support"}
+# Folders that only the named folders above them may include: the plug-in model is the plug-in's
+# and its host's, and no other layer or tool stands on it.
+RESERVED_FOR = {"pluginmodel": {"plugin", "cli/preview"}}
 # Helpers that every command may include.
 COMMAND_HELPERS = {"cli/support"}
 PUBLIC = "tolv"
@@ -117,7 +122,10 @@ def faults_in(root: pathlib.Path) -> list[str]:
             includes_of.setdefault(folder, set()).add(target)
             if target in COMMAND_HELPERS and folder.startswith("cli/"):
                 continue
-            if folder in PUBLIC_ONLY or target in PUBLIC_ONLY:
+            if target in RESERVED_FOR and folder not in RESERVED_FOR[target]:
+                faults.append(f"{relative}: includes {included} (only for "
+                              f"{', '.join(sorted(RESERVED_FOR[target]))})")
+            elif folder in PUBLIC_ONLY or target in PUBLIC_ONLY:
                 faults.append(f"{relative}: includes {included} (only the public headers)")
             elif FLOORS[target] >= FLOORS[folder]:
                 faults.append(f"{relative}: includes {included} (floor {FLOORS[target]} "
@@ -142,12 +150,14 @@ def self_test() -> int:
             "richtext/CMakeLists.txt": "tolv_layer(richtext LIBRARIES Z)\n",
             "richtext/r.cpp": '#include "xslt/x.h"\n',
             "platform/CMakeLists.txt": "tolv_layer(platform DEPENDS document)\n",  # up
+            "plugin/p.cpp": '#include "pluginmodel/m.h"\n',
+            "cli/doc/d.cpp": '#include "pluginmodel/m.h"\n',  # not the plug-in's host
         }
         for name, text in files.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         found = [fault.split(":")[0] for fault in faults_in(root)]
-    expected = ["cli/convert/m.cpp", "grammar/g.cpp", "library/b.cpp",
+    expected = ["cli/convert/m.cpp", "cli/doc/d.cpp", "grammar/g.cpp", "library/b.cpp",
                 "platform/CMakeLists.txt", "richtext/CMakeLists.txt"]
     if sorted(found) != expected:
         print(f"self-test: found {found}, expected {expected}")

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/preview/generator_bundle.h"
 #include "cli/preview/preview_server.h"
 #include "cli/preview/previewed_file.h"
 #include "cli/support/atomic_output.h"
 #include "document/finished_page.h"
+#include "pluginmodel/generator_bundle.h"
 #include "tolv/version.h"
 
 namespace {
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    auto bundle = tolv::preview::GeneratorBundle::load(bundlePath, error);
+    auto bundle = tolv::pluginmodel::GeneratorBundle::load(bundlePath, error);
     if (!bundle) {
         std::cerr << "tolv-preview: " << error << "\n";
         return kExitFailure;

@@ -2,8 +2,8 @@
 // model calls them.
 #include <gtest/gtest.h>
 
-#include "cli/preview/generator_bundle.h"
 #include "plugin_library.h"
+#include "pluginmodel/generator_bundle.h"
 
 namespace tolv::testing {
 namespace {
@@ -20,7 +20,7 @@ protected:
         ASSERT_NE(plugin.handle, nullptr) << dlerror();
         ASSERT_NE(plugin.factory, nullptr);
         std::string error;
-        auto info = preview::readBundleInfo(kBundlePath + "/Contents/Info.plist", error);
+        auto info = pluginmodel::readBundleInfo(kBundlePath + "/Contents/Info.plist", error);
         ASSERT_TRUE(info.has_value()) << error;
         factoryID = *platform::UUID::fromString(info->factoryID);
     }
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(PluginInterface, InfoPlistRegistersTheFactoryFunction) {
     std::string error;
-    auto info = preview::readBundleInfo(kBundlePath + "/Contents/Info.plist", error);
+    auto info = pluginmodel::readBundleInfo(kBundlePath + "/Contents/Info.plist", error);
     ASSERT_TRUE(info.has_value()) << error;
     EXPECT_EQ(info->factoryFunction, "QuickLookGeneratorPluginFactory");
     EXPECT_EQ(info->executable, "Tolv");
@@ -40,7 +40,7 @@ TEST_F(PluginInterface, InfoPlistRegistersTheFactoryFunction) {
     void* instance = plugin.factory(kCFAllocatorDefault, kQLGeneratorTypeID);
     ASSERT_NE(instance, nullptr);
     auto* view = static_cast<InstanceView*>(instance);
-    EXPECT_EQ(platform::cf::uuidValue(view->factoryID), factoryID);
+    EXPECT_EQ(pluginmodel::cf::uuidValue(view->factoryID), factoryID);
     plugin.release(instance);
 }
 
@@ -52,7 +52,7 @@ TEST_F(PluginInterface, FactoryAnswersOnlyTheGeneratorType) {
     // The callbacks interface ID is no type ID either.
     EXPECT_EQ(plugin.factory(kCFAllocatorDefault, kQLGeneratorCallbacksInterfaceID), nullptr);
     CFRelease(other);
-    EXPECT_EQ(platform::pluginInstanceCount(factoryID), 0);
+    EXPECT_EQ(pluginmodel::pluginInstanceCount(factoryID), 0);
 }
 
 TEST_F(PluginInterface, QueryInterfaceFillsTheTableOnlyForTheCallbacksID) {
@@ -94,17 +94,17 @@ TEST_F(PluginInterface, ReferenceCountLifecycle) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(static_cast<InstanceView*>(first)->interface,
               static_cast<InstanceView*>(second)->interface) << "each instance owns its table";
-    EXPECT_EQ(platform::pluginInstanceCount(factoryID), 2);
+    EXPECT_EQ(pluginmodel::pluginInstanceCount(factoryID), 2);
 
     EXPECT_EQ(plugin.addRef(first), 2u);
     EXPECT_EQ(plugin.addRef(first), 3u);
     EXPECT_EQ(plugin.release(first), 2u);
     EXPECT_EQ(plugin.release(first), 1u);
-    EXPECT_EQ(platform::pluginInstanceCount(factoryID), 2);
+    EXPECT_EQ(pluginmodel::pluginInstanceCount(factoryID), 2);
     EXPECT_EQ(plugin.release(first), 0u);  // destroyed and unregistered
-    EXPECT_EQ(platform::pluginInstanceCount(factoryID), 1);
+    EXPECT_EQ(pluginmodel::pluginInstanceCount(factoryID), 1);
     EXPECT_EQ(plugin.release(second), 0u);
-    EXPECT_EQ(platform::pluginInstanceCount(factoryID), 0);
+    EXPECT_EQ(pluginmodel::pluginInstanceCount(factoryID), 0);
 }
 
 TEST_F(PluginInterface, ThumbnailsAreNotMade) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/quicklook.h"
+#include "pluginmodel/quicklook.h"
 
 namespace tolv::testing {
 
@@ -43,7 +43,7 @@ struct PluginLibrary {
             opened.resolve(opened.release, "QuickLookGeneratorPluginRelease");
             opened.resolve(opened.generatePreview, "GeneratePreviewForURL");
             opened.resolve(opened.generateThumbnail, "GenerateThumbnailForURL");
-            opened.debug = static_cast<bool*>(dlsym(opened.handle, "debug"));
+            opened.debug = static_cast<bool*>(dlsym(opened.handle, "tolv_plugin_debug"));
             return opened;
         }();
         return library;

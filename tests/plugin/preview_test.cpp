@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/preview/generator_bundle.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/temporary_folder.h"
 #include "platform/user_defaults.h"
 #include "plugin_library.h"
+#include "pluginmodel/generator_bundle.h"
 
 namespace tolv::testing {
 namespace {
@@ -19,7 +19,7 @@ class Preview : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        bundle = preview::GeneratorBundle::load(kBundlePath, error).release();
+        bundle = pluginmodel::GeneratorBundle::load(kBundlePath, error).release();
         ASSERT_NE(bundle, nullptr) << error;
         auto css = platform::readFileAsUTF8(kBundlePath + "/Contents/Resources/tolv.css");
         ASSERT_TRUE(css.has_value());
@@ -56,7 +56,7 @@ protected:
     static std::string base(const std::string& url) { return "<head><base href=\"" + url + "\"/>\n"; }
     static std::string insertion() { return "<style>" + cssText + "</style></head>"; }
 
-    static inline preview::GeneratorBundle* bundle = nullptr;
+    static inline pluginmodel::GeneratorBundle *bundle = nullptr;
     static inline std::string cssText;
     platform::TemporaryFolder folder{"preview"};
 };

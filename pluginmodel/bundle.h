@@ -1,4 +1,4 @@
-// bundle.h — the plug-in bundle and its resources.
+// bundle.h — the plug-in bundle: its folders, its Info.plist and its resources.
 //
 // Layout: Tolv.qlgenerator/Contents/{Info.plist, MacOS/<shared library>, Resources/...}.
 //
@@ -12,20 +12,18 @@
 //                                 holding Contents/, or the Contents folder itself.
 //   pathForResource(name, type)   Resources/name.type (Resources/name when type is empty) if
 //                                 it exists as a file, else nullopt.
-#ifndef TOLV_PLATFORM_BUNDLE_H
-#define TOLV_PLATFORM_BUNDLE_H
+#ifndef TOLV_PLUGINMODEL_BUNDLE_H
+#define TOLV_PLUGINMODEL_BUNDLE_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tolv::platform {
+namespace tolv::pluginmodel {
 
 class Bundle {
 public:
     static std::optional<Bundle> containing(const void* address);
-    // The folder of the loaded shared library (or program) that holds the code at `address`.
-    static std::optional<std::string> folderOfLibraryContaining(const void* address);
     static Bundle withPath(const std::string& folder);
 
     const std::string& contentsPath() const { return contents_; }
@@ -41,6 +39,6 @@ private:
     std::string contents_;
 };
 
-}  // namespace tolv::platform
+}  // namespace tolv::pluginmodel
 
 #endif

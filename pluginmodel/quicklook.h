@@ -1,7 +1,7 @@
 // quicklook.h — the preview-generator plug-in interface, with the platform's names, for the
 // plug-in and for a preview host that loads it.
 //
-//   QLPreviewRequestRef                 a tolv::platform::PreviewRequest*.
+//   QLPreviewRequestRef                 a tolv::pluginmodel::PreviewRequest*.
 //   QLPreviewRequestSetDataRepresentation(request, data, contentType, properties)
 //                                       stores a copy of the bytes, the content type text and
 //                                       the dictionary's pairs in the request (null data stores
@@ -15,13 +15,13 @@
 //   QuickLookGeneratorPluginFactoryFunction
 //                                       the type of the bundle's factory function.
 //   kQLReturnNoError, kQLGeneratorNotSupported (0x80000004 as an HRESULT: E_NOINTERFACE)
-#ifndef TOLV_PLATFORM_QUICKLOOK_H
-#define TOLV_PLATFORM_QUICKLOOK_H
+#ifndef TOLV_PLUGINMODEL_QUICKLOOK_H
+#define TOLV_PLUGINMODEL_QUICKLOOK_H
 
 #include <cstdint>
 
-#include "platform/corefoundation.h"
-#include "platform/preview_request.h"
+#include "pluginmodel/corefoundation.h"
+#include "pluginmodel/preview_request.h"
 
 extern "C" {
 
@@ -30,7 +30,7 @@ typedef uint32_t ULONG;
 typedef int32_t OSStatus;
 typedef void* LPVOID;
 typedef CFUUIDBytes REFIID;
-typedef tolv::platform::PreviewRequest* QLPreviewRequestRef;
+typedef tolv::pluginmodel::PreviewRequest* QLPreviewRequestRef;
 typedef struct TolvThumbnailRequest* QLThumbnailRequestRef;  // never created: no thumbnails
 
 typedef struct {

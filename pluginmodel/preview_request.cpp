@@ -1,9 +1,9 @@
 // The preview request: the generator's answer, kept for the host to read.
-#include "platform/preview_request.h"
+#include "pluginmodel/preview_request.h"
 
-#include "platform/quicklook.h"
+#include "pluginmodel/quicklook.h"
 
-namespace tolv::platform {
+namespace tolv::pluginmodel {
 
 void PreviewRequest::setDataRepresentation(std::string data, std::string contentType,
                                            Properties properties) {
@@ -34,12 +34,12 @@ PreviewRequest::Properties PreviewRequest::properties() const {
     return properties_;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::pluginmodel
 
 extern "C" void QLPreviewRequestSetDataRepresentation(QLPreviewRequestRef preview, CFDataRef data,
                                                       CFStringRef contentTypeUTI,
                                                       CFDictionaryRef properties) {
-    using namespace tolv::platform;
+    using namespace tolv::pluginmodel;
     if (!preview) return;
     preview->setDataRepresentation(cf::dataBytes(data), cf::stringValue(contentTypeUTI),
                                    cf::dictionaryValues(properties));

@@ -11,16 +11,16 @@
 //                                   generator handed back nothing.
 // Failures are described in the error text (no bundle, no Info.plist, a library that does not
 // load, a factory that refuses the type, an interface that is not supported).
-#ifndef TOLV_CLI_PREVIEW_GENERATOR_BUNDLE_H
-#define TOLV_CLI_PREVIEW_GENERATOR_BUNDLE_H
+#ifndef TOLV_PLUGINMODEL_GENERATOR_BUNDLE_H
+#define TOLV_PLUGINMODEL_GENERATOR_BUNDLE_H
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/quicklook.h"
+#include "pluginmodel/quicklook.h"
 
-namespace tolv::preview {
+namespace tolv::pluginmodel {
 
 struct BundleInfo {
     std::string executable;
@@ -57,6 +57,6 @@ private:
 // The content type the preview service would pass for a file name.
 std::string contentTypeForPath(const std::string& path);
 
-}  // namespace tolv::preview
+}  // namespace tolv::pluginmodel
 
 #endif

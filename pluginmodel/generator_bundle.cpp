@@ -1,5 +1,5 @@
 // generator_bundle.cpp — Info.plist reading, dlopen, factory and interface calls.
-#include "cli/preview/generator_bundle.h"
+#include "pluginmodel/generator_bundle.h"
 
 #include <dlfcn.h>
 #include <libxml/parser.h>
@@ -13,14 +13,14 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/bundle.h"
+#include "pluginmodel/bundle.h"
 #include "xslt/xslt_handler.h"
 
-namespace tolv::preview {
+namespace tolv::pluginmodel {
 
 namespace {
 
-namespace cf = tolv::platform::cf;
+namespace cf = tolv::pluginmodel::cf;
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -136,7 +136,7 @@ std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string& bundle
         error = "no preview bundle at " + bundlePath;
         return nullptr;
     }
-    const auto bundle = platform::Bundle::withPath(bundlePath);
+    const auto bundle = Bundle::withPath(bundlePath);
     auto info = readBundleInfo(bundle.infoPlistPath(), error);
     if (!info) return nullptr;
     // The executable is a file name inside MacOS/, never a path elsewhere.
@@ -192,7 +192,7 @@ std::optional<PreviewResult> GeneratorBundle::preview(const std::string& filePat
     std::filesystem::path absolute = std::filesystem::absolute(filePath, fileError);
     const std::string path = fileError ? filePath : absolute.lexically_normal().string();
 
-    platform::PreviewRequest request;
+    PreviewRequest request;
     CFURLRef url = cf::makeFileURL(path);
     CFStringRef contentType = cf::makeString(contentTypeForPath(path));
     CFDictionaryRef options = cf::makeDictionary({});
@@ -214,4 +214,4 @@ std::string contentTypeForPath(const std::string& path) {
     return "net.daringfireball.markdown";
 }
 
-}  // namespace tolv::preview
+}  // namespace tolv::pluginmodel

@@ -1,7 +1,7 @@
 // corefoundation.h — the few reference-counted platform objects the plug-in model passes
 // around, with a C face under the platform's names.
 //
-// Every *Ref points to a tolv::platform::cf::Object: created with a count of 1 by the
+// Every *Ref points to a tolv::pluginmodel::cf::Object: created with a count of 1 by the
 // Create/Copy functions, CFRetain adds one, CFRelease drops one and frees at zero. Objects
 // from CFUUIDGetConstantUUIDWithBytes and CFSTR are process-wide constants that retain and
 // release leave alone. CFEqual compares values of the same kind (UUIDs by bytes, strings by
@@ -19,12 +19,12 @@
 //                CFDictionaryGetValue
 //   Plug-ins     CFPlugInAddInstanceForFactory / CFPlugInRemoveInstanceForFactory count the
 //                live instances of each factory UUID (thread-safe);
-//                tolv::platform::pluginInstanceCount(uuid) reads the count.
+//                tolv::pluginmodel::pluginInstanceCount(uuid) reads the count.
 //
-// C++ code reaches the values through tolv::platform::cf::{uuidValue, stringValue, urlPath,
+// C++ code reaches the values through tolv::pluginmodel::cf::{uuidValue, stringValue, urlPath,
 // dataBytes, dictionaryValues} and makes objects with cf::makeString and friends.
-#ifndef TOLV_PLATFORM_COREFOUNDATION_H
-#define TOLV_PLATFORM_COREFOUNDATION_H
+#ifndef TOLV_PLUGINMODEL_COREFOUNDATION_H
+#define TOLV_PLUGINMODEL_COREFOUNDATION_H
 
 #include <atomic>
 #include <cstddef>
@@ -35,7 +35,7 @@
 
 #include "platform/uuid.h"
 
-namespace tolv::platform::cf {
+namespace tolv::pluginmodel::cf {
 
 class Object {
 public:
@@ -62,7 +62,7 @@ class URLObject;
 class DataObject;
 class DictionaryObject;
 
-}  // namespace tolv::platform::cf
+}  // namespace tolv::pluginmodel::cf
 
 extern "C" {
 
@@ -73,11 +73,11 @@ typedef unsigned char Boolean;
 typedef uint8_t UInt8;
 typedef uint32_t CFStringEncoding;
 typedef int CFURLPathStyle;
-typedef const tolv::platform::cf::UUIDObject* CFUUIDRef;
-typedef const tolv::platform::cf::StringObject* CFStringRef;
-typedef const tolv::platform::cf::URLObject* CFURLRef;
-typedef const tolv::platform::cf::DataObject* CFDataRef;
-typedef const tolv::platform::cf::DictionaryObject* CFDictionaryRef;
+typedef const tolv::pluginmodel::cf::UUIDObject* CFUUIDRef;
+typedef const tolv::pluginmodel::cf::StringObject* CFStringRef;
+typedef const tolv::pluginmodel::cf::URLObject* CFURLRef;
+typedef const tolv::pluginmodel::cf::DataObject* CFDataRef;
+typedef const tolv::pluginmodel::cf::DictionaryObject* CFDictionaryRef;
 
 typedef struct {
     UInt8 byte0, byte1, byte2, byte3, byte4, byte5, byte6, byte7;
@@ -137,7 +137,9 @@ void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID);
 
 }  // extern "C"
 
-namespace tolv::platform {
+namespace tolv::pluginmodel {
+
+using platform::UUID;
 
 // Live instances registered for the factory (0 when none).
 long pluginInstanceCount(const UUID& factoryID);
@@ -216,6 +218,6 @@ UUID uuidFromBytes(const CFUUIDBytes& bytes);
 CFUUIDBytes bytesFromUUID(const UUID& uuid);
 
 }  // namespace cf
-}  // namespace tolv::platform
+}  // namespace tolv::pluginmodel
 
 #endif

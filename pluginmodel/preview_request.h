@@ -5,15 +5,15 @@
 //       later call replaces an earlier one. Thread-safe.
 //   hasData(), data(), contentType(), properties()   what was stored (copies).
 //
-// The C face QLPreviewRequestSetDataRepresentation (platform/quicklook.h) calls this.
-#ifndef TOLV_PLATFORM_PREVIEW_REQUEST_H
-#define TOLV_PLATFORM_PREVIEW_REQUEST_H
+// The C face QLPreviewRequestSetDataRepresentation (pluginmodel/quicklook.h) calls this.
+#ifndef TOLV_PLUGINMODEL_PREVIEW_REQUEST_H
+#define TOLV_PLUGINMODEL_PREVIEW_REQUEST_H
 
 #include <map>
 #include <mutex>
 #include <string>
 
-namespace tolv::platform {
+namespace tolv::pluginmodel {
 
 class PreviewRequest {
 public:
@@ -35,6 +35,6 @@ private:
     Properties properties_;
 };
 
-}  // namespace tolv::platform
+}  // namespace tolv::pluginmodel
 
 #endif

@@ -1,5 +1,5 @@
 // Reference-counted platform objects and the plug-in instance registry.
-#include "platform/corefoundation.h"
+#include "pluginmodel/corefoundation.h"
 
 #include <memory>
 #include <mutex>
@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 
-namespace tolv::platform {
+namespace tolv::pluginmodel {
 
 namespace cf {
 
@@ -150,9 +150,9 @@ long pluginInstanceCount(const UUID& factoryID) {
     return found == registry().end() ? 0 : found->second;
 }
 
-}  // namespace tolv::platform
+}  // namespace tolv::pluginmodel
 
-using namespace tolv::platform;
+using namespace tolv::pluginmodel;
 
 extern "C" {
 
@@ -217,7 +217,7 @@ const char* CFStringGetCStringPtr(CFStringRef text, CFStringEncoding encoding) {
 }
 
 CFIndex CFStringGetLength(CFStringRef text) {
-    return text ? static_cast<CFIndex>(fromUTF8(text->utf8()).size()) : 0;
+    return text ? static_cast<CFIndex>(tolv::platform::fromUTF8(text->utf8()).size()) : 0;
 }
 
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* path,
