@@ -25,11 +25,12 @@ struct FoundNode {
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-// Every reference node, and every link or image with a destination of its own (`inlineLinks`,
-// pos and stop), walked with a stack of its own (trees nest as deep as the grammar's rule depth
-// allows).
+// Every reference node, every link or image with a destination of its own (`inlineLinks`,
+// pos and stop) and every bare "[label]" (`bareLinks`), walked with a stack of its own (trees
+// nest as deep as the grammar's rule depth allows).
 std::vector<FoundNode> referenceNodes(const node *tree,
-                                      std::vector<std::pair<uint32_t, uint32_t>> &inlineLinks)
+                                      std::vector<std::pair<uint32_t, uint32_t>> &inlineLinks,
+                                      std::vector<std::pair<uint32_t, uint32_t>> &bareLinks)
 {
     std::vector<FoundNode> found;
     std::vector<const node*> pending;
@@ -51,6 +52,8 @@ std::vector<FoundNode> referenceNodes(const node *tree,
                 found.push_back({ReferenceKind::Link, current->pos, current->stop});
             else if (current->link_data && current->link_data->url && current->stop > current->pos)
                 inlineLinks.emplace_back(current->pos, current->stop);
+            else if (current->link_data && !current->link_data->url && current->stop > current->pos)
+                bareLinks.emplace_back(current->pos, current->stop);
             break;
         case NOTEREFERENCE:
             found.push_back({ReferenceKind::Note, current->pos, current->stop});
@@ -186,8 +189,8 @@ std::optional<DocumentReferences> documentReferences(StringView text)
         return std::nullopt;
     }
     const size_t skipped = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0;
-    std::vector<std::pair<uint32_t, uint32_t>> inlineFound;
-    const std::vector<FoundNode> nodes = referenceNodes(tree.get(), inlineFound);
+    std::vector<std::pair<uint32_t, uint32_t>> inlineFound, bareFound;
+    const std::vector<FoundNode> nodes = referenceNodes(tree.get(), inlineFound, bareFound);
     const std::vector<FoundDefinition> definitionsFound = definitionNodes(tree.get());
     std::vector<uint32_t> sorted;
     for (const FoundNode& found : nodes) {
@@ -195,10 +198,11 @@ std::optional<DocumentReferences> documentReferences(StringView text)
         sorted.push_back(found.stop);
     }
     for (const FoundDefinition &found : definitionsFound) sorted.push_back(found.pos);
-    for (const auto &[pos, stop] : inlineFound) {
-        sorted.push_back(pos);
-        sorted.push_back(stop);
-    }
+    for (const auto *pairs : {&inlineFound, &bareFound})
+        for (const auto &[pos, stop] : *pairs) {
+            sorted.push_back(pos);
+            sorted.push_back(stop);
+        }
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const std::vector<int64_t> units = unitOffsets(text, skipped, sorted);
@@ -233,7 +237,20 @@ std::optional<DocumentReferences> documentReferences(StringView text)
     }
     std::sort(inlineLinks.begin(), inlineLinks.end(),
               [](platform::Range a, platform::Range b) { return a.location < b.location; });
-    return DocumentReferences{std::move(places), std::move(definitions), std::move(inlineLinks)};
+    std::vector<ReferencePlace> bareLinks;
+    for (const auto &[pos, stop] : bareFound) {
+        const int64_t start = unitOf(pos);
+        const int64_t end = std::max(start, unitOf(stop));
+        const StringView written = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        if (written.size() < 2 || written.front() != u'[' || written.back() != u']') continue;
+        bareLinks.push_back({ReferenceKind::Link, String(written.substr(1, written.size() - 2)),
+                             platform::makeRange(start, end - start)});
+    }
+    std::sort(bareLinks.begin(), bareLinks.end(), [](const ReferencePlace &a, const ReferencePlace &b) {
+        return a.range.location < b.range.location;
+    });
+    return DocumentReferences{std::move(places), std::move(definitions), std::move(inlineLinks),
+                              std::move(bareLinks)};
 }
 
 std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text)

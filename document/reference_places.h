@@ -45,6 +45,9 @@ struct DocumentReferences {
     // Links and images that give their own destination ("[text](url)", "![alt](url)",
     // "<url>"): the whole of each, in text order.
     std::vector<platform::Range> inlineLinks;
+    // Bare "[label]" brackets: a link when a definition (or heading, or table) has the label,
+    // plain text when none does; the label is what the brackets hold. In text order.
+    std::vector<ReferencePlace> bareLinks;
 };
 
 // The references and definitions of one parse; nullopt when the parse gave up (its deadline)

@@ -59,6 +59,8 @@ TEST(DocumentLinks, EachKindOfDestination)
         {"reference through its definition, label form",
          "[t][Site Ref] and [site ref][]\n\n[site ref]: <../s.md>\n",
          {"0:0-0:13 file:///home/a%20b/s.md", "0:18-0:30 file:///home/a%20b/s.md"}},
+        {"bare label, and bare brackets no definition names", "[Site Ref] and [plain]\n\n[site ref]: s.md\n",
+         {"0:0-0:10 file:///home/a%20b/notes/s.md"}},
         {"first definition of a label wins",
          "[t][d]\n\n[d]: one.md\n[d]: two.md\n",
          {"0:0-0:6 file:///home/a%20b/notes/one.md"}},

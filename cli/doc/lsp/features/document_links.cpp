@@ -1,8 +1,9 @@
 // textDocument/documentLink: every link and image with a destination, from the parse tree the
 // conversion reads (document/reference_places.h), so that brackets in code spans or escaped
 // ones are no links. "[text](url)", "![alt](url)" and "<url>" give their destination;
-// "[text][label]" and "[label][]" the destination of the link definition they name, matched as the
-// library matches labels (its text, or its label form), the first definition of a label winning.
+// "[text][label]", "[label][]" and "[label]" the destination of the link definition they name,
+// matched as the library matches labels (its text, or its label form), the first definition of
+// a label winning.
 //
 // A target is what a client can open:
 //   - a destination with a scheme ("https:", "mailto:", "file:") stands as it is written;
@@ -20,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "cli/doc/lsp/features/feature_handlers.h"
 #include "document/file_url.h"
@@ -192,35 +195,31 @@ Json documentLinks(OpenDocument &document, const Json &)
 {
     const platform::String &text = document.text();
     const auto found = references::documentReferences(text);
-    Json links = Json::array();
-    if (!found) return links;
+    if (!found) return Json::array();
     const std::string documentPath = pathForFileURL(document.uri());
+    std::vector<std::pair<platform::Range, std::string>> links;
     auto add = [&](platform::Range range, const String &destination) {
-        if (const auto target = targetOf(destination, documentPath))
-            links.push_back({{"range", document.rangeOf(range)}, {"target", *target}});
+        if (auto target = targetOf(destination, documentPath)) links.emplace_back(range, std::move(*target));
     };
 
     DefinitionIndex definitions;
     for (const references::DefinitionPlace &definition : found->definitions)
         if (definition.kind == references::DefinitionKind::Link)
             definitions.add(definition.label, definition.range.location);
-    // Both lists are in text order; they are merged so that the links are too.
-    auto inlineLink = found->inlineLinks.begin();
-    auto addInlineUpTo = [&](int64_t before) {
-        for (; inlineLink != found->inlineLinks.end() && inlineLink->location < before;
-             ++inlineLink)
-            add(*inlineLink, inlineDestination(
-                                 StringView(text).substr(static_cast<size_t>(inlineLink->location),
-                                                         static_cast<size_t>(inlineLink->length))));
-    };
-    for (const references::ReferencePlace &reference : found->references) {
-        if (reference.kind != references::ReferenceKind::Link) continue;
-        addInlineUpTo(reference.range.location);
-        if (const auto start = definitions.find(reference.label))
-            add(reference.range, definitionDestination(text, *start));
-    }
-    addInlineUpTo(static_cast<int64_t>(text.size()) + 1);
-    return links;
+    for (const platform::Range &link : found->inlineLinks)
+        add(link, inlineDestination(StringView(text).substr(static_cast<size_t>(link.location),
+                                                            static_cast<size_t>(link.length))));
+    for (const auto *references : {&found->references, &found->bareLinks})
+        for (const references::ReferencePlace &reference : *references)
+            if (reference.kind == references::ReferenceKind::Link)
+                if (const auto start = definitions.find(reference.label))
+                    add(reference.range, definitionDestination(text, *start));
+    std::stable_sort(links.begin(), links.end(),
+                     [](const auto &a, const auto &b) { return a.first.location < b.first.location; });
+    Json answer = Json::array();
+    for (const auto &[range, target] : links)
+        answer.push_back({{"range", document.rangeOf(range)}, {"target", target}});
+    return answer;
 }
 
 } // namespace tolv::cli::lsp
