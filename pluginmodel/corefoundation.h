@@ -35,6 +35,11 @@
 
 #include "platform/uuid.h"
 
+// The C face keeps the platform's names in source, but its symbols carry the project's prefix
+// (an assembler name), so that in a host's process they never bind to, nor take over, a
+// platform library's functions of the same names.
+#define TOLV_PLUGINMODEL_SYMBOL(name) __asm__("tolv_pluginmodel_" #name)
+
 namespace tolv::pluginmodel::cf {
 
 class Object {
@@ -88,52 +93,67 @@ typedef struct {
 enum : CFStringEncoding { kCFStringEncodingUTF8 = 0x08000100 };
 enum : CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 
-CFTypeRef CFRetain(CFTypeRef object);
-void CFRelease(CFTypeRef object);
-Boolean CFEqual(CFTypeRef a, CFTypeRef b);
-CFIndex CFGetRetainCount(CFTypeRef object);
+CFTypeRef CFRetain(CFTypeRef object) TOLV_PLUGINMODEL_SYMBOL(CFRetain);
+void CFRelease(CFTypeRef object) TOLV_PLUGINMODEL_SYMBOL(CFRelease);
+Boolean CFEqual(CFTypeRef a, CFTypeRef b) TOLV_PLUGINMODEL_SYMBOL(CFEqual);
+CFIndex CFGetRetainCount(CFTypeRef object) TOLV_PLUGINMODEL_SYMBOL(CFGetRetainCount);
 
 CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef allocator, UInt8 byte0, UInt8 byte1,
                                          UInt8 byte2, UInt8 byte3, UInt8 byte4, UInt8 byte5,
                                          UInt8 byte6, UInt8 byte7, UInt8 byte8, UInt8 byte9,
-                                         UInt8 byte10, UInt8 byte11, UInt8 byte12,
-                                         UInt8 byte13, UInt8 byte14, UInt8 byte15);
-CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef allocator, CFUUIDBytes bytes);
+                                         UInt8 byte10, UInt8 byte11, UInt8 byte12, UInt8 byte13,
+                                         UInt8 byte14, UInt8 byte15)
+    TOLV_PLUGINMODEL_SYMBOL(CFUUIDGetConstantUUIDWithBytes);
+CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef allocator, CFUUIDBytes bytes)
+    TOLV_PLUGINMODEL_SYMBOL(CFUUIDCreateFromUUIDBytes);
 // nullptr when the text is not a UUID.
-CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef allocator, CFStringRef text);
-CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid);
-CFStringRef CFUUIDCreateString(CFAllocatorRef allocator, CFUUIDRef uuid);
+CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef allocator, CFStringRef text)
+    TOLV_PLUGINMODEL_SYMBOL(CFUUIDCreateFromString);
+CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid) TOLV_PLUGINMODEL_SYMBOL(CFUUIDGetUUIDBytes);
+CFStringRef CFUUIDCreateString(CFAllocatorRef allocator, CFUUIDRef uuid)
+    TOLV_PLUGINMODEL_SYMBOL(CFUUIDCreateString);
 
 // A process-wide constant string for a literal (same text, same object).
-CFStringRef TolvCFConstantString(const char* utf8);
+CFStringRef TolvCFConstantString(const char *utf8) TOLV_PLUGINMODEL_SYMBOL(TolvCFConstantString);
 #define CFSTR(literal) TolvCFConstantString("" literal "")
 
 // nullptr for a null text or an encoding other than UTF-8.
-CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text,
-                                      CFStringEncoding encoding);
-const char* CFStringGetCStringPtr(CFStringRef text, CFStringEncoding encoding);
-CFIndex CFStringGetLength(CFStringRef text);
+CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char *text,
+                                      CFStringEncoding encoding)
+    TOLV_PLUGINMODEL_SYMBOL(CFStringCreateWithCString);
+const char *CFStringGetCStringPtr(CFStringRef text, CFStringEncoding encoding)
+    TOLV_PLUGINMODEL_SYMBOL(CFStringGetCStringPtr);
+CFIndex CFStringGetLength(CFStringRef text) TOLV_PLUGINMODEL_SYMBOL(CFStringGetLength);
 
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8* path,
-                                                 CFIndex length, Boolean isDirectory);
-CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle style);
-CFStringRef CFURLCopyLastPathComponent(CFURLRef url);
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8 *path,
+                                                 CFIndex length, Boolean isDirectory)
+    TOLV_PLUGINMODEL_SYMBOL(CFURLCreateFromFileSystemRepresentation);
+CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle style)
+    TOLV_PLUGINMODEL_SYMBOL(CFURLCopyFileSystemPath);
+CFStringRef CFURLCopyLastPathComponent(CFURLRef url)
+    TOLV_PLUGINMODEL_SYMBOL(CFURLCopyLastPathComponent);
 
-CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
-const UInt8* CFDataGetBytePtr(CFDataRef data);
-CFIndex CFDataGetLength(CFDataRef data);
+CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8 *bytes, CFIndex length)
+    TOLV_PLUGINMODEL_SYMBOL(CFDataCreate);
+const UInt8 *CFDataGetBytePtr(CFDataRef data) TOLV_PLUGINMODEL_SYMBOL(CFDataGetBytePtr);
+CFIndex CFDataGetLength(CFDataRef data) TOLV_PLUGINMODEL_SYMBOL(CFDataGetLength);
 
 // keys and values are CFStringRef; the callbacks arguments are accepted and ignored (the
 // dictionary copies the texts).
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys,
-                                   const void** values, CFIndex count,
-                                   const void* keyCallBacks, const void* valueCallBacks);
-CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void **keys, const void **values,
+                                   CFIndex count, const void *keyCallBacks,
+                                   const void *valueCallBacks)
+    TOLV_PLUGINMODEL_SYMBOL(CFDictionaryCreate);
+CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary)
+    TOLV_PLUGINMODEL_SYMBOL(CFDictionaryGetCount);
 // The value for a string key (owned by the dictionary), nullptr when absent.
-CFStringRef CFDictionaryGetValue(CFDictionaryRef dictionary, CFStringRef key);
+CFStringRef CFDictionaryGetValue(CFDictionaryRef dictionary, CFStringRef key)
+    TOLV_PLUGINMODEL_SYMBOL(CFDictionaryGetValue);
 
-void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID);
-void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID);
+void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID)
+    TOLV_PLUGINMODEL_SYMBOL(CFPlugInAddInstanceForFactory);
+void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID)
+    TOLV_PLUGINMODEL_SYMBOL(CFPlugInRemoveInstanceForFactory);
 
 }  // extern "C"
 

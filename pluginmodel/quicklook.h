@@ -69,8 +69,8 @@ typedef void* (*QuickLookGeneratorPluginFactoryFunction)(CFAllocatorRef allocato
                                                          CFUUIDRef typeID);
 
 void QLPreviewRequestSetDataRepresentation(QLPreviewRequestRef preview, CFDataRef data,
-                                           CFStringRef contentTypeUTI,
-                                           CFDictionaryRef properties);
+                                           CFStringRef contentTypeUTI, CFDictionaryRef properties)
+    TOLV_PLUGINMODEL_SYMBOL(QLPreviewRequestSetDataRepresentation);
 
 }  // extern "C"
 

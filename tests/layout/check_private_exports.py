@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """The names our private libraries give the process they are loaded into.
 
-The services library exports names of the project's C++ namespace (with their type
+The services library and the plug-in model's library each export names of the project's C++ namespace (with their type
 information, tables and thunks) and C entry points prefixed tolv_, nothing else: no platform
 name, no template instance of a library it uses. The plug-in module exports exactly the
 functions and variables its header marks TOLV_PLUGIN_EXPORT, the host's entry points by the
 names the host looks up, and every other one prefixed tolv_.
-Usage: check_private_exports.py SERVICES.so PLUGIN_MODULE plugin_instance.h"""
+Usage: check_private_exports.py PLUGIN_MODULE plugin_instance.h LIBRARY.so..."""
 import re
 import subprocess
 import sys
@@ -31,7 +31,7 @@ def exported(library: str, demangle: bool) -> set[str]:
             if len(line.split(maxsplit=2)) == 3}
 
 
-def services_faults(library: str) -> list[str]:
+def own_names_faults(library: str) -> list[str]:
     names = exported(library, demangle=True)
     faults = [f"{library}: exports {name}" for name in sorted(names)
               if not (OWN_CXX.match(name) or name.startswith("tolv_"))]
@@ -56,8 +56,10 @@ def plugin_faults(module: str, header: str) -> list[str]:
 
 
 def main() -> int:
-    services, module, header = sys.argv[1:4]
-    faults = services_faults(services) + plugin_faults(module, header)
+    module, header, libraries = sys.argv[1], sys.argv[2], sys.argv[3:]
+    faults = plugin_faults(module, header)
+    for library in libraries:
+        faults += own_names_faults(library)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -63,7 +63,7 @@ TEST_F(BundleFolder, ContainingFindsTheBundleOfTheLoadedLibraryNotTheProgram) {
     fs::copy_file(info.dli_fname, copy);
     void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    const void* function = dlsym(handle, "CFRetain");
+    const void *function = dlsym(handle, "tolv_pluginmodel_CFRetain");
     ASSERT_NE(function, nullptr);
     const auto found = Bundle::containing(function);
     ASSERT_TRUE(found.has_value());
