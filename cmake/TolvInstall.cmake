@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix, as a C library is expected to install:
 #   lib/libtolv.so.MAJOR (and its name links), include/tolv/*.h, lib/pkgconfig/tolv.pc,
 #   lib/cmake/Tolv/ (find_package(Tolv) giving Tolv::tolv), bin/tolv, bin/tolv-preview,
-#   lib/tolv/ (the tools' services library and the plug-in bundle), share/man/man1/.
+#   lib/tolv/ (the tools' services library, the plug-in model's library and the plug-in bundle),
+#   share/man/man1/.
 # Every installed program and library finds the libraries beside it through a relative RPATH,
 # so an installation works wherever the prefix is.
 include(CMakePackageConfigHelpers)
