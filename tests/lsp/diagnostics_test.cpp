@@ -204,6 +204,39 @@ TEST(LspDiagnostics, PulledDiagnosticsAreThePublishedOnes)
     EXPECT_NE(reopened["resultId"], full["resultId"]);
 }
 
+// A client that says it pulls diagnostics gets none pushed (it would show each twice); one
+// that does not say so gets them pushed, in the same exchange.
+TEST(LspDiagnostics, AClientThatPullsGetsNonePushed)
+{
+    for (const bool pulls : {false, true}) {
+        ServerProcess server;
+        Json capabilities = Json::object();
+        if (pulls) capabilities["textDocument"]["diagnostic"] = Json::object();
+        server.send(request(1, "initialize", {{"capabilities", capabilities}}));
+        ASSERT_TRUE(server.until(1));
+        server.send(notification("initialized"));
+        server.send(notification("textDocument/didOpen", {{"textDocument",
+                                                           {{"uri", kUri},
+                                                            {"languageId", "markdown"},
+                                                            {"version", 1},
+                                                            {"text", "An {++ open mark.\n"}}}}));
+        server.send(request(2, "textDocument/diagnostic", {{"textDocument", {{"uri", kUri}}}}));
+        auto messages = server.until(2);
+        ASSERT_TRUE(messages);
+        EXPECT_EQ(messages->back()["result"]["items"].size(), 1u) << pulls;
+        // Diagnostics are published once the input is idle, here after the answer. The pushing
+        // client's come within the bound of any answer; the pulling client is given a second
+        // (the other test of an absence, after shutdown, waits as long).
+        const auto isPush = [](const Json &m) {
+            return m.value("method", "") == "textDocument/publishDiagnostics";
+        };
+        if (!pulls)
+            EXPECT_TRUE(!diagnosticsIn(*messages).empty() || server.untilMessage(isPush));
+        else
+            EXPECT_FALSE(!diagnosticsIn(*messages).empty() || server.untilMessage(isPush, 1000));
+    }
+}
+
 // TOLV_PARSE_TIME_FACTOR=0 gives every conversion a budget that has passed.
 TEST(LspDiagnostics, AConversionThatGivesUpIsReported) {
     ServerProcess server("", {"TOLV_PARSE_TIME_FACTOR=0"});

@@ -184,7 +184,7 @@ void Server::publishWaitingDiagnostics() {
     std::set<std::string> stale;
     stale.swap(staleDiagnostics_);
     // After "shutdown" the client waits for nothing but the end.
-    if (state_ == State::ShutDown) return;
+    if (state_ == State::ShutDown || clientPullsDiagnostics_) return;
     for (const std::string& uri : stale) {
         if (OpenDocument* document = findDocument(uri)) publishDiagnostics(*document);
     }

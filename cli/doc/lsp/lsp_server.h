@@ -76,6 +76,9 @@ public:
     void setState(State state) { state_ = state; }
     void setExitStatus(int status) { exitStatus_ = status; }
     void setTrace(std::string trace) { trace_ = std::move(trace); }
+    // A client that pulls diagnostics gets none pushed: it would show each one twice (pulled
+    // and pushed diagnostics are kept apart, by Neovim and VS Code alike).
+    void setClientPullsDiagnostics(bool pulls) { clientPullsDiagnostics_ = pulls; }
 
     // The open document params.textDocument.uri names; RequestError(kInvalidParams) when the
     // params name none or it is not open.
@@ -105,6 +108,7 @@ private:
     std::string trace_ = "off";
     std::map<std::string, OpenDocument> documents_;
     std::set<std::string> staleDiagnostics_;
+    bool clientPullsDiagnostics_ = false;
 };
 
 }  // namespace tolv::cli::lsp

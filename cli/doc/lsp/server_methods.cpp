@@ -14,10 +14,24 @@ namespace {
 // TextDocumentSyncKind.Incremental: changes come as ranges and their new text.
 constexpr int kIncrementalSync = 2;
 
-Json initialize(Server& server, const Json&) {
+// Whether the client asks for diagnostics itself (ClientCapabilities.textDocument.diagnostic).
+bool clientPullsDiagnostics(const Json &params)
+{
+    if (!params.is_object()) return false;
+    const auto capabilities = params.find("capabilities");
+    if (capabilities == params.end() || !capabilities->is_object()) return false;
+    const auto textDocument = capabilities->find("textDocument");
+    if (textDocument == capabilities->end() || !textDocument->is_object()) return false;
+    const auto diagnostic = textDocument->find("diagnostic");
+    return diagnostic != textDocument->end() && diagnostic->is_object();
+}
+
+Json initialize(Server &server, const Json &params)
+{
     if (server.state() != Server::State::Uninitialized)
         throw RequestError(kInvalidRequest, "initialize was answered already");
     server.setState(Server::State::Running);
+    server.setClientPullsDiagnostics(clientPullsDiagnostics(params));
     return initializeResult();
 }
 
