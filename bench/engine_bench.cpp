@@ -51,8 +51,14 @@ void run_rule_over_text(benchmark::State &state, const char *rule_name)
                             static_cast<int64_t>(text.size()));
 }
 
-void BM_Line(benchmark::State &state) { run_rule_over_text(state, "Line"); }
-void BM_RawLine(benchmark::State &state) { run_rule_over_text(state, "RawLine"); }
+void BM_Line(benchmark::State &state)
+{
+    run_rule_over_text(state, "Line");
+}
+void BM_RawLine(benchmark::State &state)
+{
+    run_rule_over_text(state, "RawLine");
+}
 
 } // namespace
 

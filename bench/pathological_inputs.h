@@ -44,17 +44,35 @@ inline std::string nested_brackets(size_t size)
     return repeat(group, size);
 }
 
-inline std::string open_brackets(size_t size) { return repeat("[a ", size); }
+inline std::string open_brackets(size_t size)
+{
+    return repeat("[a ", size);
+}
 
-inline std::string open_link_brackets(size_t size) { return repeat("[a](b ", size); }
+inline std::string open_link_brackets(size_t size)
+{
+    return repeat("[a](b ", size);
+}
 
-inline std::string open_stars(size_t size) { return "x " + repeat("*a ", size); }
+inline std::string open_stars(size_t size)
+{
+    return "x " + repeat("*a ", size);
+}
 
-inline std::string open_double_stars(size_t size) { return "x " + repeat("**a ", size); }
+inline std::string open_double_stars(size_t size)
+{
+    return "x " + repeat("**a ", size);
+}
 
-inline std::string open_underscores(size_t size) { return "x " + repeat("_a ", size); }
+inline std::string open_underscores(size_t size)
+{
+    return "x " + repeat("_a ", size);
+}
 
-inline std::string mixed_emphasis(size_t size) { return "x " + repeat("*a **b _c __d ", size); }
+inline std::string mixed_emphasis(size_t size)
+{
+    return "x " + repeat("*a **b _c __d ", size);
+}
 
 inline std::string open_code_spans(size_t size)
 {
@@ -64,11 +82,20 @@ inline std::string open_code_spans(size_t size)
     return text + "\n";
 }
 
-inline std::string open_single_quotes(size_t size) { return "x " + repeat("'a ", size); }
+inline std::string open_single_quotes(size_t size)
+{
+    return "x " + repeat("'a ", size);
+}
 
-inline std::string open_double_quotes(size_t size) { return "x " + repeat("\"a ", size); }
+inline std::string open_double_quotes(size_t size)
+{
+    return "x " + repeat("\"a ", size);
+}
 
-inline std::string open_dollars(size_t size) { return "x " + repeat("$a ", size); }
+inline std::string open_dollars(size_t size)
+{
+    return "x " + repeat("$a ", size);
+}
 
 // A paragraph of unclosed dollar signs, single and double, then closers of both in the next
 // paragraph: a dollar span stops at the paragraph break, so the closers further on must not
@@ -78,7 +105,10 @@ inline std::string open_dollars_closed_later(size_t size)
     return "x " + repeat("$a $$a ", size, "\n\nb$ c$$ d\n");
 }
 
-inline std::string open_math(size_t size) { return "x " + repeat("\\\\(a ", size); }
+inline std::string open_math(size_t size)
+{
+    return "x " + repeat("\\\\(a ", size);
+}
 
 inline std::string nested_quotes(size_t size)
 {
@@ -113,11 +143,20 @@ inline std::string nested_lists(size_t size)
     return text + "\n";
 }
 
-inline std::string open_angles(size_t size) { return "x " + repeat("<", size); }
+inline std::string open_angles(size_t size)
+{
+    return "x " + repeat("<", size);
+}
 
-inline std::string open_tags(size_t size) { return "x " + repeat("<a ", size); }
+inline std::string open_tags(size_t size)
+{
+    return "x " + repeat("<a ", size);
+}
 
-inline std::string open_html_blocks(size_t size) { return repeat("<div>\n\n", size); }
+inline std::string open_html_blocks(size_t size)
+{
+    return repeat("<div>\n\n", size);
+}
 
 inline std::string huge_table(size_t size)
 {
@@ -134,13 +173,20 @@ inline std::string note_references(size_t size)
     for (size_t k = 0; text.size() < size; ++k)
         text += "See[^n" + std::to_string(k % 1000) + "]" + (k % 20 == 19 ? "\n\n" : " ");
     text += "\n\n";
-    for (int k = 0; k < 1000; ++k) text += "[^n" + std::to_string(k) + "]: Note " + std::to_string(k) + ".\n\n";
+    for (int k = 0; k < 1000; ++k)
+        text += "[^n" + std::to_string(k) + "]: Note " + std::to_string(k) + ".\n\n";
     return text;
 }
 
-inline std::string open_critic(size_t size) { return "x " + repeat("{++a {--b {~~c ", size); }
+inline std::string open_critic(size_t size)
+{
+    return "x " + repeat("{++a {--b {~~c ", size);
+}
 
-inline std::string long_line(size_t size) { return repeat("word ", size); }
+inline std::string long_line(size_t size)
+{
+    return repeat("word ", size);
+}
 
 // Block elements each directly on the line after another, with no blank line between them:
 // every block start tries the probes that read a run of lines (definition list terms) again.
@@ -151,9 +197,15 @@ inline std::string numbered_lines(size_t size, std::string (*line)(size_t k))
     return text + "\n";
 }
 
-inline std::string headings_without_blank_lines(size_t size) { return repeat("# H\nt\n", size); }
+inline std::string headings_without_blank_lines(size_t size)
+{
+    return repeat("# H\nt\n", size);
+}
 
-inline std::string setext_headings_without_blank_lines(size_t size) { return repeat("H\n=\nt\n", size); }
+inline std::string setext_headings_without_blank_lines(size_t size)
+{
+    return repeat("H\n=\nt\n", size);
+}
 
 inline std::string link_definitions(size_t size)
 {
@@ -176,16 +228,25 @@ inline std::string definitions_without_blank_lines(size_t size)
     });
 }
 
-inline std::string lists_then_headings(size_t size) { return repeat("- a\n1. b\n# H\n", size); }
+inline std::string lists_then_headings(size_t size)
+{
+    return repeat("- a\n1. b\n# H\n", size);
+}
 
-inline std::string quotes_then_headings(size_t size) { return repeat("> q\n# H\n", size); }
+inline std::string quotes_then_headings(size_t size)
+{
+    return repeat("> q\n# H\n", size);
+}
 
 inline std::string tables_then_headings(size_t size)
 {
     return repeat("| a | b |\n|---|---|\n| c | d |\n# H\n", size);
 }
 
-inline std::string html_lines(size_t size) { return repeat("<p>x</p>\n", size); }
+inline std::string html_lines(size_t size)
+{
+    return repeat("<p>x</p>\n", size);
+}
 
 // Definitions the writers look up: each shape holds thousands of them, so that a lookup or
 // a numbering that walks every definition again makes the conversion quadratic.

@@ -27,14 +27,16 @@ namespace {
 using namespace tolv::text;
 using tolv::platform::makeRange;
 
-String repeatedTo(StringView piece, size_t size) {
+String repeatedTo(StringView piece, size_t size)
+{
     String text;
     text.reserve(size + piece.size());
     while (text.size() < size) text += piece;
     return text;
 }
 
-String mixedDocument(size_t size) {
+String mixedDocument(size_t size)
+{
     return repeatedTo(
         u"# Heading [h]\n\nA paragraph with *emphasis*, a {++change++} and a [link][ref].\n"
         u"It wraps to a second line.\n\n- item one\n- item two\n    - nested\n\n"
@@ -44,7 +46,7 @@ String mixedDocument(size_t size) {
 }
 
 struct Shape {
-    const char* name;
+    const char *name;
     String (*make)(size_t size);
 };
 
@@ -58,20 +60,25 @@ const Shape kShapes[] = {
     {"spaces", [](size_t size) { return String(size, u' ') + u"word"; }},
     // The editing transformations' old cliffs: items after a paragraph, many small tables.
     {"items after a paragraph", [](size_t size) { return u"p\n" + repeatedTo(u"- a\n", size); }},
-    {"small tables", [](size_t size) { return repeatedTo(u"| a | b |\n|---|---|\n| c | d |\n\n", size); }},
+    {"small tables",
+     [](size_t size) { return repeatedTo(u"| a | b |\n|---|---|\n| c | d |\n\n", size); }},
 };
 
 struct Service {
-    const char* name;
+    const char *name;
     std::function<void(StringView)> run;
 };
 
-int64_t middle(StringView text) { return textLength(text) / 2; }
+int64_t middle(StringView text)
+{
+    return textLength(text) / 2;
+}
 
 const Service kServices[] = {
     {"blockRangeForLocation", [](StringView t) { (void)blockRangeForLocation(t, middle(t)); }},
     {"listRangeForLocation", [](StringView t) { (void)listRangeForLocation(t, 1); }},
-    {"tableRangeForRange", [](StringView t) { (void)tableRangeForRange(t, makeRange(middle(t), 0)); }},
+    {"tableRangeForRange",
+     [](StringView t) { (void)tableRangeForRange(t, makeRange(middle(t), 0)); }},
     {"paragraphRangesInRange",
      [](StringView t) { (void)paragraphRangesInRange(t, makeRange(0, textLength(t))); }},
     {"blockquoteRangesInRange",
@@ -88,7 +95,8 @@ const Service kServices[] = {
      [](StringView t) { (void)characterOffsetForByteOffset(t, textLength(t)); }},
 };
 
-double secondsFor(const Service& service, StringView text) {
+double secondsFor(const Service &service, StringView text)
+{
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
         // Each round is a keystroke's first call: the thread's Critic scan is of another text.
@@ -101,23 +109,24 @@ double secondsFor(const Service& service, StringView text) {
     return best;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv)
+{
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 1.0;
-    const auto size = static_cast<size_t>(megabytes * 1024 * 1024 / 2);  // UTF-16 units
+    const auto size = static_cast<size_t>(megabytes * 1024 * 1024 / 2); // UTF-16 units
     std::printf("%-22s %-30s %10s %10s %6s\n", "shape", "service", "1x (ms)", "2x (ms)", "ratio");
-    for (const Shape& shape : kShapes) {
+    for (const Shape &shape : kShapes) {
         const String small = shape.make(size);
         const String large = shape.make(size * 2);
-        for (const Service& service : kServices) {
+        for (const Service &service : kServices) {
             const double one = secondsFor(service, small);
             const double two = secondsFor(service, large);
             std::printf("%-22s %-30s %10.2f %10.2f %6.2f\n", shape.name, service.name, one * 1e3,
                         two * 1e3, one > 0 ? two / one : 0.0);
         }
         // Every editing transformation of the whole text, from the transformations' table.
-        for (const auto& transformation : tolv::text::editingTransformations()) {
+        for (const auto &transformation : tolv::text::editingTransformations()) {
             const Service service{transformation.name,
                                   [&](StringView t) { (void)transformation.whole(t); }};
             const double one = secondsFor(service, small);

@@ -11,11 +11,13 @@ namespace tolv::preview {
 namespace {
 
 // The loader element as the document layer writes it (see document/mathjax.h).
-std::string mathJaxElementStart(const std::string& address) {
+std::string mathJaxElementStart(const std::string &address)
+{
     return "<script src=\"" + escapeHTMLAttribute(address) + "\"";
 }
 
-size_t headContentStart(const std::string& page) {
+size_t headContentStart(const std::string &page)
+{
     size_t head = page.find("<head>");
     if (head != std::string::npos) return head + 6;
     head = page.find("<head ");
@@ -26,7 +28,7 @@ size_t headContentStart(const std::string& page) {
     return std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
                                   const std::optional<ServedPolicy> &served,
@@ -37,8 +39,9 @@ std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonc
     if ((allowMathJaxLoader || serverScript) && !nonce.empty()) {
         scripts = "script-src 'nonce-" + std::string(nonce) + "'";
         if (allowMathJaxLoader) {
-            scripts += served ? (served->scriptFolder.empty() ? std::string() : " " + served->scriptFolder)
-                              : std::string(" 'strict-dynamic'");
+            scripts +=
+                served ? (served->scriptFolder.empty() ? std::string() : " " + served->scriptFolder)
+                       : std::string(" 'strict-dynamic'");
         }
     }
     // What the page may embed: a file page its files, a served page what its server serves,
@@ -88,7 +91,7 @@ std::string withContentSecurityPolicy(std::string page,
         const std::string element = mathJaxElementStart(*mathJaxAddress);
         size_t at = page.find(element);
         if (at != std::string::npos) {
-            page.insert(at + 7, " nonce=\"" + std::string(nonce) + "\"");  // after "<script"
+            page.insert(at + 7, " nonce=\"" + std::string(nonce) + "\""); // after "<script"
             loaderAllowed = true;
         }
     }
@@ -112,7 +115,8 @@ std::string withContentSecurityPolicy(std::string page,
     return page;
 }
 
-std::string makeNonce() {
+std::string makeNonce()
+{
     static constexpr char hex[] = "0123456789abcdef";
     std::random_device source;
     std::string nonce;
@@ -120,4 +124,4 @@ std::string makeNonce() {
     return nonce;
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

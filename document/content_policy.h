@@ -37,9 +37,9 @@ struct RemoteContent {
 
 // What differs for a page a preview server hands out.
 struct ServedPolicy {
-    std::string origin;             // "http://127.0.0.1:PORT"
-    std::string scriptFolder;       // folder URL the MathJax loader loads from, "" for none
-    bool serverScript = false;      // the page holds a nonce'd script of the server's own
+    std::string origin;        // "http://127.0.0.1:PORT"
+    std::string scriptFolder;  // folder URL the MathJax loader loads from, "" for none
+    bool serverScript = false; // the page holds a nonce'd script of the server's own
 };
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
@@ -59,6 +59,6 @@ std::string webOrigin(std::string_view address);
 // A fresh random nonce (hexadecimal) for one page.
 std::string makeNonce();
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

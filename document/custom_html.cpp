@@ -23,7 +23,8 @@ std::string withHomeFolder(const std::string &path)
 
 } // namespace
 
-std::vector<std::string> TolvString::splitCommandLine(const std::string& setting) {
+std::vector<std::string> TolvString::splitCommandLine(const std::string &setting)
+{
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -64,7 +65,8 @@ TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::millisec
                                                            size_t outputLimit)
 {
     CustomHtmlResult result;
-    const auto setting = platform::UserDefaults::standardUserDefaults().stringForKey("customExportString");
+    const auto setting =
+        platform::UserDefaults::standardUserDefaults().stringForKey("customExportString");
     const std::string shown = setting.value_or("");
     const std::string launchError = "error launching '" + shown + "'";
     const std::vector<std::string> arguments = commandForSetting(shown);
@@ -103,4 +105,4 @@ TolvString::CustomHtmlResult TolvString::customHtmlForText(std::chrono::millisec
     return result;
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -8,9 +8,10 @@ namespace tolv {
 namespace {
 // Any address inside this library tells the platform which loaded file holds the code.
 const char libraryAnchor = 0;
-}  // namespace
+} // namespace
 
-std::optional<std::string> documentResourcePath(std::string_view name, std::string_view type) {
+std::optional<std::string> documentResourcePath(std::string_view name, std::string_view type)
+{
     if (auto own = platform::bundleContentsContaining(&libraryAnchor)) {
         if (auto path = platform::bundleResource(*own, name, type)) return path;
     }
@@ -33,4 +34,4 @@ std::optional<std::string> documentResourcePath(std::string_view name, std::stri
     return std::nullopt;
 }
 
-}  // namespace tolv
+} // namespace tolv

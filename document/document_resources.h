@@ -18,6 +18,6 @@ namespace tolv {
 
 std::optional<std::string> documentResourcePath(std::string_view name, std::string_view type);
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

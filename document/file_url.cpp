@@ -8,22 +8,25 @@ namespace tolv {
 
 namespace {
 
-bool isUnreservedOrSlash(unsigned char byte) {
+bool isUnreservedOrSlash(unsigned char byte)
+{
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
            byte == '~' || byte == '/';
 }
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::string percentEncodePath(std::string_view path) {
+std::string percentEncodePath(std::string_view path)
+{
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(path.size());
@@ -40,7 +43,8 @@ std::string percentEncodePath(std::string_view path) {
     return encoded;
 }
 
-std::string fileURLForPath(std::string_view path) {
+std::string fileURLForPath(std::string_view path)
+{
     std::string absolute(path);
     if (absolute.empty() || absolute.front() != '/') {
         std::error_code error;
@@ -50,12 +54,13 @@ std::string fileURLForPath(std::string_view path) {
     return "file://" + percentEncodePath(absolute);
 }
 
-std::string pathForFileURL(std::string_view uri) {
+std::string pathForFileURL(std::string_view uri)
+{
     constexpr std::string_view kScheme = "file://";
     if (uri.substr(0, kScheme.size()) != kScheme) return {};
     uri.remove_prefix(kScheme.size());
     if (uri.substr(0, 9) == "localhost") uri.remove_prefix(9);
-    if (uri.empty() || uri.front() != '/') return {};  // another host's file
+    if (uri.empty() || uri.front() != '/') return {}; // another host's file
     std::string path;
     for (size_t i = 0; i < uri.size(); ++i) {
         if (uri[i] == '?' || uri[i] == '#') break;
@@ -74,20 +79,32 @@ std::string pathForFileURL(std::string_view uri) {
     return path;
 }
 
-std::string escapeHTMLAttribute(std::string_view text) {
+std::string escapeHTMLAttribute(std::string_view text)
+{
     std::string escaped;
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            default: escaped.push_back(c);
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped.push_back(c);
         }
     }
     return escaped;
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -25,6 +25,6 @@ std::string fileURLForPath(std::string_view path);
 std::string pathForFileURL(std::string_view url);
 std::string escapeHTMLAttribute(std::string_view text);
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

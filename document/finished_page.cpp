@@ -8,7 +8,8 @@
 
 namespace tolv::preview {
 
-std::string finishedPage(std::string page, const PageSettings& settings) {
+std::string finishedPage(std::string page, const PageSettings &settings)
+{
     if (settings.allowScripts) return page;
     const auto &defaults = platform::UserDefaults::standardUserDefaults();
     std::optional<std::string> mathJax;
@@ -30,4 +31,4 @@ std::string finishedPage(std::string page, const PageSettings& settings) {
     return withContentSecurityPolicy(std::move(page), mathJax, nonce, settings.served, remote);
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

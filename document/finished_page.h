@@ -39,8 +39,8 @@ struct PageSettings {
     std::string serverScript;
 };
 
-std::string finishedPage(std::string page, const PageSettings& settings);
+std::string finishedPage(std::string page, const PageSettings &settings);
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

@@ -11,20 +11,21 @@
 
 namespace tolv {
 
-template <class T>
-class GuardedProperty {
+template <class T> class GuardedProperty {
 public:
     GuardedProperty() = default;
     explicit GuardedProperty(T value) : value_(std::move(value)) {}
-    GuardedProperty(const GuardedProperty&) = delete;
-    GuardedProperty& operator=(const GuardedProperty&) = delete;
+    GuardedProperty(const GuardedProperty &) = delete;
+    GuardedProperty &operator=(const GuardedProperty &) = delete;
 
-    T get() const {
+    T get() const
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return value_;
     }
 
-    void set(T value) {
+    void set(T value)
+    {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             std::swap(value_, value);
@@ -37,6 +38,6 @@ private:
     T value_{};
 };
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

@@ -19,14 +19,14 @@ struct HeadingRecord;
 using HeadingList = std::vector<std::shared_ptr<HeadingRecord>>;
 
 struct HeadingRecord {
-    platform::String title;      // heading text without the "#" runs and outer blanks
-    platform::String titleonly;  // title without a trailing bracketed label
+    platform::String title;     // heading text without the "#" runs and outer blanks
+    platform::String titleonly; // title without a trailing bracketed label
     int64_t location = 0;
     int64_t length = 0;
     std::optional<int32_t> level;
     std::shared_ptr<HeadingList> children;
 };
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

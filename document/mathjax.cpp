@@ -9,13 +9,15 @@ namespace tolv {
 
 namespace {
 
-bool isRegularFile(std::string_view path) {
+bool isRegularFile(std::string_view path)
+{
     struct stat info {};
     std::string copy(path);
     return stat(copy.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string withoutLineEnds(std::string_view text) {
+std::string withoutLineEnds(std::string_view text)
+{
     std::string kept;
     for (char c : text) {
         if (c != '\n' && c != '\r') kept.push_back(c);
@@ -23,14 +25,16 @@ std::string withoutLineEnds(std::string_view text) {
     return kept;
 }
 
-bool isBlank(std::string_view text) {
+bool isBlank(std::string_view text)
+{
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-}  // namespace
+} // namespace
 
-std::string mathJaxLoaderAddress(const platform::UserDefaults& defaults,
-                                 std::string_view localLoaderPath) {
+std::string mathJaxLoaderAddress(const platform::UserDefaults &defaults,
+                                 std::string_view localLoaderPath)
+{
     if (auto configured = defaults.stringForKey(kMathJaxAddressDefaultsKey)) {
         std::string address = withoutLineEnds(*configured);
         if (!isBlank(address)) return address;
@@ -42,12 +46,14 @@ std::string mathJaxLoaderAddress(const platform::UserDefaults& defaults,
     return std::string(kPublicMathJaxHost) + std::string(kPublicMathJaxLoaderPath) + query;
 }
 
-std::string mathJaxLoaderAddress() {
+std::string mathJaxLoaderAddress()
+{
     return mathJaxLoaderAddress(platform::UserDefaults::standardUserDefaults());
 }
 
-std::string mathJaxMetadataLine(std::string_view address) {
+std::string mathJaxMetadataLine(std::string_view address)
+{
     return "html header:\t<script src=\"" + escapeHTMLAttribute(address) + "\"></script>\n";
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -23,18 +23,19 @@
 namespace tolv {
 
 inline constexpr std::string_view kMathJaxAddressDefaultsKey = "mathJaxURL";
-inline constexpr std::string_view kLocalMathJaxLoaderPath = "/usr/share/javascript/mathjax/MathJax.js";
+inline constexpr std::string_view kLocalMathJaxLoaderPath =
+    "/usr/share/javascript/mathjax/MathJax.js";
 inline constexpr std::string_view kPublicMathJaxHost = "https://cdn.mathjax.org";
 inline constexpr std::string_view kPublicMathJaxLoaderPath = "/mathjax/latest/MathJax.js";
 inline constexpr std::string_view kMathJaxConfigurationQuery = "config=TeX-AMS-MML_HTMLorMML";
 
-std::string mathJaxLoaderAddress(const platform::UserDefaults& defaults,
+std::string mathJaxLoaderAddress(const platform::UserDefaults &defaults,
                                  std::string_view localLoaderPath = kLocalMathJaxLoaderPath);
 // With the standard user defaults and the standard local path.
 std::string mathJaxLoaderAddress();
 
 std::string mathJaxMetadataLine(std::string_view address);
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

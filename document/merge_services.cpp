@@ -17,7 +17,8 @@ namespace {
 constexpr size_t kColumnsPerLevel = 4;
 
 // Columns of the line's leading blanks, a tab reaching the next multiple of four.
-size_t indentWidth(platform::StringView content) {
+size_t indentWidth(platform::StringView content)
+{
     size_t width = 0;
     for (const char16_t unit : content) {
         if (unit == u' ') {
@@ -31,7 +32,8 @@ size_t indentWidth(platform::StringView content) {
     return width;
 }
 
-platform::String trimmed(platform::StringView content) {
+platform::String trimmed(platform::StringView content)
+{
     const size_t first = content.find_first_not_of(u" \t\r\n");
     if (first == platform::StringView::npos) return {};
     const size_t last = content.find_last_not_of(u" \t\r\n");
@@ -39,22 +41,25 @@ platform::String trimmed(platform::StringView content) {
 }
 
 // The file's headings moved `shift` levels down, to the deepest level at most.
-platform::String demoted(const platform::String& text, int32_t shift) {
+platform::String demoted(const platform::String &text, int32_t shift)
+{
     if (shift <= 0) return text;
     platform::String result = text;
     const auto headings = outline::scanHeadings(text);
     for (auto heading = headings.rbegin(); heading != headings.rend(); ++heading) {
         const int32_t level = std::min(heading->level + shift, outline::kDeepestLevel);
-        result.replace(static_cast<size_t>(heading->location), static_cast<size_t>(heading->matchLength),
+        result.replace(static_cast<size_t>(heading->location),
+                       static_cast<size_t>(heading->matchLength),
                        outline::headingAtLevel(text, *heading, level));
     }
     return result;
 }
 
-bool inside(const fs::path& path, const fs::path& folder) {
+bool inside(const fs::path &path, const fs::path &folder)
+{
     auto p = path.begin();
     for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-        if (f->empty()) continue;  // a trailing separator
+        if (f->empty()) continue; // a trailing separator
         if (p == path.end() || *p != *f) return false;
     }
     return true;
@@ -95,9 +100,10 @@ std::optional<platform::String> readIncluded(const fs::path &folder, const std::
     return text;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOutsideFolder) {
+std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOutsideFolder)
+{
     const Text path = filePath();
     const MutableText source = string();
     if (!path || !source) {
@@ -105,7 +111,8 @@ std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOut
         return std::nullopt;
     }
     std::error_code error;
-    fs::path folder = fs::weakly_canonical(fs::absolute(fs::path(platform::toUTF8(*path)), error).parent_path(), error);
+    fs::path folder = fs::weakly_canonical(
+        fs::absolute(fs::path(platform::toUTF8(*path)), error).parent_path(), error);
     if (error) {
         platform::log("attempted tolv_merge without a file location");
         return std::nullopt;
@@ -118,9 +125,10 @@ std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOut
         at = line.end;
         const StringView content = text::lineContent(index, line);
         const String name = trimmed(content);
-        if (name.empty() || name[0] == u'#') continue;  // blank lines and comments
+        if (name.empty() || name[0] == u'#') continue; // blank lines and comments
         const size_t width = indentWidth(content);
-        const auto shift = static_cast<int32_t>(width >= kColumnsPerLevel ? width / kColumnsPerLevel : 0);
+        const auto shift =
+            static_cast<int32_t>(width >= kColumnsPerLevel ? width / kColumnsPerLevel : 0);
         const std::string fileName = platform::toUTF8(name);
         std::string reason;
         fs::path resolved;
@@ -137,4 +145,4 @@ std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOut
     return result;
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -18,11 +18,11 @@ struct MetadataPair {
     platform::String metakey;
     platform::String metavalue;
 
-    friend bool operator==(const MetadataPair&, const MetadataPair&) = default;
+    friend bool operator==(const MetadataPair &, const MetadataPair &) = default;
 };
 
 using MetadataEdits = text::TextEdits;
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

@@ -19,32 +19,37 @@ using platform::StringView;
 constexpr StringView kFailureMessage = u"" TOLV_PARSE_FAILURE_MESSAGE;
 
 // A string the library returned, released here; none for null.
-std::optional<String> takeLibraryText(char* text) {
+std::optional<String> takeLibraryText(char *text)
+{
     if (text == nullptr) return std::nullopt;
     String result = platform::fromUTF8(text);
     std::free(text);
     return result;
 }
 
-std::vector<String> splitAt(StringView text, char16_t separator) {
+std::vector<String> splitAt(StringView text, char16_t separator)
+{
     std::vector<String> pieces;
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(separator, start);
-        pieces.emplace_back(text.substr(start, end == StringView::npos ? StringView::npos : end - start));
+        pieces.emplace_back(
+            text.substr(start, end == StringView::npos ? StringView::npos : end - start));
         if (end == StringView::npos) return pieces;
         start = end + 1;
     }
 }
 
-void replaceAll(String& text, StringView from, StringView to) {
+void replaceAll(String &text, StringView from, StringView to)
+{
     for (size_t at = text.find(from); at != String::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
 
 // Runs of two or more line feeds made one.
-void collapseLineFeeds(String& text) {
+void collapseLineFeeds(String &text)
+{
     String out;
     out.reserve(text.size());
     for (const char16_t unit : text) {
@@ -54,16 +59,17 @@ void collapseLineFeeds(String& text) {
     text = std::move(out);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::vector<String>> TolvString::metaKeys() {
+std::optional<std::vector<String>> TolvString::metaKeys()
+{
     if (!hasMetadata()) return std::nullopt;
     std::string utf8;
     try {
         MutableText source = string();
         if (!source) return std::nullopt;
         utf8 = platform::toUTF8(*source);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error in metaforkey");
         return std::nullopt;
     }
@@ -77,14 +83,15 @@ std::optional<std::vector<String>> TolvString::metaKeys() {
     // An abandoned parse answers the failure message, which no key in label form can be.
     if (*keys == kFailureMessage) return std::nullopt;
     std::vector<String> list;
-    for (String& key : splitAt(*keys, u'\n')) {
+    for (String &key : splitAt(*keys, u'\n')) {
         if (!key.empty()) list.push_back(std::move(key));
     }
     if (list.empty()) return std::nullopt;
     return list;
 }
 
-TolvString::Text TolvString::metaForKey(const String& key) {
+TolvString::Text TolvString::metaForKey(const String &key)
+{
     if (key.empty() || !hasMetadata()) return std::nullopt;
     String head;
     std::string utf8Key;
@@ -93,7 +100,7 @@ TolvString::Text TolvString::metaForKey(const String& key) {
         if (!source) return std::nullopt;
         head = source->substr(0, text::metadataBlockEnd(*source));
         utf8Key = platform::toUTF8(key);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error in metaforkey");
         return std::nullopt;
     }
@@ -109,18 +116,20 @@ TolvString::Text TolvString::metaForKey(const String& key) {
     return value;
 }
 
-TolvString::Text TolvString::title() {
+TolvString::Text TolvString::title()
+{
     if (Text value = metaForKey(u"title")) return value;
     MutableText source = string();
     if (!source || source->empty()) return std::nullopt;
     return text::firstNWords(*source, 5);
 }
 
-std::optional<std::vector<String>> TolvString::tags() {
+std::optional<std::vector<String>> TolvString::tags()
+{
     const Text value = metaForKey(u"tags");
     if (!value) return std::nullopt;
     String joined;
-    for (const String& piece : splitAt(*value, u' ')) {
+    for (const String &piece : splitAt(*value, u' ')) {
         if (piece.empty()) continue;
         if (!joined.empty()) joined += u' ';
         joined += piece;
@@ -128,27 +137,29 @@ std::optional<std::vector<String>> TolvString::tags() {
     replaceAll(joined, u" ,", u",");
     replaceAll(joined, u", ", u",");
     std::vector<String> list;
-    for (String& tag : splitAt(joined, u',')) {
+    for (String &tag : splitAt(joined, u',')) {
         if (!tag.empty()) list.push_back(std::move(tag));
     }
     if (list.empty()) return std::nullopt;
     return list;
 }
 
-std::optional<std::vector<MetadataPair>> TolvString::metaKeysAndValues() {
+std::optional<std::vector<MetadataPair>> TolvString::metaKeysAndValues()
+{
     if (!hasMetadata()) return std::nullopt;
     MutableText source = string();
     if (!source) return std::nullopt;
     std::vector<MetadataPair> pairs;
-    for (text::MetadataPair& pair : text::metadataPairs(*source, text::metadataBlockEnd(*source))) {
+    for (text::MetadataPair &pair : text::metadataPairs(*source, text::metadataBlockEnd(*source))) {
         pairs.push_back({std::move(pair.metakey), std::move(pair.metavalue)});
     }
     return pairs;
 }
 
-String TolvString::metaDataFromKeysAndValues(const std::vector<MetadataPair>& pairs) {
+String TolvString::metaDataFromKeysAndValues(const std::vector<MetadataPair> &pairs)
+{
     String text;
-    for (const MetadataPair& pair : pairs) {
+    for (const MetadataPair &pair : pairs) {
         String value = pair.metavalue;
         replaceAll(value, u"\n", u"\n\t");
         text += pair.metakey + u":\t" + value + u"\n";
@@ -158,21 +169,25 @@ String TolvString::metaDataFromKeysAndValues(const std::vector<MetadataPair>& pa
     return text;
 }
 
-platform::Range TolvString::rangeOfMetaData() {
+platform::Range TolvString::rangeOfMetaData()
+{
     if (!hasMetadata()) return platform::notFoundRange();
     MutableText source = string();
     if (!source) return platform::notFoundRange();
     return platform::makeRange(0, static_cast<int64_t>(text::metadataBlockEnd(*source)));
 }
 
-std::optional<MetadataEdits> TolvString::addMetadataForKey(const Text& value, const Text& key) {
+std::optional<MetadataEdits> TolvString::addMetadataForKey(const Text &value, const Text &key)
+{
     if (readonly() || !value || !key) return std::nullopt;
     MutableText source = string();
     if (!source) return std::nullopt;
 
     String cleanKey = *key;
     std::erase(cleanKey, u'\n');
-    const auto strippable = [](char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u':'; };
+    const auto strippable = [](char16_t unit) {
+        return unit == u' ' || unit == u'\t' || unit == u':';
+    };
     while (!cleanKey.empty() && strippable(cleanKey.back())) cleanKey.pop_back();
     size_t first = 0;
     while (first < cleanKey.size() && strippable(cleanKey[first])) ++first;
@@ -194,7 +209,8 @@ std::optional<MetadataEdits> TolvString::addMetadataForKey(const Text& value, co
         setParseInProgress(true);
         const String wanted = labelOf(cleanKey);
         std::optional<platform::Range> existing;
-        for (const text::MetadataPair& pair : text::metadataPairs(*source, text::metadataBlockEnd(*source))) {
+        for (const text::MetadataPair &pair :
+             text::metadataPairs(*source, text::metadataBlockEnd(*source))) {
             if (labelOf(pair.metakey) == wanted) {
                 existing = pair.range;
                 break;
@@ -203,7 +219,7 @@ std::optional<MetadataEdits> TolvString::addMetadataForKey(const Text& value, co
         setParseInProgress(false);
         if (existing) {
             String line = cleanKey + u":\t" + cleanValue;
-            line.pop_back();  // the pair's own line end stays
+            line.pop_back(); // the pair's own line end stays
             replaceAll(line, u"\n", u"\n\t");
             edits = text::replacementEdits(*source, *existing, line);
         }
@@ -223,7 +239,8 @@ std::optional<MetadataEdits> TolvString::addMetadataForKey(const Text& value, co
     return edits;
 }
 
-std::optional<MetadataEdits> TolvString::cleanMetaData() {
+std::optional<MetadataEdits> TolvString::cleanMetaData()
+{
     if (readonly() || !hasMetadata()) return std::nullopt;
     MutableText source = string();
     if (!source) return std::nullopt;
@@ -232,4 +249,4 @@ std::optional<MetadataEdits> TolvString::cleanMetaData() {
     return edits;
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -11,7 +11,8 @@ using platform::StringView;
 
 namespace {
 
-std::shared_ptr<HeadingRecord> recordFor(StringView text, const ScannedHeading& heading) {
+std::shared_ptr<HeadingRecord> recordFor(StringView text, const ScannedHeading &heading)
+{
     auto record = std::make_shared<HeadingRecord>();
     record->title = headingTitle(text, heading);
     record->titleonly = text::titleOnly(record->title);
@@ -21,8 +22,10 @@ std::shared_ptr<HeadingRecord> recordFor(StringView text, const ScannedHeading& 
 }
 
 // The records of `level` among headings[from, to), each with its children.
-std::shared_ptr<HeadingList> recordsOfLevel(StringView text, const std::vector<ScannedHeading>& headings,
-                                            size_t from, size_t to, int32_t level) {
+std::shared_ptr<HeadingList> recordsOfLevel(StringView text,
+                                            const std::vector<ScannedHeading> &headings,
+                                            size_t from, size_t to, int32_t level)
+{
     auto list = std::make_shared<HeadingList>();
     if (level > kDeepestLevel) return list;
     std::vector<size_t> found;
@@ -39,21 +42,23 @@ std::shared_ptr<HeadingList> recordsOfLevel(StringView text, const std::vector<S
     return list;
 }
 
-}  // namespace
+} // namespace
 
-HeadingList buildOutline(StringView text) {
+HeadingList buildOutline(StringView text)
+{
     const std::vector<ScannedHeading> headings = scanHeadings(text);
     int32_t top = kDeepestLevel + 1;
-    for (const ScannedHeading& heading : headings) top = std::min(top, heading.level);
+    for (const ScannedHeading &heading : headings) top = std::min(top, heading.level);
     return *recordsOfLevel(text, headings, 0, headings.size(), top);
 }
 
-std::shared_ptr<HeadingRecord> headerInRange(StringView text, Range range) {
+std::shared_ptr<HeadingRecord> headerInRange(StringView text, Range range)
+{
     const auto length = static_cast<int64_t>(text.size());
     if (range.location < 0 || range.location > length || range.length < 0) return nullptr;
     const Range clipped = text::clipRange(range, length);
     ScannedHeading heading{clipped.location, clipped.length, length, 1, false};
-    for (const ScannedHeading& other : scanHeadings(text)) {
+    for (const ScannedHeading &other : scanHeadings(text)) {
         // The match of an underlined heading is titled by its text line alone.
         if (other.location == clipped.location && other.matchLength == clipped.length) {
             heading.underlined = other.underlined;
@@ -66,31 +71,37 @@ std::shared_ptr<HeadingRecord> headerInRange(StringView text, Range range) {
     return recordFor(text, heading);
 }
 
-Range rangeForHeader(const HeadingRecord& record) {
+Range rangeForHeader(const HeadingRecord &record)
+{
     return platform::makeRange(record.location, record.length);
 }
 
-Range rangeForHeaderWithChildren(const HeadingRecord& record) {
+Range rangeForHeaderWithChildren(const HeadingRecord &record)
+{
     if (!record.children || record.children->empty()) return rangeForHeader(record);
     const Range last = rangeForHeaderWithChildren(*record.children->back());
     return platform::makeRange(record.location, platform::rangeMax(last) - record.location);
 }
 
-HeadingList headerAndDescendants(const std::shared_ptr<HeadingRecord>& record) {
+HeadingList headerAndDescendants(const std::shared_ptr<HeadingRecord> &record)
+{
     HeadingList all{record};
     if (record->children) {
-        for (const auto& child : *record->children) {
-            for (auto& descendant : headerAndDescendants(child)) all.push_back(std::move(descendant));
+        for (const auto &child : *record->children) {
+            for (auto &descendant : headerAndDescendants(child))
+                all.push_back(std::move(descendant));
         }
     }
     return all;
 }
 
-HeadingList deepCopy(const HeadingList& list) {
+HeadingList deepCopy(const HeadingList &list)
+{
     HeadingList copy;
-    for (const auto& record : list) {
+    for (const auto &record : list) {
         auto duplicate = std::make_shared<HeadingRecord>(*record);
-        if (record->children) duplicate->children = std::make_shared<HeadingList>(deepCopy(*record->children));
+        if (record->children)
+            duplicate->children = std::make_shared<HeadingList>(deepCopy(*record->children));
         copy.push_back(std::move(duplicate));
     }
     return copy;
@@ -98,7 +109,8 @@ HeadingList deepCopy(const HeadingList& list) {
 
 // The heading line(s) at `heading` rewritten at `level`: "#" marks (and closing marks) set to
 // the level; an underline kept for levels 1 and 2 and turned into "#" marks beyond.
-String headingAtLevel(StringView text, const outline::ScannedHeading& heading, int32_t level) {
+String headingAtLevel(StringView text, const outline::ScannedHeading &heading, int32_t level)
+{
     const StringView match = text.substr(static_cast<size_t>(heading.location),
                                          static_cast<size_t>(heading.matchLength));
     if (heading.underlined) {
@@ -107,7 +119,8 @@ String headingAtLevel(StringView text, const outline::ScannedHeading& heading, i
         if (!title.empty() && title.back() == u'\r') title.remove_suffix(1);
         const size_t underlineLength = match.size() - feed - 1;
         if (level <= 2) {
-            return String(match.substr(0, feed + 1)) + String(underlineLength, level == 1 ? u'=' : u'-');
+            return String(match.substr(0, feed + 1)) +
+                   String(underlineLength, level == 1 ? u'=' : u'-');
         }
         const size_t first = title.find_first_not_of(u' ');
         return String(static_cast<size_t>(level), u'#') + u" " + String(title.substr(first));
@@ -123,10 +136,11 @@ String headingAtLevel(StringView text, const outline::ScannedHeading& heading, i
         size_t closeStart = end;
         while (closeStart > 0 && rest[closeStart - 1] == u'#') --closeStart;
         if (closeStart > 0 && (rest[closeStart - 1] == u' ' || rest[closeStart - 1] == u'\t')) {
-            rest.replace(closeStart, end + 1 - closeStart, String(static_cast<size_t>(level), u'#'));
+            rest.replace(closeStart, end + 1 - closeStart,
+                         String(static_cast<size_t>(level), u'#'));
         }
     }
     return String(match.substr(0, at)) + String(static_cast<size_t>(level), u'#') + rest;
 }
 
-}  // namespace tolv::outline
+} // namespace tolv::outline

@@ -24,7 +24,8 @@ using text::ScannedHeading;
 // The heading's line(s) rewritten at `level` (1 to kDeepestLevel): "#" marks, and closing
 // marks, set to the level; an underline kept for levels 1 and 2 and turned into "#" marks
 // beyond.
-platform::String headingAtLevel(platform::StringView text, const ScannedHeading& heading, int32_t level);
+platform::String headingAtLevel(platform::StringView text, const ScannedHeading &heading,
+                                int32_t level);
 
 // The outline of the whole text (an empty list when it has no heading).
 HeadingList buildOutline(platform::StringView text);
@@ -34,19 +35,19 @@ HeadingList buildOutline(platform::StringView text);
 std::shared_ptr<HeadingRecord> headerInRange(platform::StringView text, platform::Range range);
 
 // The record's own section, and its section with children.
-platform::Range rangeForHeader(const HeadingRecord& record);
-platform::Range rangeForHeaderWithChildren(const HeadingRecord& record);
+platform::Range rangeForHeader(const HeadingRecord &record);
+platform::Range rangeForHeaderWithChildren(const HeadingRecord &record);
 // The record followed by all its descendants, depth first.
-HeadingList headerAndDescendants(const std::shared_ptr<HeadingRecord>& record);
+HeadingList headerAndDescendants(const std::shared_ptr<HeadingRecord> &record);
 
 // A copy of the list whose records and children lists are copies at every depth.
-HeadingList deepCopy(const HeadingList& list);
+HeadingList deepCopy(const HeadingList &list);
 
 // Removes, at every depth, the records for which `keep` is false and that have no child left.
-template <class Keep>
-void prune(HeadingList& list, const Keep& keep) {
+template <class Keep> void prune(HeadingList &list, const Keep &keep)
+{
     HeadingList kept;
-    for (const auto& record : list) {
+    for (const auto &record : list) {
         if (record->children) prune(*record->children, keep);
         const bool hasChildren = record->children && !record->children->empty();
         if (hasChildren || keep(*record)) kept.push_back(record);
@@ -54,6 +55,6 @@ void prune(HeadingList& list, const Keep& keep) {
     list.swap(kept);
 }
 
-}  // namespace tolv::outline
+} // namespace tolv::outline
 
 #endif

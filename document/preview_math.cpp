@@ -7,11 +7,13 @@
 
 namespace tolv::preview {
 
-bool pageHoldsMath(std::string_view page) {
+bool pageHoldsMath(std::string_view page)
+{
     return page.find("<span class=\"math\">") != std::string_view::npos;
 }
 
-std::optional<std::string> localMathJaxAddress(std::string_view loaderPath) {
+std::optional<std::string> localMathJaxAddress(std::string_view loaderPath)
+{
     struct stat info {};
     const std::string path(loaderPath);
     if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -20,7 +22,8 @@ std::optional<std::string> localMathJaxAddress(std::string_view loaderPath) {
     return fileURLForPath(path) + "?" + std::string(kMathJaxConfigurationQuery);
 }
 
-std::string withMathJaxLoader(std::string page, std::string_view address) {
+std::string withMathJaxLoader(std::string page, std::string_view address)
+{
     // The document layer's metadata line holds the element; only its text is wanted here.
     std::string element = mathJaxMetadataLine(address);
     element.erase(0, element.find('<'));
@@ -29,4 +32,4 @@ std::string withMathJaxLoader(std::string page, std::string_view address) {
     return page;
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

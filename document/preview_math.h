@@ -23,10 +23,11 @@ namespace tolv::preview {
 
 bool pageHoldsMath(std::string_view page);
 
-std::optional<std::string> localMathJaxAddress(std::string_view loaderPath = kLocalMathJaxLoaderPath);
+std::optional<std::string>
+localMathJaxAddress(std::string_view loaderPath = kLocalMathJaxLoaderPath);
 
 std::string withMathJaxLoader(std::string page, std::string_view address);
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

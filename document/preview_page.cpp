@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::string_view kHttpEquiv = "http-equiv";
 constexpr std::string_view kHyphenReference = "&#45;";
-constexpr size_t kHyphenAt = 4;  // "http" + "-"
+constexpr size_t kHyphenAt = 4; // "http" + "-"
 
-bool matchesIgnoringCase(const std::string& text, size_t at, std::string_view word) {
+bool matchesIgnoringCase(const std::string &text, size_t at, std::string_view word)
+{
     if (text.size() - at < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
@@ -26,13 +27,16 @@ bool matchesIgnoringCase(const std::string& text, size_t at, std::string_view wo
 // The base element for the previewed file. The path goes in as a percent-encoded file URL and
 // the attribute is escaped as well, so no file name (quotes, "<", "&", "#", spaces) can end the
 // attribute or the element and inject markup into the page.
-std::string baseElementForPath(const std::string& path) {
+std::string baseElementForPath(const std::string &path)
+{
     return "<base href=\"" + escapeHTMLAttribute(fileURLForPath(path)) + "\"/>\n";
 }
 
-}  // namespace
+} // namespace
 
-std::string previewPageOfDocument(TolvString& document, const std::string& path, const std::string& css) {
+std::string previewPageOfDocument(TolvString &document, const std::string &path,
+                                  const std::string &css)
+{
     // completeHTML converts for HTML itself, so one conversion serves.
     document.setHighlightCriticMarkup(TolvString::CriticHighlight);
     std::string page = platform::toUTF8(document.completeHTML());
@@ -52,7 +56,8 @@ std::string previewPageOfDocument(TolvString& document, const std::string& path,
     return page;
 }
 
-void makeHttpEquivInert(std::string& page) {
+void makeHttpEquivInert(std::string &page)
+{
     std::string result;
     size_t copied = 0;
     for (size_t at = 0; at < page.size(); ++at) {
@@ -64,14 +69,15 @@ void makeHttpEquivInert(std::string& page) {
         copied = hyphen + 1;
         at = hyphen;
     }
-    if (copied == 0) return;  // nothing found: the page stays as it is
+    if (copied == 0) return; // nothing found: the page stays as it is
     result.append(page, copied, std::string::npos);
     page = std::move(result);
 }
 
-void insertFirstInHead(std::string& page, const std::string& element) {
+void insertFirstInHead(std::string &page, const std::string &element)
+{
     size_t head = page.find("<head>");
     page.insert(head == std::string::npos ? 0 : head + 6, element);
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

@@ -15,15 +15,18 @@ using platform::String;
 using platform::StringView;
 
 struct TreeOwner {
-    void operator()(node* tree) const { free_node_tree(tree); }
+    void operator()(node *tree) const { free_node_tree(tree); }
 };
 
 struct FoundNode {
     ReferenceKind kind;
-    uint32_t pos, stop;  // code points of the parsed text
+    uint32_t pos, stop; // code points of the parsed text
 };
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // Every reference node, every link or image with a destination of its own (`inlineLinks`,
 // pos and stop) and every bare "[label]" (`bareLinks`), walked with a stack of its own (trees
@@ -33,10 +36,10 @@ std::vector<FoundNode> referenceNodes(const node *tree,
                                       std::vector<std::pair<uint32_t, uint32_t>> &bareLinks)
 {
     std::vector<FoundNode> found;
-    std::vector<const node*> pending;
+    std::vector<const node *> pending;
     if (tree) pending.push_back(tree);
     while (!pending.empty()) {
-        const node* current = pending.back();
+        const node *current = pending.back();
         pending.pop_back();
         if (current->next) pending.push_back(current->next);
         switch (current->key) {
@@ -57,7 +60,7 @@ std::vector<FoundNode> referenceNodes(const node *tree,
             break;
         case NOTEREFERENCE:
             found.push_back({ReferenceKind::Note, current->pos, current->stop});
-            continue;  // its child is the fallback note, whose text is the reference's own
+            continue; // its child is the fallback note, whose text is the reference's own
         case CITATIONREFERENCE:
         case NOTCITED:
             found.push_back({ReferenceKind::Citation, current->pos, current->stop});
@@ -123,7 +126,9 @@ DefinitionPlace definitionAt(StringView text, DefinitionKind kind, size_t start)
 }
 
 // The offset in UTF-16 units of each code point position (sorted), in one walk of the text.
-std::vector<int64_t> unitOffsets(StringView text, size_t skipped, const std::vector<uint32_t>& positions) {
+std::vector<int64_t> unitOffsets(StringView text, size_t skipped,
+                                 const std::vector<uint32_t> &positions)
+{
     std::vector<int64_t> units(positions.size());
     size_t unit = skipped;
     uint32_t point = 0;
@@ -138,7 +143,8 @@ std::vector<int64_t> unitOffsets(StringView text, size_t skipped, const std::vec
 }
 
 // The content of the bracket pair that ends at `close` (a "]"), nested pairs included.
-String contentOfPairEndingAt(StringView text, size_t close) {
+String contentOfPairEndingAt(StringView text, size_t close)
+{
     int depth = 0;
     for (size_t i = close + 1; i-- > 0;) {
         if (text[i] == u']') ++depth;
@@ -147,7 +153,8 @@ String contentOfPairEndingAt(StringView text, size_t close) {
     return {};
 }
 
-String labelOf(ReferenceKind kind, StringView written) {
+String labelOf(ReferenceKind kind, StringView written)
+{
     switch (kind) {
     case ReferenceKind::Note:
         // "[^label]"
@@ -157,15 +164,16 @@ String labelOf(ReferenceKind kind, StringView written) {
         const size_t opener = written.rfind(u"[#");
         if (opener == StringView::npos) return {};
         const size_t close = written.find(u']', opener);
-        return String(written.substr(opener + 2, close == StringView::npos ? StringView::npos : close - opener - 2));
+        return String(written.substr(opener + 2, close == StringView::npos ? StringView::npos
+                                                                           : close - opener - 2));
     }
     case ReferenceKind::Link: {
         // "[text][label]", or "[label][]" (blanks and one line end may stand between).
         StringView rest = written;
         if (rest.size() >= 2 && rest.substr(rest.size() - 2) == u"[]") {
             rest.remove_suffix(2);
-            while (!rest.empty() && (rest.back() == u' ' || rest.back() == u'\t' || rest.back() == u'\n' ||
-                                     rest.back() == u'\r'))
+            while (!rest.empty() && (rest.back() == u' ' || rest.back() == u'\t' ||
+                                     rest.back() == u'\n' || rest.back() == u'\r'))
                 rest.remove_suffix(1);
         }
         if (rest.empty() || rest.back() != u']') return {};
@@ -175,14 +183,14 @@ String labelOf(ReferenceKind kind, StringView written) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DocumentReferences> documentReferences(StringView text)
 {
     // The parse for highlighting keeps one byte per character (and drops a byte-order mark),
     // so its offsets count code points of the text after the mark.
-    const std::unique_ptr<node, TreeOwner> tree(
-        markdown_to_parse_tree(platform::toUTF8(text).c_str(), FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
+    const std::unique_ptr<node, TreeOwner> tree(markdown_to_parse_tree(
+        platform::toUTF8(text).c_str(), FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
     if (!tree) {
         if (text.find_first_not_of(u" \t\r\n\uFEFF") == StringView::npos)
             return DocumentReferences{};
@@ -193,7 +201,7 @@ std::optional<DocumentReferences> documentReferences(StringView text)
     const std::vector<FoundNode> nodes = referenceNodes(tree.get(), inlineFound, bareFound);
     const std::vector<FoundDefinition> definitionsFound = definitionNodes(tree.get());
     std::vector<uint32_t> sorted;
-    for (const FoundNode& found : nodes) {
+    for (const FoundNode &found : nodes) {
         sorted.push_back(found.pos);
         sorted.push_back(found.stop);
     }
@@ -207,17 +215,20 @@ std::optional<DocumentReferences> documentReferences(StringView text)
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const std::vector<int64_t> units = unitOffsets(text, skipped, sorted);
     const auto unitOf = [&](uint32_t position) {
-        return units[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), position) - sorted.begin())];
+        return units[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), position) -
+                                         sorted.begin())];
     };
 
     std::vector<ReferencePlace> places;
-    for (const FoundNode& found : nodes) {
+    for (const FoundNode &found : nodes) {
         const int64_t start = unitOf(found.pos);
         const int64_t end = std::max(start, unitOf(found.stop));
-        const StringView written = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        places.push_back({found.kind, labelOf(found.kind, written), platform::makeRange(start, end - start)});
+        const StringView written =
+            text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        places.push_back(
+            {found.kind, labelOf(found.kind, written), platform::makeRange(start, end - start)});
     }
-    std::sort(places.begin(), places.end(), [](const ReferencePlace& a, const ReferencePlace& b) {
+    std::sort(places.begin(), places.end(), [](const ReferencePlace &a, const ReferencePlace &b) {
         return a.range.location < b.range.location;
     });
     std::vector<DefinitionPlace> definitions;
@@ -241,14 +252,16 @@ std::optional<DocumentReferences> documentReferences(StringView text)
     for (const auto &[pos, stop] : bareFound) {
         const int64_t start = unitOf(pos);
         const int64_t end = std::max(start, unitOf(stop));
-        const StringView written = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        const StringView written =
+            text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
         if (written.size() < 2 || written.front() != u'[' || written.back() != u']') continue;
         bareLinks.push_back({ReferenceKind::Link, String(written.substr(1, written.size() - 2)),
                              platform::makeRange(start, end - start)});
     }
-    std::sort(bareLinks.begin(), bareLinks.end(), [](const ReferencePlace &a, const ReferencePlace &b) {
-        return a.range.location < b.range.location;
-    });
+    std::sort(bareLinks.begin(), bareLinks.end(),
+              [](const ReferencePlace &a, const ReferencePlace &b) {
+                  return a.range.location < b.range.location;
+              });
     return DocumentReferences{std::move(places), std::move(definitions), std::move(inlineLinks),
                               std::move(bareLinks)};
 }
@@ -260,4 +273,4 @@ std::optional<std::vector<ReferencePlace>> referencePlaces(StringView text)
     return std::move(found->references);
 }
 
-}  // namespace tolv::references
+} // namespace tolv::references

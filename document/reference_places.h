@@ -22,7 +22,7 @@ enum class ReferenceKind { Link, Note, Citation };
 
 struct ReferencePlace {
     ReferenceKind kind;
-    platform::String label;  // "label" of "[text][label]", "n1" of "[^n1]", "key" of "[#key]"
+    platform::String label; // "label" of "[text][label]", "n1" of "[^n1]", "key" of "[#key]"
     platform::Range range;
 };
 
@@ -58,6 +58,6 @@ std::optional<DocumentReferences> documentReferences(platform::StringView text);
 // The references alone.
 std::optional<std::vector<ReferencePlace>> referencePlaces(platform::StringView text);
 
-}  // namespace tolv::references
+} // namespace tolv::references
 
 #endif

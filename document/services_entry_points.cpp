@@ -13,19 +13,21 @@
 
 namespace {
 
-char* copyText(const std::string& text) {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+char *copyText(const std::string &text)
+{
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string> &lines)
+{
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string &line : lines) text += line + "\n";
     return text;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int tolv_services_export_epub(const char *text, int flags, const char *base_folder,
                                          const char *const *image_folders, char **output,
@@ -36,7 +38,8 @@ extern "C" int tolv_services_export_epub(const char *text, int flags, const char
     *output_length = 0;
     *messages = nullptr;
     try {
-        auto document = tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
+        auto document =
+            tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
         document->setExtensions(flags);
         const auto page = document->completeHTML();
         if (!document->htmlString()) {
@@ -52,7 +55,7 @@ extern "C" int tolv_services_export_epub(const char *text, int flags, const char
             *messages = copyText(joinedLines(result.notes) + result.error);
             return 1;
         }
-        *output = static_cast<char*>(std::malloc(result.book->size() ? result.book->size() : 1));
+        *output = static_cast<char *>(std::malloc(result.book->size() ? result.book->size() : 1));
         if (!*output) {
             *messages = copyText("out of memory for the book");
             return 1;
@@ -61,7 +64,7 @@ extern "C" int tolv_services_export_epub(const char *text, int flags, const char
         *output_length = result.book->size();
         if (!result.notes.empty()) *messages = copyText(joinedLines(result.notes));
         return 0;
-    } catch (const std::exception& exception) {
+    } catch (const std::exception &exception) {
         std::free(*output);
         *output = nullptr;
         *messages = copyText(std::string("cannot make the book: ") + exception.what());
@@ -81,7 +84,8 @@ extern "C" int tolv_services_export_rtf(const char *text, int flags, const char 
     *output_length = 0;
     *messages = nullptr;
     try {
-        auto document = tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
+        auto document =
+            tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
         document->setExtensions(flags);
         const auto rtf = document->rtfData();
         if (!rtf) {
@@ -95,7 +99,7 @@ extern "C" int tolv_services_export_rtf(const char *text, int flags, const char 
         }
         *output_length = rtf->size();
         return 0;
-    } catch (const std::exception& exception) {
+    } catch (const std::exception &exception) {
         std::free(*output);
         *output = nullptr;
         *messages = copyText(std::string("cannot make the RTF text: ") + exception.what());

@@ -20,7 +20,8 @@ struct Counts {
     int64_t characters = 0;
 };
 
-Counts countText(platform::StringView text) {
+Counts countText(platform::StringView text)
+{
     Counts counts;
     bool inWord = false;
     bool lineHasContent = false;
@@ -42,11 +43,12 @@ Counts countText(platform::StringView text) {
     return counts;
 }
 
-}  // namespace
+} // namespace
 
-void TolvString::updateStatistics() {
+void TolvString::updateStatistics()
+{
     bool expected = true;
-    if (!statsAreComplete_.compare_exchange_strong(expected, false)) return;  // a count runs
+    if (!statsAreComplete_.compare_exchange_strong(expected, false)) return; // a count runs
     if (const MutableText text = string()) {
         const Counts counts = countText(String(*text));
         setWordCount(counts.words);
@@ -56,7 +58,8 @@ void TolvString::updateStatistics() {
     statsAreComplete_.store(true);
 }
 
-bool TolvString::cleanParagraphs() {
+bool TolvString::cleanParagraphs()
+{
     if (readonly()) {
         platform::log("tried to clean paragraphs in readonly string");
         return false;
@@ -70,7 +73,8 @@ bool TolvString::cleanParagraphs() {
     return text::applyEditsToText(*text, text::unwrapParagraphWithRange(source, body), false);
 }
 
-bool TolvString::unwrapParagraphsInRange(Range range) {
+bool TolvString::unwrapParagraphsInRange(Range range)
+{
     const MutableText text = string();
     if (!text || !text::rangeFits(range, text::textLength(*text))) {
         platform::log("invalid range in unwrapParagraphsInRange");
@@ -80,14 +84,17 @@ bool TolvString::unwrapParagraphsInRange(Range range) {
         platform::log("tried to unwrap paragraphs in readonly string");
         return false;
     }
-    String copy = text->substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length));
-    if (auto joined = text::applyEdits(copy, text::unwrapParagraphWithRange(copy, platform::wholeRange(copy)))) {
+    String copy =
+        text->substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length));
+    if (auto joined = text::applyEdits(
+            copy, text::unwrapParagraphWithRange(copy, platform::wholeRange(copy)))) {
         copy = std::move(*joined);
     }
     if (const auto quotes = text::blockquoteRangesInRange(copy, platform::wholeRange(copy))) {
         // From last to first, so that the earlier ranges stay where they are.
         for (auto quote = quotes->rbegin(); quote != quotes->rend(); ++quote) {
-            if (auto joined = text::applyEdits(copy, text::unwrapBlockquoteWithRange(copy, *quote))) {
+            if (auto joined =
+                    text::applyEdits(copy, text::unwrapBlockquoteWithRange(copy, *quote))) {
                 copy = std::move(*joined);
             }
         }
@@ -96,7 +103,8 @@ bool TolvString::unwrapParagraphsInRange(Range range) {
     return true;
 }
 
-bool TolvString::unwrapParagraphs() {
+bool TolvString::unwrapParagraphs()
+{
     const MutableText text = string();
     if (!text) return false;
     const Range metadata = rangeOfMetaData();
@@ -104,4 +112,4 @@ bool TolvString::unwrapParagraphs() {
     return unwrapParagraphsInRange(platform::makeRange(start, text::textLength(*text) - start));
 }
 
-}  // namespace tolv
+} // namespace tolv

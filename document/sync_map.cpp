@@ -7,7 +7,8 @@
 
 namespace tolv {
 
-void TolvString::updateSyncMapForFormat(int format) {
+void TolvString::updateSyncMapForFormat(int format)
+{
     bool idle = false;
     if (!htmlmapInProgress_.compare_exchange_strong(idle, true)) {
         bool unscheduled = false;
@@ -23,7 +24,7 @@ void TolvString::updateSyncMapForFormat(int format) {
     const std::string utf8 = platform::toUTF8(copy);
     const bool multibyte = utf8.size() != copy.size();
     const int flags = extensions() | criticFlagsForMode(highlightCriticMarkup());
-    syncmap* map = markdown_to_sync_map(utf8.c_str(), flags, format);
+    syncmap *map = markdown_to_sync_map(utf8.c_str(), flags, format);
     if (!map) {
         htmlmapInProgress_.store(false);
         return;
@@ -43,7 +44,8 @@ void TolvString::updateSyncMapForFormat(int format) {
     htmlmapInProgress_.store(false);
 }
 
-void TolvString::setTimedSyncMap(int format) {
+void TolvString::setTimedSyncMap(int format)
+{
     delayedHtmlMapSet_.store(true);
     std::weak_ptr<TolvString> weak = weak_from_this();
     platform::Scheduler::shared().runAfter(kSyncMapRetryDelay, [weak, format] {
@@ -51,9 +53,10 @@ void TolvString::setTimedSyncMap(int format) {
     });
 }
 
-void TolvString::delayedUpdateSyncMapForFormat(int format) {
+void TolvString::delayedUpdateSyncMapForFormat(int format)
+{
     delayedHtmlMapSet_.store(false);
     updateSyncMapForFormat(format);
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -5,10 +5,11 @@
 
 namespace tolv {
 
-bool TolvString::applyTextEdits(const text::TextEdits& edits) {
+bool TolvString::applyTextEdits(const text::TextEdits &edits)
+{
     MutableText source = string();
     if (!source) return false;
     return text::applyEditsToText(*source, edits, readonly());
 }
 
-}  // namespace tolv
+} // namespace tolv

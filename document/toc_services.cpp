@@ -16,7 +16,8 @@ using platform::StringView;
 
 namespace {
 
-String sectionText(StringView text, const HeadingRecord& record) {
+String sectionText(StringView text, const HeadingRecord &record)
+{
     const Range own = outline::rangeForHeader(record);
     if (!text::rangeFits(own, text::textLength(text))) return {};
     return String(text.substr(static_cast<size_t>(own.location), static_cast<size_t>(own.length)));
@@ -24,7 +25,8 @@ String sectionText(StringView text, const HeadingRecord& record) {
 
 // The word as an expression that matches it literally: every ASCII character that is not a
 // letter or digit is escaped (a backslash before any other character would start an escape).
-String literalPattern(StringView word) {
+String literalPattern(StringView word)
+{
     String pattern = u"(?i)";
     for (const char16_t unit : word) {
         const bool asciiWord = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
@@ -36,17 +38,19 @@ String literalPattern(StringView word) {
 }
 
 // The records of `list`, at every depth, in text order.
-HeadingList flattened(const HeadingList& list) {
+HeadingList flattened(const HeadingList &list)
+{
     HeadingList all;
-    for (const auto& record : list) {
-        for (auto& each : outline::headerAndDescendants(record)) all.push_back(std::move(each));
+    for (const auto &record : list) {
+        for (auto &each : outline::headerAndDescendants(record)) all.push_back(std::move(each));
     }
     return all;
 }
 
 // The record of the fresh outline that `given` describes, or null when it is stale.
-std::shared_ptr<HeadingRecord> freshRecord(const HeadingList& fresh, const HeadingRecord& given) {
-    for (const auto& record : fresh) {
+std::shared_ptr<HeadingRecord> freshRecord(const HeadingList &fresh, const HeadingRecord &given)
+{
+    for (const auto &record : fresh) {
         if (record->location == given.location && record->length == given.length &&
             record->level == given.level && record->title == given.title) {
             return record;
@@ -57,10 +61,11 @@ std::shared_ptr<HeadingRecord> freshRecord(const HeadingList& fresh, const Headi
 
 // The given sections as records of the fresh outline, in text order, without those inside
 // another given section. Empty when one of them is stale.
-HeadingList resolveSections(const HeadingList& fresh, const HeadingList& given, bool& stale) {
+HeadingList resolveSections(const HeadingList &fresh, const HeadingList &given, bool &stale)
+{
     HeadingList resolved;
     stale = false;
-    for (const auto& record : given) {
+    for (const auto &record : given) {
         auto current = record ? freshRecord(fresh, *record) : nullptr;
         if (!current) {
             stale = true;
@@ -69,22 +74,23 @@ HeadingList resolveSections(const HeadingList& fresh, const HeadingList& given, 
         resolved.push_back(std::move(current));
     }
     std::sort(resolved.begin(), resolved.end(),
-              [](const auto& a, const auto& b) { return a->location < b->location; });
+              [](const auto &a, const auto &b) { return a->location < b->location; });
     resolved.erase(std::unique(resolved.begin(), resolved.end()), resolved.end());
     HeadingList outermost;
     int64_t coveredEnd = -1;
-    for (const auto& record : resolved) {
+    for (const auto &record : resolved) {
         const Range whole = outline::rangeForHeaderWithChildren(*record);
-        if (record->location < coveredEnd) continue;  // a descendant of one kept already
+        if (record->location < coveredEnd) continue; // a descendant of one kept already
         coveredEnd = platform::rangeMax(whole);
         outermost.push_back(record);
     }
     return outermost;
 }
 
-const outline::ScannedHeading* scannedAt(const std::vector<outline::ScannedHeading>& headings,
-                                         int64_t location) {
-    for (const auto& heading : headings) {
+const outline::ScannedHeading *scannedAt(const std::vector<outline::ScannedHeading> &headings,
+                                         int64_t location)
+{
+    for (const auto &heading : headings) {
         if (heading.location == location) return &heading;
     }
     return nullptr;
@@ -92,14 +98,17 @@ const outline::ScannedHeading* scannedAt(const std::vector<outline::ScannedHeadi
 
 // The section's text with each of its outline heading lines moved by `shift` levels; false
 // when a heading would pass the deepest level.
-bool shiftedSection(StringView text, const HeadingRecord& section,
-                    const std::vector<outline::ScannedHeading>& headings, int32_t shift, String& out) {
+bool shiftedSection(StringView text, const HeadingRecord &section,
+                    const std::vector<outline::ScannedHeading> &headings, int32_t shift,
+                    String &out)
+{
     const Range whole = outline::rangeForHeaderWithChildren(section);
     out.assign(text.substr(static_cast<size_t>(whole.location), static_cast<size_t>(whole.length)));
     if (shift == 0) return true;
-    const HeadingList members = outline::headerAndDescendants(std::make_shared<HeadingRecord>(section));
+    const HeadingList members =
+        outline::headerAndDescendants(std::make_shared<HeadingRecord>(section));
     for (auto record = members.rbegin(); record != members.rend(); ++record) {
-        const outline::ScannedHeading* heading = scannedAt(headings, (*record)->location);
+        const outline::ScannedHeading *heading = scannedAt(headings, (*record)->location);
         if (!heading) continue;
         const int32_t level = heading->level + shift;
         if (level < 1 || level > outline::kDeepestLevel) return false;
@@ -111,7 +120,8 @@ bool shiftedSection(StringView text, const HeadingRecord& section,
 }
 
 // True when the text ends with a blank line: two line ends with only blanks after the first.
-bool endsWithBlankLine(StringView text) {
+bool endsWithBlankLine(StringView text)
+{
     size_t end = text.size();
     int feeds = 0;
     for (; end > 0 && feeds < 2; --end) {
@@ -126,7 +136,8 @@ bool endsWithBlankLine(StringView text) {
 }
 
 // Appends line ends so that `text` ends with a blank line (nothing for an empty text).
-void endWithBlankLine(String& text) {
+void endWithBlankLine(String &text)
+{
     if (text.empty()) return;
     if (text.back() != u'\n') text += u'\n';
     if (!endsWithBlankLine(text)) text += u'\n';
@@ -153,33 +164,39 @@ String withBlankLinesBeforeHeadings(const String &text, int64_t from)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-void TolvString::updateToCArray() {
+void TolvString::updateToCArray()
+{
     const MutableText text = string();
     auto outline = std::make_shared<HeadingList>();
     if (text) *outline = outline::buildOutline(*text);
     setTocArray(std::move(outline));
 }
 
-void TolvString::pruneToCArrayWithQuery(HeadingList& list, StringView text, const String& expression) {
+void TolvString::pruneToCArrayWithQuery(HeadingList &list, StringView text,
+                                        const String &expression)
+{
     const platform::Regex regex(expression, platform::RegexNoOptions);
-    outline::prune(list, [&](const HeadingRecord& record) {
+    outline::prune(list, [&](const HeadingRecord &record) {
         const Range own = outline::rangeForHeader(record);
         if (!regex.valid() || !text::rangeFits(own, text::textLength(text))) return false;
         return platform::matchesEntirely(regex, text, own);
     });
 }
 
-void TolvString::pruneToCArrayForLocation(HeadingList& list, int64_t location, int64_t textLength) {
-    outline::prune(list, [&](const HeadingRecord& record) {
+void TolvString::pruneToCArrayForLocation(HeadingList &list, int64_t location, int64_t textLength)
+{
+    outline::prune(list, [&](const HeadingRecord &record) {
         const int64_t end = text::saturatedEnd(outline::rangeForHeader(record));
         // Sections meet: the next heading's first character is not this section's.
-        return location >= record.location && (location < end || (location == end && end == textLength));
+        return location >= record.location &&
+               (location < end || (location == end && end == textLength));
     });
 }
 
-HeadingList TolvString::prunedToCArrayForQuery(const String& expression) {
+HeadingList TolvString::prunedToCArrayForQuery(const String &expression)
+{
     updateToCArray();
     HeadingList copy = outline::deepCopy(*tocArray());
     const MutableText text = string();
@@ -187,7 +204,8 @@ HeadingList TolvString::prunedToCArrayForQuery(const String& expression) {
     return copy;
 }
 
-HeadingList TolvString::tocArrayMatchingRegexp(const String& words) {
+HeadingList TolvString::tocArrayMatchingRegexp(const String &words)
+{
     HeadingList list = prunedToCArrayForQuery(String());
     const MutableText text = string();
     if (!text) return list;
@@ -199,7 +217,7 @@ HeadingList TolvString::tocArrayMatchingRegexp(const String& words) {
         start = space + 1;
         if (word.empty()) continue;
         const platform::Regex regex(literalPattern(word), platform::RegexNoOptions);
-        outline::prune(list, [&](const HeadingRecord& record) {
+        outline::prune(list, [&](const HeadingRecord &record) {
             const String own = sectionText(*text, record);
             return regex.valid() && platform::firstMatch(regex, own, platform::wholeRange(own));
         });
@@ -207,7 +225,8 @@ HeadingList TolvString::tocArrayMatchingRegexp(const String& words) {
     return list;
 }
 
-std::shared_ptr<HeadingRecord> TolvString::tocHeadingForIndexPath(const std::vector<size_t>& path) {
+std::shared_ptr<HeadingRecord> TolvString::tocHeadingForIndexPath(const std::vector<size_t> &path)
+{
     if (path.size() < 2) return nullptr;
     std::shared_ptr<HeadingList> list = tocArray();
     std::shared_ptr<HeadingRecord> record;
@@ -219,7 +238,8 @@ std::shared_ptr<HeadingRecord> TolvString::tocHeadingForIndexPath(const std::vec
     return record;
 }
 
-std::shared_ptr<HeadingRecord> TolvString::tocHeadingForLocation(int64_t location) {
+std::shared_ptr<HeadingRecord> TolvString::tocHeadingForLocation(int64_t location)
+{
     updateToCArray();
     const MutableText text = string();
     if (!text) return nullptr;
@@ -231,9 +251,11 @@ std::shared_ptr<HeadingRecord> TolvString::tocHeadingForLocation(int64_t locatio
     return record;
 }
 
-bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_ptr<HeadingRecord>& onto,
-                                 const std::shared_ptr<HeadingRecord>& before,
-                                 const std::shared_ptr<HeadingRecord>& after) {
+bool TolvString::moveToCSections(const HeadingList &sections,
+                                 const std::shared_ptr<HeadingRecord> &onto,
+                                 const std::shared_ptr<HeadingRecord> &before,
+                                 const std::shared_ptr<HeadingRecord> &after)
+{
     if (readonly()) {
         platform::log("tried to move sections in readonly string");
         return false;
@@ -244,7 +266,7 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
     const HeadingList fresh = flattened(outline::buildOutline(source));
     bool stale = false;
     const HeadingList moved = resolveSections(fresh, sections, stale);
-    const auto& given = onto ? onto : before ? before : after;
+    const auto &given = onto ? onto : before ? before : after;
     const auto destination = freshRecord(fresh, *given);
     if (stale || moved.empty() || !destination) {
         platform::log("tried to move sections of an outdated outline");
@@ -252,11 +274,12 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
     }
     const int32_t baseLevel = destination->level.value_or(1);
     const int32_t targetLevel = onto ? baseLevel + 1 : baseLevel;
-    const int64_t insertion = before ? destination->location : text::saturatedEnd(outline::rangeForHeader(*destination));
+    const int64_t insertion =
+        before ? destination->location : text::saturatedEnd(outline::rangeForHeader(*destination));
 
     const std::vector<outline::ScannedHeading> headings = outline::scanHeadings(source);
     String block;
-    for (const auto& section : moved) {
+    for (const auto &section : moved) {
         const Range whole = outline::rangeForHeaderWithChildren(*section);
         // The destination (or the insertion point) inside a moved section would copy it into
         // itself.
@@ -266,7 +289,8 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
             return false;
         }
         String piece;
-        if (!shiftedSection(source, *section, headings, targetLevel - section->level.value_or(1), piece)) {
+        if (!shiftedSection(source, *section, headings, targetLevel - section->level.value_or(1),
+                            piece)) {
             platform::log("tried to move a heading past the deepest level");
             return false;
         }
@@ -277,9 +301,9 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
     String head;
     String tail;
     int64_t at = 0;
-    for (const auto& section : moved) {
+    for (const auto &section : moved) {
         const Range whole = outline::rangeForHeaderWithChildren(*section);
-        String& side = whole.location < insertion ? head : tail;
+        String &side = whole.location < insertion ? head : tail;
         if (at < insertion && whole.location >= insertion) {
             head.append(source, static_cast<size_t>(at), static_cast<size_t>(insertion - at));
             at = insertion;
@@ -298,7 +322,8 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
         endWithBlankLine(block);
     } else {
         // A block moved to the end leaves the text with one line end, not its blank lines.
-        while (block.size() > 1 && block.back() == u'\n' && block[block.size() - 2] == u'\n') block.pop_back();
+        while (block.size() > 1 && block.back() == u'\n' && block[block.size() - 2] == u'\n')
+            block.pop_back();
     }
     // Text before the first place the move changes stays as it was; from there on, every moved
     // or following heading stands after a blank line.
@@ -308,7 +333,8 @@ bool TolvString::moveToCSections(const HeadingList& sections, const std::shared_
     return true;
 }
 
-bool TolvString::deleteToCSections(const HeadingList& sections) {
+bool TolvString::deleteToCSections(const HeadingList &sections)
+{
     if (readonly()) {
         platform::log("tried to delete sections in readonly string");
         return false;
@@ -332,4 +358,4 @@ bool TolvString::deleteToCSections(const HeadingList& sections) {
     return true;
 }
 
-}  // namespace tolv
+} // namespace tolv

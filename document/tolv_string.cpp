@@ -24,108 +24,137 @@ std::atomic<bool> parseInProgress{false};
 
 constexpr std::u16string_view kDoctype = u"<!DOCTYPE html>";
 constexpr std::u16string_view kPagePreamble =
-    u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t</head>\n<body>\n";
+    u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta "
+    u"charset=\"utf-8\"/>\n\t</head>\n<body>\n";
 constexpr std::u16string_view kPageEnd = u"\n</body></html>\n";
 // What follows the body's content in a complete document from the library.
 constexpr size_t kLibraryDocumentEndLength = sizeof("\n" TOLV_HTML_PAGE_CLOSING) - 1;
 
-bool startsWithDoctype(const String& html) {
-    return html.size() >= kDoctype.size() && StringView(html).substr(0, kDoctype.size()) == kDoctype;
+bool startsWithDoctype(const String &html)
+{
+    return html.size() >= kDoctype.size() &&
+           StringView(html).substr(0, kDoctype.size()) == kDoctype;
 }
 
-std::optional<String> transformWithStyleSheet(const String& text,
-                                              const std::optional<std::string>& styleSheetPath) {
+std::optional<String> transformWithStyleSheet(const String &text,
+                                              const std::optional<std::string> &styleSheetPath)
+{
     if (!styleSheetPath) return std::nullopt;
     try {
         XSLTHandler handler;
-        auto result = handler.parseStringWithStyleSheetPath(text, platform::fromUTF8(*styleSheetPath));
+        auto result =
+            handler.parseStringWithStyleSheetPath(text, platform::fromUTF8(*styleSheetPath));
         // An empty result counts as nothing: taking it would silently drop the document's text.
         if (result && !result->empty()) return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error transforming text with style sheet.");
     }
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Initialisers ------------------------------------------------------------------------------
 
-TolvString::TolvString() : htmlmap_(mk_syncmap()) {
-    for (size_t i = 0; const tolv_format_info* format = tolv_format_at(i); ++i) {
+TolvString::TolvString() : htmlmap_(mk_syncmap())
+{
+    for (size_t i = 0; const tolv_format_info *format = tolv_format_at(i); ++i) {
         converted_.try_emplace(format->code);
     }
 }
 
-void TolvString::setConvertedString(int format, Text value) {
+void TolvString::setConvertedString(int format, Text value)
+{
     auto slot = converted_.find(format);
     if (slot != converted_.end()) slot->second.set(std::move(value));
 }
 
 TolvString::~TolvString() = default;
 
-std::shared_ptr<TolvString> TolvString::init() {
+std::shared_ptr<TolvString> TolvString::init()
+{
     return std::shared_ptr<TolvString>(new TolvString());
 }
 
-std::shared_ptr<TolvString> TolvString::initWithString(const String& text) {
+std::shared_ptr<TolvString> TolvString::initWithString(const String &text)
+{
     auto document = init();
     document->setString(std::make_shared<String>(text));
     document->setReadonly(false);
     return document;
 }
 
-std::shared_ptr<TolvString> TolvString::initWithMutableStringPointer(MutableText text) {
+std::shared_ptr<TolvString> TolvString::initWithMutableStringPointer(MutableText text)
+{
     auto document = init();
     document->setString(std::move(text));
     document->setReadonly(false);
     return document;
 }
 
-std::shared_ptr<TolvString> TolvString::initWithStringPointer(MutableText text) {
+std::shared_ptr<TolvString> TolvString::initWithStringPointer(MutableText text)
+{
     auto document = init();
     document->setString(std::move(text));
     document->setReadonly(true);
     return document;
 }
 
-std::shared_ptr<TolvString> TolvString::initWithOPML(const String& text) {
+std::shared_ptr<TolvString> TolvString::initWithOPML(const String &text)
+{
     auto path = documentResourcePath("opml2tolv", "xslt");
     auto document = initWithString(transformWithStyleSheet(text, path).value_or(text));
     return document;
 }
 
-std::shared_ptr<TolvString> TolvString::initWithOPMLPathToStylesheet(const String& text,
-                                                                     const String& styleSheetPath) {
+std::shared_ptr<TolvString> TolvString::initWithOPMLPathToStylesheet(const String &text,
+                                                                     const String &styleSheetPath)
+{
     return initWithString(
         transformWithStyleSheet(text, platform::toUTF8(styleSheetPath)).value_or(text));
 }
 
-std::shared_ptr<TolvString> TolvString::initWithHTML(const String& html) {
+std::shared_ptr<TolvString> TolvString::initWithHTML(const String &html)
+{
     auto path = documentResourcePath("tolv", "xslt");
     return initWithString(transformWithStyleSheet(html, path).value_or(html));
 }
 
 // ---- Class methods -----------------------------------------------------------------------------
 
-void TolvString::setParseInProgress(bool value) { parseInProgress.store(value); }
+void TolvString::setParseInProgress(bool value)
+{
+    parseInProgress.store(value);
+}
 
-bool TolvString::isStillParsing() { return parseInProgress.load(); }
+bool TolvString::isStillParsing()
+{
+    return parseInProgress.load();
+}
 
-bool TolvString::canBeginParse() { return true; }
+bool TolvString::canBeginParse()
+{
+    return true;
+}
 
-int32_t TolvString::criticFlagsForMode(int32_t mode) {
+int32_t TolvString::criticFlagsForMode(int32_t mode)
+{
     switch (mode) {
-        case CriticHighlight: return FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
-        case CriticReject: return FLAG_CRITIC_REJECT;
-        case CriticAccept: return FLAG_CRITIC_ACCEPT;
-        default: return 0;
+    case CriticHighlight:
+        return FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
+    case CriticReject:
+        return FLAG_CRITIC_REJECT;
+    case CriticAccept:
+        return FLAG_CRITIC_ACCEPT;
+    default:
+        return 0;
     }
 }
 
 // ---- Conversion --------------------------------------------------------------------------------
 
-void TolvString::updateConvertedStringForType(int type) {
+void TolvString::updateConvertedStringForType(int type)
+{
     MutableText source = string();
     if (!source) return;
 
@@ -144,7 +173,7 @@ void TolvString::updateConvertedStringForType(int type) {
             if (!hasMetadata()) prefix += "\n";
         }
         input = prefix + platform::toUTF8(*source);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error in updateConvertedStringForType.");
         return;
     }
@@ -155,7 +184,7 @@ void TolvString::updateConvertedStringForType(int type) {
     // The status form, so that an abandoned parse is never stored as the document (its
     // failure message is text a document may also hold).
     tolv_status status = TOLV_STATUS_OK;
-    char* converted = tolv_markdown_to_string_status(input.c_str(), flags, libraryFormat, &status);
+    char *converted = tolv_markdown_to_string_status(input.c_str(), flags, libraryFormat, &status);
     parseInProgress.store(false);
     if (converted == nullptr) {
         platform::log("error converting markdown_to_string");
@@ -165,7 +194,7 @@ void TolvString::updateConvertedStringForType(int type) {
     Text result;
     try {
         result = platform::fromUTF8(converted);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error converting markdown_to_string");
     }
     std::free(converted);
@@ -175,7 +204,8 @@ void TolvString::updateConvertedStringForType(int type) {
     if (type == RTF_FORMAT) setRtfString(rtfForHTML());
 }
 
-TolvString::Text TolvString::convertedStringForType(int type) const {
+TolvString::Text TolvString::convertedStringForType(int type) const
+{
     if (type == SOURCE_FORMAT) {
         MutableText source = string();
         if (!source) return std::nullopt;
@@ -185,7 +215,8 @@ TolvString::Text TolvString::convertedStringForType(int type) const {
     return slot == converted_.end() ? std::nullopt : slot->second.get();
 }
 
-TolvString::String TolvString::completeHTML() {
+TolvString::String TolvString::completeHTML()
+{
     updateConvertedStringForType(HTML_FORMAT);
     String html = htmlString().value_or(String());
     if (startsWithDoctype(html)) return html;
@@ -197,7 +228,8 @@ TolvString::String TolvString::completeHTML() {
     return page;
 }
 
-TolvString::String TolvString::snippetHTML() {
+TolvString::String TolvString::snippetHTML()
+{
     updateConvertedStringForType(HTML_FORMAT);
     String html = htmlString().value_or(String());
     if (!startsWithDoctype(html)) return html;
@@ -211,9 +243,10 @@ TolvString::String TolvString::snippetHTML() {
     return snippet;
 }
 
-TolvString::Text TolvString::tolvVersion() {
+TolvString::Text TolvString::tolvVersion()
+{
     parseInProgress.store(true);
-    char* version = tolv_version();
+    char *version = tolv_version();
     parseInProgress.store(false);
     if (version == nullptr) {
         platform::log("error retrieving Tolv library version.");
@@ -224,13 +257,14 @@ TolvString::Text TolvString::tolvVersion() {
     return text;
 }
 
-bool TolvString::hasMetadata() {
+bool TolvString::hasMetadata()
+{
     std::string utf8;
     try {
         MutableText source = string();
         if (!source) return false;
         utf8 = platform::toUTF8(*source);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error converting string for hasMetadata");
         return true;
     }
@@ -241,4 +275,4 @@ bool TolvString::hasMetadata() {
     return found;
 }
 
-}  // namespace tolv
+} // namespace tolv

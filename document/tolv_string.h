@@ -75,17 +75,17 @@ public:
 
     // ---- Initialisers ----
     static std::shared_ptr<TolvString> init();
-    static std::shared_ptr<TolvString> initWithString(const String& text);
+    static std::shared_ptr<TolvString> initWithString(const String &text);
     static std::shared_ptr<TolvString> initWithMutableStringPointer(MutableText text);
     static std::shared_ptr<TolvString> initWithStringPointer(MutableText text);
-    static std::shared_ptr<TolvString> initWithOPML(const String& text);
-    static std::shared_ptr<TolvString> initWithOPMLPathToStylesheet(const String& text,
-                                                                     const String& styleSheetPath);
-    static std::shared_ptr<TolvString> initWithHTML(const String& html);
+    static std::shared_ptr<TolvString> initWithOPML(const String &text);
+    static std::shared_ptr<TolvString> initWithOPMLPathToStylesheet(const String &text,
+                                                                    const String &styleSheetPath);
+    static std::shared_ptr<TolvString> initWithHTML(const String &html);
 
     ~TolvString();
-    TolvString(const TolvString&) = delete;
-    TolvString& operator=(const TolvString&) = delete;
+    TolvString(const TolvString &) = delete;
+    TolvString &operator=(const TolvString &) = delete;
 
     // ---- Class methods ----
     static bool isStillParsing();
@@ -105,15 +105,18 @@ public:
     // The document as RTF (rtfForHTML written by richtext/rtf_writer.h); none on failure.
     std::optional<std::string> rtfData();
     std::optional<richtext::AttributedString> rtfString() const { return rtfString_.get(); }
-    void setRtfString(std::optional<richtext::AttributedString> value) { rtfString_.set(std::move(value)); }
+    void setRtfString(std::optional<richtext::AttributedString> value)
+    {
+        rtfString_.set(std::move(value));
+    }
 
     // ---- Export ----
     // The document as an EPUB 3 book (completeHTML packed by richtext/epub.h), relative image
     // sources resolved against `baseURL` (a file URL, or the document's folder); nothing on
     // failure (also when the document cannot be converted: kUnconvertedDocument), with the
     // reason and the images left out in the log. In tolv_string_epub.cpp.
-    std::optional<std::string> ePubWithBaseURL(const String& baseURL);
-    static constexpr const char* kUnconvertedDocument =
+    std::optional<std::string> ePubWithBaseURL(const String &baseURL);
+    static constexpr const char *kUnconvertedDocument =
         "the document cannot be converted (its parse was abandoned or memory ran out)";
 
     // ---- Metadata (metadata_services.cpp) ----
@@ -122,16 +125,16 @@ public:
     // that fails (no block, no such key, an empty key, a parse the library abandoned) answers
     // none, and no list holds an empty entry.
     std::optional<std::vector<String>> metaKeys();
-    Text metaForKey(const String& key);
+    Text metaForKey(const String &key);
     Text title();
     std::optional<std::vector<String>> tags();
     std::optional<std::vector<MetadataPair>> metaKeysAndValues();
-    static String metaDataFromKeysAndValues(const std::vector<MetadataPair>& pairs);
+    static String metaDataFromKeysAndValues(const std::vector<MetadataPair> &pairs);
     platform::Range rangeOfMetaData();
     // Adds the pair at the top, or replaces the value of a key of the same label in place. A
     // key the grammar would not read as one ("", ":::") is refused. Answers the edits made,
     // or none when nothing was changed (a read-only document, a refused key).
-    std::optional<MetadataEdits> addMetadataForKey(const Text& value, const Text& key);
+    std::optional<MetadataEdits> addMetadataForKey(const Text &value, const Text &key);
     // Every key line "key:\tvalue", every continuation line one tab and its text. None on a
     // read-only document or one without metadata.
     std::optional<MetadataEdits> cleanMetaData();
@@ -139,24 +142,25 @@ public:
     // ---- Editing (text/editing.h computes the edits) ----
     // Makes an editing operation's edits on the text. A read-only document is left as it is:
     // the answer is false and the log says so.
-    bool applyTextEdits(const text::TextEdits& edits);
+    bool applyTextEdits(const text::TextEdits &edits);
 
     // ---- Table of contents (toc_services.cpp; headings as document/outline.h reads them) ----
     // The outline of the current text, stored in tocArray.
     void updateToCArray();
     // A copy of the outline, pruned to the records whose own section the expression matches
     // entirely (and their ancestors); the whole outline for an empty expression.
-    HeadingList prunedToCArrayForQuery(const String& expression);
+    HeadingList prunedToCArrayForQuery(const String &expression);
     // A copy of the outline, pruned to the sections that contain every word (split at single
     // spaces) as literal text, regardless of case. A search cut by the expression time limit
     // counts as no match.
-    HeadingList tocArrayMatchingRegexp(const String& words);
-    static void pruneToCArrayWithQuery(HeadingList& list, StringView text, const String& expression);
+    HeadingList tocArrayMatchingRegexp(const String &words);
+    static void pruneToCArrayWithQuery(HeadingList &list, StringView text,
+                                       const String &expression);
     // Removes the records whose own section does not hold the location (nor a descendant's).
-    static void pruneToCArrayForLocation(HeadingList& list, int64_t location, int64_t textLength);
+    static void pruneToCArrayForLocation(HeadingList &list, int64_t location, int64_t textLength);
     // Position 0 is the outline's root; positions 1... index the lists downwards. Null for a
     // path shorter than two positions or one that leaves the outline.
-    std::shared_ptr<HeadingRecord> tocHeadingForIndexPath(const std::vector<size_t>& path);
+    std::shared_ptr<HeadingRecord> tocHeadingForIndexPath(const std::vector<size_t> &path);
     // The heading whose own section holds the location; a heading's first character belongs
     // to it, and the end of the text to the last section.
     std::shared_ptr<HeadingRecord> tocHeadingForLocation(int64_t location);
@@ -164,11 +168,11 @@ public:
     // one given), shifting the levels of their heading lines only. False, with the text
     // unchanged, on a read-only document, when a record is not one of the current outline,
     // when the destination lies inside a moved section, or when a heading would pass level 6.
-    bool moveToCSections(const HeadingList& sections, const std::shared_ptr<HeadingRecord>& onto,
-                         const std::shared_ptr<HeadingRecord>& before,
-                         const std::shared_ptr<HeadingRecord>& after);
+    bool moveToCSections(const HeadingList &sections, const std::shared_ptr<HeadingRecord> &onto,
+                         const std::shared_ptr<HeadingRecord> &before,
+                         const std::shared_ptr<HeadingRecord> &after);
     // Deletes the sections with their sub-sections; false as for a move.
-    bool deleteToCSections(const HeadingList& sections);
+    bool deleteToCSections(const HeadingList &sections);
 
     // ---- Statistics and paragraphs (statistics_services.cpp) ----
     // Words (runs between white space), lines holding something other than white space, and
@@ -212,8 +216,8 @@ public:
     // its own, which is ended when it ends, times out or prints more than the output limit.
     struct CustomHtmlResult {
         bool succeeded = false;
-        String html;            // the program's output (UTF-8) when it succeeded
-        String message;         // what failed, when it did
+        String html;    // the program's output (UTF-8) when it succeeded
+        String message; // what failed, when it did
         int exitStatus = -1;
         bool timedOut = false;
         std::string standardError;
@@ -227,7 +231,7 @@ public:
     static constexpr size_t kCustomHtmlOutputLimit = size_t{256} << 20;
     CustomHtmlResult customHtmlForText(std::chrono::milliseconds timeout = kCustomHtmlTimeout,
                                        size_t outputLimit = kCustomHtmlOutputLimit);
-    static std::vector<std::string> splitCommandLine(const std::string& setting);
+    static std::vector<std::string> splitCommandLine(const std::string &setting);
     // The program and its arguments for a setting, as customHtmlForText runs them.
     static std::vector<std::string> commandForSetting(const std::string &setting);
 
@@ -282,8 +286,8 @@ public:
     // The output-position map, owned by the document. The setter takes over the record and
     // releases the previous one (free_syncmap). Callers that swap it from another thread hold
     // objectLock().
-    syncmap* htmlmap() const { return htmlmap_.get(); }
-    void setHtmlmap(syncmap* value) { htmlmap_.reset(value); }
+    syncmap *htmlmap() const { return htmlmap_.get(); }
+    void setHtmlmap(syncmap *value) { htmlmap_.reset(value); }
 
     // Booleans that the sync-map computation sets from other threads, hence atomic.
     bool htmlmapInProgress() const { return htmlmapInProgress_.load(); }
@@ -294,7 +298,7 @@ public:
     void setHasMultibyteCharacters(bool value) { hasMultibyteCharacters_.store(value); }
 
     // The lock "on the document object" for services that must not overlap on one instance.
-    std::recursive_mutex& objectLock() const { return objectLock_; }
+    std::recursive_mutex &objectLock() const { return objectLock_; }
 
     // The Critic mode's extension flags (0 for an unknown mode).
     static int32_t criticFlagsForMode(int32_t mode);
@@ -306,7 +310,7 @@ private:
     static void setParseInProgress(bool value);
 
     struct SyncmapDeleter {
-        void operator()(syncmap* map) const { free_syncmap(map); }
+        void operator()(syncmap *map) const { free_syncmap(map); }
     };
 
     GuardedProperty<MutableText> string_;
@@ -333,6 +337,6 @@ private:
     mutable std::recursive_mutex objectLock_;
 };
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

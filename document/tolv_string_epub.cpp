@@ -6,7 +6,8 @@
 
 namespace tolv {
 
-std::optional<std::string> TolvString::ePubWithBaseURL(const String& baseURL) {
+std::optional<std::string> TolvString::ePubWithBaseURL(const String &baseURL)
+{
     const String page = completeHTML();
     // A conversion that failed stores nothing: an empty book would pass for the document.
     if (!htmlString()) {
@@ -16,4 +17,4 @@ std::optional<std::string> TolvString::ePubWithBaseURL(const String& baseURL) {
     return richtext::ePubWithBaseURL(page, baseURL);
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -9,7 +9,8 @@
 
 namespace tolv {
 
-std::optional<richtext::AttributedString> TolvString::rtfForHTML() {
+std::optional<richtext::AttributedString> TolvString::rtfForHTML()
+{
     try {
         if (!string()) return std::nullopt;
         const String page = completeHTML();
@@ -21,21 +22,22 @@ std::optional<richtext::AttributedString> TolvString::rtfForHTML() {
         auto text = richtext::attributedStringFromHTML(platform::toUTF8(page));
         if (!text) platform::log("error reading the HTML page for rtfForHTML");
         return text;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error in rtfForHTML.");
         return std::nullopt;
     }
 }
 
-std::optional<std::string> TolvString::rtfData() {
+std::optional<std::string> TolvString::rtfData()
+{
     const auto text = rtfForHTML();
     if (!text) return std::nullopt;
     try {
         return richtext::rtfFromAttributedString(*text);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         platform::log("error in rtfData.");
         return std::nullopt;
     }
 }
 
-}  // namespace tolv
+} // namespace tolv

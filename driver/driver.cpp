@@ -11,16 +11,16 @@
 
 #include "driver/driver_internal.h"
 #include "driver/streamed_blocks.h"
-#include "library/input_bytes.h"
-#include "tolv/owned_text.h"
-#include "library/processor_clock.h"
 #include "grammar/engine.h"
 #include "library/gstring.h"
-#include "library/nodes.h"
+#include "library/input_bytes.h"
 #include "library/node_arena.h"
-#include "library/records.h"
+#include "library/nodes.h"
 #include "library/parse_utilities.h"
+#include "library/processor_clock.h"
+#include "library/records.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 namespace {
 
@@ -28,7 +28,10 @@ using tolv::driver::ParsedDocument;
 
 using tolv::OwnedText;
 
-char *copy_of(const char *text) { return tolv::checked_strdup(text ? text : ""); }
+char *copy_of(const char *text)
+{
+    return tolv::checked_strdup(text ? text : "");
+}
 
 int critic_format_for(int extensions, int format)
 {
@@ -56,7 +59,8 @@ char *critic_pass(const char *text, int extensions, int critic_format, tolv_stat
 {
     const std::string clean = tolv::without_reserved_bytes(text);
     tolv::driver::Budget budget = tolv::driver::budget_for(clean.c_str());
-    ParsedDocument parsed = tolv::driver::parse(clean.c_str(), extensions, yy_DocForCritic, &budget);
+    ParsedDocument parsed =
+        tolv::driver::parse(clean.c_str(), extensions, yy_DocForCritic, &budget);
     if (budget.timed_out) {
         status = TOLV_STATUS_PARSE_TIMEOUT;
         return nullptr;
@@ -75,7 +79,10 @@ char *critic_prepass(const char *text, int extensions, int format, tolv_status &
 
 // A syncmap whose text is the failure message and which holds no tree.
 // An empty syncmap; throws std::bad_alloc (mk_syncmap, for hosts, gives null).
-syncmap *new_syncmap() { return static_cast<syncmap *>(tolv::checked_calloc(1, sizeof(syncmap))); }
+syncmap *new_syncmap()
+{
+    return static_cast<syncmap *>(tolv::checked_calloc(1, sizeof(syncmap)));
+}
 
 syncmap *failed_syncmap()
 {
@@ -169,7 +176,8 @@ Budget budget_for(const char *text)
 {
     const long long bytes = text ? static_cast<long long>(std::strlen(text)) : 0;
     const double ticks = double(TOLV_PARSE_TIME_TICKS + bytes * kTicksPerMegabyte / (1 << 20));
-    Budget budget{static_cast<clock_t>(tolv::thread_processor_clock() + ticks * parse_time_factor())};
+    Budget budget{
+        static_cast<clock_t>(tolv::thread_processor_clock() + ticks * parse_time_factor())};
     budget.stack_floor = tolv::stack_floor();
     return budget;
 }
@@ -215,8 +223,10 @@ ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *bud
             continue;
         }
         if (run_start) add_offset_to_tree(run, run_start);
-        if (last) last->next = run;
-        else parsed.tree = run;
+        if (last)
+            last->next = run;
+        else
+            parsed.tree = run;
         last = run;
         while (last->next) last = last->next;
         if (stuck) break;
@@ -249,7 +259,8 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
             char *text = owned.text;
             n->str = nullptr;
             n->key = LIST;
-            if (depth >= kMaxNestedDocuments || tolv::stack_pointer() < budget.stack_floor + kNestedDocumentRoom) {
+            if (depth >= kMaxNestedDocuments ||
+                tolv::stack_pointer() < budget.stack_floor + kNestedDocumentRoom) {
                 n->children = mk_list(PLAIN, mk_pos_str(text ? text : "", base, n->stop));
             } else if (text) {
                 node *tail = nullptr;
@@ -260,13 +271,16 @@ node *process_raw_blocks_at(node *list, int extensions, int depth, Budget &budge
                         continue;
                     }
                     char *piece_end = std::strchr(piece, '\x01');
-                    const size_t length = piece_end ? size_t(piece_end - piece) : std::strlen(piece);
+                    const size_t length =
+                        piece_end ? size_t(piece_end - piece) : std::strlen(piece);
                     std::string chunk(piece, length);
                     ParsedDocument parsed = parse(chunk.c_str(), parse_flags, yy_Doc, &budget);
                     if (parsed.tree) {
                         add_offset_to_tree(parsed.tree, int(offset));
-                        if (tail) tail->next = parsed.tree;
-                        else n->children = parsed.tree;
+                        if (tail)
+                            tail->next = parsed.tree;
+                        else
+                            n->children = parsed.tree;
                         tail = parsed.tree;
                         while (tail->next) tail = tail->next;
                         parsed.tree = nullptr;
@@ -290,7 +304,10 @@ using tolv::driver::process_raw_blocks_at;
 
 namespace {
 
-yyrule start_rule_for(int format) { return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc; }
+yyrule start_rule_for(int format)
+{
+    return format == OPML_FORMAT ? yy_DocForOPML : yy_Doc;
+}
 
 // One conversion of `text` to `format`; null with the reason in `status` when it fails. A text
 // the caller handed over (`handed` owns it) is released once its prepared form exists.
@@ -326,8 +343,10 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
     const bool streamed = format == HTML_FORMAT && tolv::driver::block_streaming();
     tolv::driver::StreamedBlocks blocks{extensions, &budget, {}};
     if (!budget.timed_out) {
-        if (streamed) tolv::driver::process_unstreamed_blocks(parsed.tree, blocks);
-        else process_raw_blocks_at(parsed.tree, extensions, 0, budget);
+        if (streamed)
+            tolv::driver::process_unstreamed_blocks(parsed.tree, blocks);
+        else
+            process_raw_blocks_at(parsed.tree, extensions, 0, budget);
     }
     if (budget.timed_out) {
         status = TOLV_STATUS_PARSE_TIMEOUT;
@@ -335,7 +354,8 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
     }
     attach_labels(parsed);
     const tolv::driver::BlockHook hook{tolv::driver::stream_block, &blocks};
-    OwnedText out(tolv::driver::export_tree(&parsed.tree, format, extensions, streamed ? &hook : nullptr));
+    OwnedText out(
+        tolv::driver::export_tree(&parsed.tree, format, extensions, streamed ? &hook : nullptr));
     if (budget.timed_out) { // in a list or quote parsed for the writer
         status = TOLV_STATUS_PARSE_TIMEOUT;
         return nullptr;
@@ -347,8 +367,7 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
 
 // Runs `body`; an allocation failure gives `failed` instead. The public entry points never let
 // std::bad_alloc reach their caller, which may be C.
-template <typename T, typename Body>
-T unless_out_of_memory(T failed, Body body)
+template <typename T, typename Body> T unless_out_of_memory(T failed, Body body)
 {
     try {
         return body();
@@ -399,7 +418,6 @@ char *tree_dump(const char *text, int extensions, tolv_status &status)
 
 } // namespace
 
-
 extern "C" {
 
 node *process_raw_blocks(node *list, int extensions)
@@ -447,7 +465,8 @@ char *tolv_markdown_to_string(const char *text, int extensions, int format)
     char *out = tolv_convert(text, &options, &status);
     // The callers of this form know an abandoned parse by the failure message.
     if (status == TOLV_STATUS_PARSE_TIMEOUT)
-        return unless_out_of_memory<char *>(nullptr, [] { return copy_of(TOLV_PARSE_FAILURE_MESSAGE); });
+        return unless_out_of_memory<char *>(nullptr,
+                                            [] { return copy_of(TOLV_PARSE_FAILURE_MESSAGE); });
     return out;
 }
 
@@ -470,8 +489,9 @@ syncmap *tolv_markdown_to_sync_map(const char *text, int extensions, int format)
         }
         OwnedText critic(critic_prepass(text ? text : "", extensions, format, status));
         if (status != TOLV_STATUS_OK) return failed_syncmap();
-        OwnedText prepared(critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
-                                  : preformat_text_for_sync_map(text));
+        OwnedText prepared(
+            critic ? tolv::preformat_for_sync_map(critic.get(), tolv::ReservedBytes::keep)
+                   : preformat_text_for_sync_map(text));
         Budget budget = budget_for(prepared.get());
         ParsedDocument parsed = parse(prepared.get(), extensions, start_rule_for(format), &budget);
         if (!budget.timed_out) process_raw_blocks_at(parsed.tree, extensions, 0, budget);
@@ -542,10 +562,14 @@ char *tolv_parse_tree_dump(const char *text, int extensions)
 const char *tolv_status_message(tolv_status status)
 {
     switch (status) {
-    case TOLV_STATUS_OK: return "converted";
-    case TOLV_STATUS_PARSE_TIMEOUT: return "the parse passed its deadline and was abandoned";
-    case TOLV_STATUS_OUT_OF_MEMORY: return "out of memory";
-    case TOLV_STATUS_FORMAT_UNAVAILABLE: return "the format is not available in this build";
+    case TOLV_STATUS_OK:
+        return "converted";
+    case TOLV_STATUS_PARSE_TIMEOUT:
+        return "the parse passed its deadline and was abandoned";
+    case TOLV_STATUS_OUT_OF_MEMORY:
+        return "out of memory";
+    case TOLV_STATUS_FORMAT_UNAVAILABLE:
+        return "the format is not available in this build";
     }
     return "unknown status";
 }

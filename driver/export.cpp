@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/driver_internal.h"
 #include "driver/formats.h"
 #include "library/gstring.h"
 #include "library/nodes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
-#include "driver/driver_internal.h"
-#include "writers/latex_writer.h"
+#include "library/records.h"
 #include "tolv/compat.h"
+#include "writers/latex_writer.h"
 
 char *tolv::driver::export_tree(node **tree, int format, int extensions, const BlockHook *hook)
 {

@@ -54,7 +54,7 @@ void write_critic_highlight(GString *out, node *tree, scratch_pad *scratch, int)
 }
 
 constexpr FormatRow row(int code, const char *name, const char *summary, WriterFunction writer,
-                       bool extracts_references)
+                        bool extracts_references)
 {
     return {{code, name, summary, writer != nullptr}, writer, extracts_references};
 }
@@ -69,9 +69,12 @@ const FormatRow kFormats[] = {
     row(BEAMER_FORMAT, "beamer", "LaTeX for beamer slides", write_latex, true),
     row(OPML_FORMAT, "opml", "an OPML outline of the sections", write_opml, false),
     row(ODF_FORMAT, "odf", "OpenDocument flat text (.fodt)", write_odf, true),
-    row(CRITIC_ACCEPT_FORMAT, "accept", "the source with every change accepted", write_critic_accept, false),
-    row(CRITIC_REJECT_FORMAT, "reject", "the source with every change rejected", write_critic_reject, false),
-    row(CRITIC_HIGHLIGHT_FORMAT, "highlight", "the source with the changes marked in HTML", write_critic_highlight, false),
+    row(CRITIC_ACCEPT_FORMAT, "accept", "the source with every change accepted",
+        write_critic_accept, false),
+    row(CRITIC_REJECT_FORMAT, "reject", "the source with every change rejected",
+        write_critic_reject, false),
+    row(CRITIC_HIGHLIGHT_FORMAT, "highlight", "the source with the changes marked in HTML",
+        write_critic_highlight, false),
 };
 
 } // namespace

@@ -18,8 +18,8 @@ using WriterFunction = void (*)(GString *out, node *tree, scratch_pad *scratch, 
 
 struct FormatRow {
     tolv_format_info info;
-    WriterFunction writer;     // null: a known code whose writer this build lacks
-    bool extracts_references;  // links, notes and glossary entries moved out before printing
+    WriterFunction writer;    // null: a known code whose writer this build lacks
+    bool extracts_references; // links, notes and glossary entries moved out before printing
 };
 
 // Every known format, in the order the command line lists them.

@@ -20,9 +20,15 @@ namespace {
 
 thread_local bool streaming_enabled = true;
 
-bool is_streamed_kind(int key) { return key == BULLETLIST || key == ORDEREDLIST || key == BLOCKQUOTE; }
+bool is_streamed_kind(int key)
+{
+    return key == BULLETLIST || key == ORDEREDLIST || key == BLOCKQUOTE;
+}
 
-bool skips_before_line_content(char c) { return c == ' ' || c == '\t' || c == '\x01' || c == '\x02' || c == '>'; }
+bool skips_before_line_content(char c)
+{
+    return c == ' ' || c == '\t' || c == '\x01' || c == '\x02' || c == '>';
+}
 
 // Whether some line of `text` could be read as a heading, or underline one, at any nesting:
 // its first byte past indentation, fillers and quote markers is '#', or it holds nothing but
@@ -94,9 +100,15 @@ bool set_block_streaming(bool enabled)
     return previous;
 }
 
-bool block_streaming() { return streaming_enabled; }
+bool block_streaming()
+{
+    return streaming_enabled;
+}
 
-void process_unstreamed_blocks(node *tree, StreamedBlocks &blocks) { process_unstreamed_at(tree, 0, blocks); }
+void process_unstreamed_blocks(node *tree, StreamedBlocks &blocks)
+{
+    process_unstreamed_at(tree, 0, blocks);
+}
 
 void stream_block(node *block, bool printed, void *context)
 {

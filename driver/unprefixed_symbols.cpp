@@ -8,11 +8,26 @@
 
 extern "C" {
 
-TOLV_EXPORT const char *node_kind_name(int key) { return tolv_node_kind_name(key); }
-TOLV_EXPORT void free_node_tree(tolv_node *list) { tolv_free_node_tree(list); }
-TOLV_EXPORT tolv_syncmap *mk_syncmap(void) { return tolv_new_syncmap(); }
-TOLV_EXPORT void free_syncmap(tolv_syncmap *map) { tolv_free_syncmap(map); }
-TOLV_EXPORT char *dump_node_tree(const tolv_node *list) { return tolv_dump_node_tree(list); }
+TOLV_EXPORT const char *node_kind_name(int key)
+{
+    return tolv_node_kind_name(key);
+}
+TOLV_EXPORT void free_node_tree(tolv_node *list)
+{
+    tolv_free_node_tree(list);
+}
+TOLV_EXPORT tolv_syncmap *mk_syncmap(void)
+{
+    return tolv_new_syncmap();
+}
+TOLV_EXPORT void free_syncmap(tolv_syncmap *map)
+{
+    tolv_free_syncmap(map);
+}
+TOLV_EXPORT char *dump_node_tree(const tolv_node *list)
+{
+    return tolv_dump_node_tree(list);
+}
 
 TOLV_EXPORT char *markdown_to_string(const char *text, int extensions, int format)
 {
@@ -58,8 +73,7 @@ TOLV_EXPORT char *tolv_markdown_to_string_status_handed(char *text, int extensio
     return tolv_convert(text, &options, status);
 }
 
-TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions,
-                                              tolv_status *status)
+TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions, tolv_status *status)
 {
     const tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, nullptr, false};
     return tolv_convert(text, &options, status);

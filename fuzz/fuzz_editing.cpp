@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint16_t first = static_cast<uint16_t>(data[0] | (data[1] << 8));
     const uint16_t second = static_cast<uint16_t>(data[2] | (data[3] << 8));
     String text;
-    for (size_t i = 4; i + 1 < size; i += 2) text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    for (size_t i = 4; i + 1 < size; i += 2)
+        text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     const int64_t length = textLength(text);
     const Range range = tolv::platform::makeRange(first % (length + 2), second % (length + 2));
 

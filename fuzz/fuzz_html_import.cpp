@@ -8,12 +8,13 @@
 #include "richtext/html_import.h"
 #include "richtext/rtf_writer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view page(reinterpret_cast<const char*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string_view page(reinterpret_cast<const char *>(data), size);
     const auto text = tolv::richtext::attributedStringFromHTML(page);
     if (!text) return 0;
     int64_t covered = 0;
-    for (const auto& [range, attributes] : text->runs()) {
+    for (const auto &[range, attributes] : text->runs()) {
         if (range.location != covered || range.length <= 0) std::abort();
         covered += range.length;
     }

@@ -19,36 +19,40 @@ namespace {
 
 using namespace tolv::cli::lsp;
 
-void require(bool condition) {
+void require(bool condition)
+{
     if (!condition) std::abort();
 }
 
-void checkPosition(const OpenDocument& document, const Json& position) {
+void checkPosition(const OpenDocument &document, const Json &position)
+{
     const size_t line = position.at("line").get<size_t>();
     require(line < document.lineCount());
     require(position.at("character").get<int64_t>() <= document.lineRange(line).length);
 }
 
 // Every Range inside the answer (any object with a start and an end position) fits the text.
-void checkRanges(const OpenDocument& document, const Json& value) {
+void checkRanges(const OpenDocument &document, const Json &value)
+{
     if (value.is_object()) {
         if (value.contains("start") && value.contains("end") && value["start"].is_object()) {
             checkPosition(document, value["start"]);
             checkPosition(document, value["end"]);
-            const auto range = document.rangeAt(value);  // throws when the end comes first
+            const auto range = document.rangeAt(value); // throws when the end comes first
             (void)range;
         }
         if (value.contains("startLine")) {
             require(value["startLine"].get<size_t>() < value["endLine"].get<size_t>());
             require(value["endLine"].get<size_t>() < document.lineCount());
         }
-        for (const auto& [key, item] : value.items()) checkRanges(document, item);
+        for (const auto &[key, item] : value.items()) checkRanges(document, item);
     } else if (value.is_array()) {
-        for (const Json& item : value) checkRanges(document, item);
+        for (const Json &item : value) checkRanges(document, item);
     }
 }
 
-void checkTokens(const OpenDocument& document, const Json& data) {
+void checkTokens(const OpenDocument &document, const Json &data)
+{
     require(data.size() % 5 == 0);
     size_t line = 0;
     int64_t character = 0;
@@ -56,7 +60,8 @@ void checkTokens(const OpenDocument& document, const Json& data) {
     for (size_t i = 0; i < data.size(); i += 5) {
         const size_t deltaLine = data[i].get<size_t>();
         line += deltaLine;
-        character = deltaLine == 0 ? character + data[i + 1].get<int64_t>() : data[i + 1].get<int64_t>();
+        character =
+            deltaLine == 0 ? character + data[i + 1].get<int64_t>() : data[i + 1].get<int64_t>();
         if (deltaLine > 0) lastEnd = 0;
         const int64_t length = data[i + 2].get<int64_t>();
         require(line < document.lineCount() && length > 0 && character >= lastEnd);
@@ -66,9 +71,10 @@ void checkTokens(const OpenDocument& document, const Json& data) {
 }
 
 // TextEdits in order and apart, as the services promise them.
-void checkEdits(const OpenDocument& document, const Json& edits) {
+void checkEdits(const OpenDocument &document, const Json &edits)
+{
     int64_t end = 0;
-    for (const Json& edit : edits) {
+    for (const Json &edit : edits) {
         const auto range = document.rangeAt(edit.at("range"));
         require(range.location >= end);
         end = range.location + range.length;
@@ -89,9 +95,10 @@ void checkSelectionChain(const OpenDocument &document, const Json &selection)
     }
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     if (size < 8) return 0;
     static const bool quiet = [] {
         tolv::platform::setLogSink([](std::string_view) {});
@@ -99,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     tolv::platform::String units;
-    for (size_t i = 8; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (size_t i = 8; i + 1 < size; i += 2)
+        units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     OpenDocument document("file:///fuzz.md", 1, units);
 
     const Json start = {{"line", data[0] % 16}, {"character", data[1] * 2}};
@@ -117,11 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            {"trimFinalNewlines", (data[4] & 8) != 0}}}};
     // The diagnostics of the text: every range inside it, as the requests' are.
     checkRanges(document, documentDiagnostics(document));
-    for (const FeatureMethod& method : featureMethods()) {
+    for (const FeatureMethod &method : featureMethods()) {
         Json answer;
         try {
             answer = method.answer(document, params);
-        } catch (const RequestError& error) {
+        } catch (const RequestError &error) {
             require(error.code() == kInvalidParams);
             continue;
         }
@@ -135,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const Json &selection : answer) checkSelectionChain(document, selection);
         if (name == "textDocument/diagnostic") checkRanges(document, answer.at("items"));
         if (name == "textDocument/codeAction")
-            for (const Json& action : answer) checkEdits(document, action["edit"]["changes"][document.uri()]);
+            for (const Json &action : answer)
+                checkEdits(document, action["edit"]["changes"][document.uri()]);
     }
     return 0;
 }

@@ -13,7 +13,8 @@ namespace {
 
 class CheckedSink : public tolv::cli::lsp::MessageSink {
 public:
-    void write(std::string_view bytes) override {
+    void write(std::string_view bytes) override
+    {
         constexpr std::string_view kHeader = "Content-Length: ";
         if (bytes.substr(0, kHeader.size()) != kHeader) __builtin_trap();
         const size_t blank = bytes.find("\r\n\r\n");
@@ -26,7 +27,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const tolv::fuzz::Options options = tolv::fuzz::read_options(data, size);
     char *out = markdown_to_string(options.text.c_str(), options.extensions, options.format);
     tolv_status status = TOLV_STATUS_OK;
-    char *handed = tolv_markdown_to_string_status_handed(strdup(options.text.c_str()),
-                                                         options.extensions, options.format, &status);
+    char *handed = tolv_markdown_to_string_status_handed(
+        strdup(options.text.c_str()), options.extensions, options.format, &status);
     // A deadline may pass in one conversion and not in the other; answers of both must agree,
     // unless e-mail addresses are obfuscated: each character's reference is drawn at random.
     const bool lent_answered = !out || std::strcmp(out, TOLV_PARSE_FAILURE_MESSAGE) != 0;

@@ -16,10 +16,9 @@ namespace tolv::fuzz {
 
 // Formats with a code that names a format: any other code ends the process by design, a
 // caller's programming error that no input text can cause.
-inline constexpr int kFormats[] = {HTML_FORMAT,   TEXT_FORMAT,          LATEX_FORMAT,
-                                   MEMOIR_FORMAT, BEAMER_FORMAT,        OPML_FORMAT,
-                                   ODF_FORMAT,    CRITIC_ACCEPT_FORMAT, CRITIC_REJECT_FORMAT,
-                                   CRITIC_HIGHLIGHT_FORMAT};
+inline constexpr int kFormats[] = {
+    HTML_FORMAT, TEXT_FORMAT, LATEX_FORMAT,         MEMOIR_FORMAT,        BEAMER_FORMAT,
+    OPML_FORMAT, ODF_FORMAT,  CRITIC_ACCEPT_FORMAT, CRITIC_REJECT_FORMAT, CRITIC_HIGHLIGHT_FORMAT};
 
 struct Options {
     int format = HTML_FORMAT;

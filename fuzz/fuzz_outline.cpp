@@ -13,9 +13,9 @@ namespace {
 
 using tolv::HeadingList;
 
-void checkList(const HeadingList& list, int64_t length, int64_t& previous)
+void checkList(const HeadingList &list, int64_t length, int64_t &previous)
 {
-    for (const auto& record : list) {
+    for (const auto &record : list) {
         if (record->location < previous || record->length < 0 || record->location > length ||
             record->length > length - record->location) {
             std::abort();
@@ -25,7 +25,7 @@ void checkList(const HeadingList& list, int64_t length, int64_t& previous)
     }
 }
 
-void checkOutline(tolv::TolvString& document)
+void checkOutline(tolv::TolvString &document)
 {
     document.updateToCArray();
     int64_t previous = 0;
@@ -34,7 +34,7 @@ void checkOutline(tolv::TolvString& document)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2) return 0;
     static const bool quiet = (tolv::platform::setLogSink([](std::string_view) {}), true);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string &kept = *relative;
     if (kept.empty() || kept.front() == '/' || kept.back() == '/') __builtin_trap();
     if (kept.find("//") != std::string::npos || kept.find('\0') != std::string::npos ||
-        kept.find('\\') != std::string::npos) __builtin_trap();
+        kept.find('\\') != std::string::npos)
+        __builtin_trap();
     const std::string wrapped = "/" + kept + "/";
     if (wrapped.find("/.") != std::string::npos) __builtin_trap();
     return 0;

@@ -14,7 +14,7 @@ namespace {
 
 using namespace tolv::richtext;
 
-const char* const kSheet = R"({
+const char *const kSheet = R"({
   "baseFont": {"family": "DejaVu Sans", "size": 12}, "foregroundColor": "#000",
   "heading1": {"base": {"font": {"size": 24}}, "markup": {"foregroundColor": "#999"}},
   "bold": {"fontTraits": 2}, "italic": {"fontTraits": 1},
@@ -23,9 +23,10 @@ const char* const kSheet = R"({
   "criticAddition": {"base": {"backgroundColor": "#0F0"}}, "table": {"base": {"backgroundColor": "#EEE"}}
 })";
 
-void checkRuns(const AttributedString& text) {
+void checkRuns(const AttributedString &text)
+{
     int64_t covered = 0;
-    for (const auto& [range, attributes] : text.runs()) {
+    for (const auto &[range, attributes] : text.runs()) {
         if (range.location != covered || range.length <= 0) std::abort();
         covered += range.length;
         auto style = attributes.find(AttributeKey::ParagraphStyle);
@@ -37,9 +38,10 @@ void checkRuns(const AttributedString& text) {
     if (covered != text.length()) std::abort();
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     if (size < 3) return 0;
     static const StyleSheet sheet = *styleSheetFromJSON(kSheet).sheet;
     static const MonospaceMeasurer measurer;
@@ -55,10 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.tabStops.measurer = &measurer;
     const int64_t location = data[1] | (data[2] << 8);
     tolv::platform::String units;
-    for (size_t i = 3; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (size_t i = 3; i + 1 < size; i += 2)
+        units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
 
     AttributedString text(units);
-    rapidStyleRange4WithStyleSheet(text, tolv::platform::makeRange(0, text.length()), sheet, options);
+    rapidStyleRange4WithStyleSheet(text, tolv::platform::makeRange(0, text.length()), sheet,
+                                   options);
     checkRuns(text);
     const int64_t at = text.length() ? location % (text.length() + 2) : location % 2;
     rapidStyleRange4WithStyleSheet(text, tolv::platform::makeRange(at, 3), sheet, options);

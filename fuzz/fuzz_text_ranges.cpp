@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkAll(text, listItemMarkersForRange(text, tail));
     (void)listDepthForLocation(text, location);
     checkAll(text, tableRangesInRange(text, whole));
-    for (const CaptionedTable &table : captionedTablesInRange(text, whole)) check(text, table.range);
+    for (const CaptionedTable &table : captionedTablesInRange(text, whole))
+        check(text, table.range);
     for (const Range &list : listRangesInText(text)) check(text, list);
     check(text, tableRangeForRange(text, caret));
     (void)captionForTableAtRange(text, caret);
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int64_t blocksEnd = 0;
     for (const Range &block : blockRangesForText(text)) {
         check(text, block);
-        if (block.location < blocksEnd) std::abort();  // in order and apart
+        if (block.location < blocksEnd) std::abort(); // in order and apart
         blocksEnd = rangeMax(block);
     }
     checkAll(text, blockquoteRangesInRange(text, whole));

@@ -11,14 +11,13 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 // Changes a node's kind in place; null stays null.
 static inline node *ext_retype(node *n, int key)
 {
-    if (n)
-        n->key = static_cast<int16_t>(key);
+    if (n) n->key = static_cast<int16_t>(key);
     return n;
 }
 
@@ -55,8 +54,7 @@ static inline char *ext_cleaned_raw_text(node *list)
 // freeing it.
 static inline char *ext_copy_text(const node *n)
 {
-    if (!n || !n->str)
-        return nullptr;
+    if (!n || !n->str) return nullptr;
     size_t length = std::strlen(n->str);
     char *copy = static_cast<char *>(tolv::checked_malloc(length + 1));
     std::memcpy(copy, n->str, length + 1);
@@ -71,16 +69,14 @@ static inline unsigned int ext_reference_stop(const char *buffer, const node *so
                                               const node *title, const node *attributes)
 {
     const node *last = attributes;
-    while (last && last->next)
-        last = last->next;
+    while (last && last->next) last = last->next;
     if (last && last->children) {
         const node *value = last->children;
         return value->stop + (buffer[value->stop] == '"' ? 1 : 0);
     }
     // An empty title is an empty capture right after the destination; a written one always
     // stands after at least one blank, with its closing character after the capture.
-    if (title->pos == source->stop && title->stop == source->stop)
-        return source->stop;
+    if (title->pos == source->stop && title->stop == source->stop) return source->stop;
     return title->stop + 1;
 }
 

@@ -31,7 +31,8 @@ bool closes(int kind, int before, int before2, unsigned char c)
         return c == '}' && (any || before == twice) && (before2 == kUnknown || before2 == twice);
     };
     switch (kind) {
-    case TOLV_CLOSER_SLASH: return c == '/';
+    case TOLV_CLOSER_SLASH:
+        return c == '/';
     case TOLV_CLOSER_DOLLAR:
         // a non-space byte other than a backslash or a dollar, then a dollar
         return c == '$' && (any || (before != ' ' && before != '\t' && before != '\n' &&
@@ -42,15 +43,24 @@ bool closes(int kind, int before, int before2, unsigned char c)
         return c == '$' && (any || before == '$') &&
                (before2 == kUnknown || (before2 != ' ' && before2 != '\t' && before2 != '\n' &&
                                         before2 != '\r' && before2 != '\\'));
-    case TOLV_CLOSER_MATH_PARENTHESIS: return c == ')' && (any || before == '\\');
-    case TOLV_CLOSER_MATH_BRACKET: return c == ']' && (any || before == '\\');
-    case TOLV_CLOSER_CRITIC_ADDITION: return three('+');
-    case TOLV_CLOSER_CRITIC_DELETION: return three('-');
-    case TOLV_CLOSER_CRITIC_HIGHLIGHT: return three('=');
-    case TOLV_CLOSER_CRITIC_COMMENT: return three('<');
-    case TOLV_CLOSER_CRITIC_CHANGE: return c == '>' && (any || before == '~');
-    case TOLV_CLOSER_CRITIC_SUBSTITUTION: return three('~');
-    default: return true;
+    case TOLV_CLOSER_MATH_PARENTHESIS:
+        return c == ')' && (any || before == '\\');
+    case TOLV_CLOSER_MATH_BRACKET:
+        return c == ']' && (any || before == '\\');
+    case TOLV_CLOSER_CRITIC_ADDITION:
+        return three('+');
+    case TOLV_CLOSER_CRITIC_DELETION:
+        return three('-');
+    case TOLV_CLOSER_CRITIC_HIGHLIGHT:
+        return three('=');
+    case TOLV_CLOSER_CRITIC_COMMENT:
+        return three('<');
+    case TOLV_CLOSER_CRITIC_CHANGE:
+        return c == '>' && (any || before == '~');
+    case TOLV_CLOSER_CRITIC_SUBSTITUTION:
+        return three('~');
+    default:
+        return true;
     }
 }
 
@@ -59,8 +69,12 @@ bool stops_at_paragraph_break(int kind)
     return kind == TOLV_CLOSER_DOLLAR || kind == TOLV_CLOSER_DOUBLE_DOLLAR;
 }
 
-// The kinds whose content runs to its closer across everything (tolv_closer_ahead_else_read_to_end).
-bool reads_to_the_end(int kind) { return kind >= TOLV_CLOSER_CRITIC_ADDITION && kind <= TOLV_CLOSER_CRITIC_SUBSTITUTION; }
+// The kinds whose content runs to its closer across everything
+// (tolv_closer_ahead_else_read_to_end).
+bool reads_to_the_end(int kind)
+{
+    return kind >= TOLV_CLOSER_CRITIC_ADDITION && kind <= TOLV_CLOSER_CRITIC_SUBSTITUTION;
+}
 
 // What a scan met first: a closer ending at `at`, or (found false) a paragraph break whose first
 // line end is at `at`, or nothing up to the end of the text (at INT32_MAX).
@@ -75,7 +89,7 @@ constexpr Event kNothing{INT32_MAX, false};
 // recognised in its plainest form ("\n", spaces or tabs, "\n"): missing one in another form
 // (carriage returns, filler bytes, a 0xFF between) only answers "maybe" where "no" was due.
 class Scanner {
-  public:
+public:
     Scanner(int kind, int before, int before2)
         : kind_(kind), breaks_(stops_at_paragraph_break(kind)), before_(before), before2_(before2)
     {
@@ -115,7 +129,7 @@ class Scanner {
 
     int before() const { return before_; }
 
-  private:
+private:
     int kind_;
     bool breaks_;
     int before_;
@@ -126,7 +140,9 @@ class Scanner {
 // A scanner about to read the byte at `from`, knowing the bytes of buf before it.
 Scanner scanner_at(const parse_engine *yy, int kind, int32_t from)
 {
-    const auto byte = [&](int32_t at) { return at >= 0 ? static_cast<unsigned char>(yy->buf[at]) : kUnknown; };
+    const auto byte = [&](int32_t at) {
+        return at >= 0 ? static_cast<unsigned char>(yy->buf[at]) : kUnknown;
+    };
     return Scanner(kind, byte(from - 1), byte(from - 2));
 }
 
@@ -236,8 +252,7 @@ bool tolv_closer_ahead_else_read_to_end(parse_engine *yy, int kind)
     // No closer anywhere ahead, and no 0xFF byte either (the scan answers "maybe" at one, where
     // the loop would stop): the content loop would take every byte to the end of the input, and
     // the capture would end there.
-    do
-        yy->pos = yy->limit;
+    do yy->pos = yy->limit;
     while (refill(yy));
     yyText(yy);
     yy->end = yy->pos;

@@ -1,9 +1,9 @@
 // The engine's entry points: setting up a parse, running the queued actions and committing;
 // and the failure cache of cached rules.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <vector>
 
 #include <sys/mman.h>
@@ -15,7 +15,10 @@
 
 namespace tolv::engine {
 
-void out_of_memory() { tolv::throw_out_of_memory(); }
+void out_of_memory()
+{
+    tolv::throw_out_of_memory();
+}
 
 namespace {
 
@@ -37,13 +40,18 @@ int copy_text(parse_engine *yy, int32_t begin, int32_t end)
 // From this size on the queue has pages of its own (grow_queue).
 constexpr size_t kQueueMappedBytes = size_t(1) << 20;
 
-bool queue_mapped(int64_t capacity) { return size_t(capacity) * sizeof(queued_action) >= kQueueMappedBytes; }
+bool queue_mapped(int64_t capacity)
+{
+    return size_t(capacity) * sizeof(queued_action) >= kQueueMappedBytes;
+}
 
 void free_queue(parse_engine *yy)
 {
     if (!yy->queue) return;
-    if (queue_mapped(yy->queue_capacity)) munmap(yy->queue, size_t(yy->queue_capacity) * sizeof(queued_action));
-    else std::free(yy->queue);
+    if (queue_mapped(yy->queue_capacity))
+        munmap(yy->queue, size_t(yy->queue_capacity) * sizeof(queued_action));
+    else
+        std::free(yy->queue);
 }
 
 void setup(parse_engine *yy)
@@ -73,7 +81,8 @@ void commit(parse_engine *yy)
 {
     materialize_text(yy);
     yy->limit -= yy->pos;
-    if (!yy->own_buf) yy->buf += yy->pos;
+    if (!yy->own_buf)
+        yy->buf += yy->pos;
     else if (yy->limit > 0)
         std::memmove(yy->own_buf, yy->buf + yy->pos, static_cast<size_t>(yy->limit));
     yy->discarded += yy->pos;
@@ -221,8 +230,8 @@ struct tolv_failure_cache {
     std::vector<uint64_t> marks;
     size_t marked_words = 0; // marks below this word may be set
     size_t used = 0;
-    int shift = 64;      // hash: the top log2(slots) bits of the key times a large odd number
-    uint32_t call = 1;   // this parse call
+    int shift = 64;    // hash: the top log2(slots) bits of the key times a large odd number
+    uint32_t call = 1; // this parse call
     std::vector<int32_t> inherited; // queue indices of actions that recorded a stand-in
     // The queued actions of remembered successes, each run behind a header whose `begin` is
     // their count, `end` the position the success began at and `position` its rule. They hold
@@ -266,9 +275,9 @@ namespace {
 
 thread_local bool caching_enabled = true;
 thread_local unsigned long depth_cuts = 0;
-thread_local unsigned long long rule_calls = 0;     // by parses that have ended
-thread_local uint32_t calls_at_parse_start = 0;     // yy->calls when the current parse began
-thread_local unsigned long long call_limit = 0;     // tolv_engine_set_call_limit; 0: none
+thread_local unsigned long long rule_calls = 0; // by parses that have ended
+thread_local uint32_t calls_at_parse_start = 0; // yy->calls when the current parse began
+thread_local unsigned long long call_limit = 0; // tolv_engine_set_call_limit; 0: none
 
 // Slots per input byte read so far: the cache grows with the input up to kSlotsPerByte slots
 // for every byte (40 bytes a slot); once full, a new entry takes the place of an old one near
@@ -293,7 +302,8 @@ inline bool marked(const tolv_failure_cache *cache, int32_t position)
 void mark(tolv_failure_cache *cache, int32_t position)
 {
     const size_t word = size_t(position) >> 6;
-    if (word >= cache->marks.size()) cache->marks.resize(std::max(word + 1, cache->marks.size() * 2), 0);
+    if (word >= cache->marks.size())
+        cache->marks.resize(std::max(word + 1, cache->marks.size() * 2), 0);
     cache->marks[word] |= uint64_t(1) << (position & 63);
     if (word >= cache->marked_words) cache->marked_words = word + 1;
 }
@@ -404,11 +414,16 @@ struct Inherited {
     {
         if (v >= kLowestPosition) return v;
         switch (v) {
-        case kInheritedBegin: return begin;
-        case kInheritedEnd: return end;
-        case kInheritedTextBegin: return text_begin;
-        case kInheritedTextEnd: return text_end;
-        default: return v;
+        case kInheritedBegin:
+            return begin;
+        case kInheritedEnd:
+            return end;
+        case kInheritedTextBegin:
+            return text_begin;
+        case kInheritedTextEnd:
+            return text_end;
+        default:
+            return v;
         }
     }
 };
@@ -421,11 +436,11 @@ void replayed_success(parse_engine *, char *, int, queued_action *, parser_data 
 // stand for.
 void queue_replay(parse_engine *yy, uint32_t header, int32_t begin, int32_t end)
 {
-    if (yy->queue_count >= yy->queue_capacity)
-        grow_queue(yy, int64_t(yy->queue_count) + 1);
+    if (yy->queue_count >= yy->queue_capacity) grow_queue(yy, int64_t(yy->queue_count) + 1);
     // Noted whenever it holds stand-ins, even those of the cached call that is just ending
     // (which yyDo would not note, being outside any call by then).
-    if (begin < kLowestPosition || end < kLowestPosition) note_inherited_bounds(yy, yy->queue_count);
+    if (begin < kLowestPosition || end < kLowestPosition)
+        note_inherited_bounds(yy, yy->queue_count);
     yy->queue[yy->queue_count++] = queued_action{begin, end, int32_t(header), replayed_success};
 }
 
@@ -474,7 +489,8 @@ void remember_success(parse_engine *yy, int64_t key, int32_t position, int32_t q
     if (cache->actions.size() + size_t(count) + 1 >= tolv_failure_cache::kFailed) return;
     const auto header = uint32_t(cache->actions.size());
     cache->actions.push_back(queued_action{count, position, int32_t(uint64_t(key) >> 32), nullptr});
-    cache->actions.insert(cache->actions.end(), yy->queue + queue_start, yy->queue + yy->queue_count);
+    cache->actions.insert(cache->actions.end(), yy->queue + queue_start,
+                          yy->queue + yy->queue_count);
     // The noted actions moved with the rest, keeping the attempt's stand-ins; the replay entry
     // takes their place with the stand-ins themselves, and is resolved like them when the
     // cached call ends.
@@ -503,7 +519,8 @@ constexpr int32_t kEntriesBetweenReleases = 1 << 16;
 void release_run_entries(parse_engine *yy, int32_t from, int32_t to)
 {
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(yy->queue + from) + page - 1) & ~(page - 1);
+    const uintptr_t begin =
+        (reinterpret_cast<uintptr_t>(yy->queue + from) + page - 1) & ~(page - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(yy->queue + to) & ~(page - 1);
     if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
@@ -514,8 +531,7 @@ thread_local long largest_wait = 0; // tolv_engine_take_largest_wait
 // Runs the queued actions [yy->run_to, yy->queue_count), replays unfolded where they stand;
 // `resolve(bound, index)` gives the real bound for a stand-in that the entry at `index`
 // recorded (the identity once no cached call is open).
-template <typename Resolve>
-void run_queued(parse_engine *yy, Resolve resolve)
+template <typename Resolve> void run_queued(parse_engine *yy, Resolve resolve)
 {
     largest_wait = std::max<long>(largest_wait, yy->queue_count - yy->run_to);
     struct Unfolding {
@@ -540,7 +556,8 @@ void run_queued(parse_engine *yy, Resolve resolve)
         auto open_replay = [&](const queued_action &r) {
             const queued_action *header = store + r.position;
             // Actions record only the begin and end bounds, never the text's.
-            open.push_back({header + 1, header + 1 + header->begin,
+            open.push_back({header + 1,
+                            header + 1 + header->begin,
                             {r.begin, r.end, kInheritedTextBegin, kInheritedTextEnd}});
         };
         open_replay(entry);
@@ -553,8 +570,10 @@ void run_queued(parse_engine *yy, Resolve resolve)
             queued_action a = *u.next++;
             a.begin = u.was(a.begin);
             a.end = u.was(a.end);
-            if (a.action == replayed_success) open_replay(a);
-            else run_action(yy, &a);
+            if (a.action == replayed_success)
+                open_replay(a);
+            else
+                run_action(yy, &a);
         }
     }
     yy->run_to = yy->queue_count;
@@ -566,8 +585,10 @@ void run_queued(parse_engine *yy, Resolve resolve)
 // there (it may not copy a pending refresh, whose bounds may be stand-ins) is as good.
 void run_actions(parse_engine *yy)
 {
-    if (yy->run_to == 0) materialize_text(yy);
-    else yy->text_begin = kNothingPending;
+    if (yy->run_to == 0)
+        materialize_text(yy);
+    else
+        yy->text_begin = kNothingPending;
     run_queued(yy, [](int32_t v, int32_t) { return v; });
     yy->queue_count = yy->run_to = yy->released_to = 0;
 }
@@ -617,12 +638,14 @@ void cut_store(tolv_failure_cache *cache, int32_t from)
                 queued_action a = store[at + k];
                 if (k > 0 && a.action == replayed_success) {
                     const auto old = uint32_t(a.position);
-                    auto found = std::lower_bound(moved.begin(), moved.end(), std::make_pair(old, uint32_t(0)));
+                    auto found = std::lower_bound(moved.begin(), moved.end(),
+                                                  std::make_pair(old, uint32_t(0)));
                     a.position = int32_t(found->second); // it began inside this success: kept
                 }
                 store[to + k] = a;
             }
-            if (auto *e = find(cache, cache_key(header.position, header.end)); e && e->stored == moved.back().first)
+            if (auto *e = find(cache, cache_key(header.position, header.end));
+                e && e->stored == moved.back().first)
                 e->stored = moved.back().second;
             to += size;
         }
@@ -714,7 +737,8 @@ int tolv_pure_tail_known(parse_engine *yy, int id)
 int tolv_depth_cut(parse_engine *yy)
 {
     // A cut by the bound itself or by the stack running low (not by the deadline, nor inside an
-    // unwinding already under way) makes the innermost cached call fail: every rule inside it fails until it returns.
+    // unwinding already under way) makes the innermost cached call fail: every rule inside it fails
+    // until it returns.
     if (yy->cut_to < 0 && yy->depth_limit == yy->bound) {
         ++depth_cuts;
         if (yy->bound == TOLV_MAX_RULE_DEPTH) {
@@ -750,8 +774,10 @@ int tolv_run_finished_blocks(parse_engine *yy)
         for (int j = open - 1; j >= 0 && v < kLowestPosition; --j) {
             const auto &call = cache->outer[j];
             if (index < call.queue_start) continue;
-            if (v == kInheritedBegin) v = call.begin;
-            else if (v == kInheritedEnd) v = call.end;
+            if (v == kInheritedBegin)
+                v = call.begin;
+            else if (v == kInheritedEnd)
+                v = call.end;
         }
         return v;
     });
@@ -780,11 +806,20 @@ long tolv_engine_take_largest_wait(void)
     return largest;
 }
 
-unsigned long tolv_engine_depth_cuts(void) { return depth_cuts; }
+unsigned long tolv_engine_depth_cuts(void)
+{
+    return depth_cuts;
+}
 
-unsigned long long tolv_engine_rule_calls(void) { return rule_calls; }
+unsigned long long tolv_engine_rule_calls(void)
+{
+    return rule_calls;
+}
 
-void tolv_engine_set_call_limit(unsigned long long calls) { call_limit = calls; }
+void tolv_engine_set_call_limit(unsigned long long calls)
+{
+    call_limit = calls;
+}
 
 } // extern "C"
 
@@ -794,7 +829,7 @@ namespace {
 // into both entry points, so that a rule nesting level costs one frame (deep nesting must stay
 // within the stack, under the sanitizers too).
 __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, yyrule body,
-                                                     bool at_first_sight)
+                                                      bool at_first_sight)
 {
     // Backtracking that would run for ever goes through cached calls, so they are where the
     // deadline is consulted; past it, the parse unwinds as every rule fails.
@@ -847,9 +882,10 @@ __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, 
             mark(cache, position);
             // A pure tail fails alike from every position it reached.
             if (!cut && cache->tail_notes.size() > notes_start) {
-                if (cache->failed_runs.size() <= size_t(id)) cache->failed_runs.resize(size_t(id) + 1);
-                cache->failed_runs[size_t(id)].assign(cache->tail_notes.begin() + ptrdiff_t(notes_start),
-                                                      cache->tail_notes.end());
+                if (cache->failed_runs.size() <= size_t(id))
+                    cache->failed_runs.resize(size_t(id) + 1);
+                cache->failed_runs[size_t(id)].assign(
+                    cache->tail_notes.begin() + ptrdiff_t(notes_start), cache->tail_notes.end());
             }
         }
         cache->inherited.resize(inherited_start);
@@ -884,7 +920,10 @@ __attribute__((always_inline)) inline int cached_call(parse_engine *yy, int id, 
 
 extern "C" {
 
-int tolv_cached_call(parse_engine *yy, int id, yyrule body) { return cached_call(yy, id, body, false); }
+int tolv_cached_call(parse_engine *yy, int id, yyrule body)
+{
+    return cached_call(yy, id, body, false);
+}
 
 int tolv_cached_call_remembered(parse_engine *yy, int id, yyrule body)
 {
@@ -964,9 +1003,15 @@ int yyparse_from(parse_engine *yy, yyrule start)
     return matched;
 }
 
-int yyparse(parse_engine *yy) { return yyparse_from(yy, yy_Doc); }
+int yyparse(parse_engine *yy)
+{
+    return yyparse_from(yy, yy_Doc);
+}
 
-void yyinit(parse_engine *yy) { std::memset(yy, 0, sizeof *yy); }
+void yyinit(parse_engine *yy)
+{
+    std::memset(yy, 0, sizeof *yy);
+}
 
 void yydeinit(parse_engine *yy)
 {

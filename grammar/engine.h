@@ -29,9 +29,9 @@ typedef int (*yyrule)(parse_engine *yy);
 
 /* Kept small (24 bytes): the queue holds every action of a document until the document ends. */
 struct queued_action {
-    int32_t begin;      /* capture bounds when queued, or the count/slot of a stack operation */
+    int32_t begin; /* capture bounds when queued, or the count/slot of a stack operation */
     int32_t end;
-    int32_t position;   /* match position when queued: how LocMarker learns where it matched */
+    int32_t position; /* match position when queued: how LocMarker learns where it matched */
     yyaction action;
 };
 
@@ -67,22 +67,22 @@ struct parse_engine {
      * change during a call, so the result is the copy an eager refresh would have made. */
     int32_t text_begin;
     int32_t text_end;
-    int32_t depth;      /* rule nesting depth, bounded by depth_limit */
-    int32_t depth_limit; /* TOLV_MAX_RULE_DEPTH; 0 once the parse deadline passed, so that
-                          * every rule fails at once and the parse ends */
+    int32_t depth;                /* rule nesting depth, bounded by depth_limit */
+    int32_t depth_limit;          /* TOLV_MAX_RULE_DEPTH; 0 once the parse deadline passed, so that
+                                   * every rule fails at once and the parse ends */
     int32_t until_deadline_check; /* cached calls left before the deadline is consulted */
-    int32_t cached_depth; /* depth of the innermost cached call under way, or -1 */
-    int32_t cut_to;     /* while a call past the depth bound unwinds: the depth of the cached
-                         * call that fails for it; -1 otherwise */
-    int32_t bound;      /* the depth bound of this run: TOLV_MAX_RULE_DEPTH, or
-                         * TOLV_SHALLOW_RULE_DEPTH in a run made again after reaching it */
-    int32_t restart;    /* set when a run reached TOLV_MAX_RULE_DEPTH: it unwinds and is made
-                         * again with the shallow bound */
-    int32_t caching;    /* cached calls under way (sentinel bounds may be in flight) */
+    int32_t cached_depth;         /* depth of the innermost cached call under way, or -1 */
+    int32_t cut_to;        /* while a call past the depth bound unwinds: the depth of the cached
+                            * call that fails for it; -1 otherwise */
+    int32_t bound;         /* the depth bound of this run: TOLV_MAX_RULE_DEPTH, or
+                            * TOLV_SHALLOW_RULE_DEPTH in a run made again after reaching it */
+    int32_t restart;       /* set when a run reached TOLV_MAX_RULE_DEPTH: it unwinds and is made
+                            * again with the shallow bound */
+    int32_t caching;       /* cached calls under way (sentinel bounds may be in flight) */
     uintptr_t stack_floor; /* a rule call whose frame lies below this address fails as one past
                             * the depth bound does: the thread's stack is running out (0: none) */
-    uint32_t calls;     /* rule calls made so far (wraps): what a failed attempt cost */
-    int32_t run_to;     /* queue entries below this have run already (tolv_run_finished_blocks) */
+    uint32_t calls;        /* rule calls made so far (wraps): what a failed attempt cost */
+    int32_t run_to;      /* queue entries below this have run already (tolv_run_finished_blocks) */
     int32_t released_to; /* queue entries below this have had their pages returned */
     node *labels_before_run; /* data->labels when the run began: the run's actions add before it */
     struct tolv_failure_cache *failures; /* failed attempts of cached rules, or null */

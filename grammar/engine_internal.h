@@ -8,14 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/records.h"
 #include "grammar/engine.h"
+#include "library/records.h"
 #include "library/stack_room.h"
 
 /* Whether the calling rule's frame lies below the engine's stack floor: the thread's stack is
  * running out, and the call fails as one past the depth bound does (tolv_depth_cut). A compare
  * beside the depth test of every rule call, no system call. */
-inline bool tolv_stack_low(const parse_engine *yy) { return tolv::stack_pointer() < yy->stack_floor; }
+inline bool tolv_stack_low(const parse_engine *yy)
+{
+    return tolv::stack_pointer() < yy->stack_floor;
+}
 
 namespace tolv::engine {
 
@@ -24,8 +27,7 @@ namespace tolv::engine {
  * point reports it (library/allocation.h). */
 [[noreturn]] void out_of_memory();
 
-template <typename T>
-inline T *grow(T *array, int32_t &capacity, int64_t needed)
+template <typename T> inline T *grow(T *array, int32_t &capacity, int64_t needed)
 {
     int64_t c = capacity;
     while (c < needed) c *= 2;
@@ -100,7 +102,8 @@ inline bool yyinclass(const unsigned char *bits, char c)
  * byte loops pass the runs of one byte they begin with so: indentation, and the gap filler that
  * stands for it in the text of nested blocks, which every re-parse of a deep list item reads
  * again (a line 100 levels deep is read by 100 parses, each over its 400 bytes of indent). */
-__attribute__((noinline)) inline int32_t tolv_pass_same(const unsigned char *b, int32_t pos, int32_t limit)
+__attribute__((noinline)) inline int32_t tolv_pass_same(const unsigned char *b, int32_t pos,
+                                                        int32_t limit)
 {
     const unsigned char c = b[pos];
     const uint64_t same = 0x0101010101010101ull * c;
@@ -114,10 +117,12 @@ __attribute__((noinline)) inline int32_t tolv_pass_same(const unsigned char *b, 
  * byte per byte value, nonzero for the bytes of the run). A byte loop skips the iterations
  * that only consume their byte with it: the bounds and the buffer stay in registers, four
  * bytes a step, where a loop over yy->pos would store and load them again for every byte. */
-inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit, const unsigned char *in_run)
+inline int32_t tolv_skip_run(const char *buf, int32_t pos, int32_t limit,
+                             const unsigned char *in_run)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(buf);
-    while (limit - pos >= 2 && in_run[b[pos]] && b[pos + 1] == b[pos]) pos = tolv_pass_same(b, pos, limit);
+    while (limit - pos >= 2 && in_run[b[pos]] && b[pos + 1] == b[pos])
+        pos = tolv_pass_same(b, pos, limit);
     while (limit - pos >= 4) {
         if (!in_run[b[pos]]) return pos;
         if (!in_run[b[pos + 1]]) return pos + 1;
@@ -143,7 +148,8 @@ inline int32_t tolv_skip_to_any(const char *buf, int32_t pos, int32_t limit, uns
         uint64_t x;
         std::memcpy(&x, buf + pos, sizeof x);
         const uint64_t xa = x ^ ma, xb = x ^ mb, xc = x ^ mc;
-        const uint64_t hits = (((xa - ones) & ~xa) | ((xb - ones) & ~xb) | ((xc - ones) & ~xc)) & highs;
+        const uint64_t hits =
+            (((xa - ones) & ~xa) | ((xb - ones) & ~xb) | ((xc - ones) & ~xc)) & highs;
         if (hits) return pos + (__builtin_ctzll(hits) >> 3);
         pos += 8;
     }
@@ -175,7 +181,8 @@ inline int32_t tolv_skip_line_run(parse_engine *yy, const unsigned char *in_run,
 
 /* The runs of one byte that a counted run begins with (see tolv_pass_same), out of line so
  * that the loop below, inlined at every byte loop, stays as small as it was. */
-__attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy, const unsigned char *run)
+__attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy,
+                                                                const unsigned char *run)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(yy->buf);
     int32_t pos = yy->pos;
@@ -198,7 +205,8 @@ __attribute__((noinline)) inline void tolv_skip_counted_repeats(parse_engine *yy
  * and refreshing the capture text if one of them refreshed it. `run` holds one byte per byte
  * value: 0 outside the run, else the iteration's calls plus one, with 0x80 where it refreshes
  * the text (begin and end stay during the run, so one refresh at its end copies the same). */
-__attribute__((always_inline)) inline void tolv_skip_counted_run(parse_engine *yy, const unsigned char *run)
+__attribute__((always_inline)) inline void tolv_skip_counted_run(parse_engine *yy,
+                                                                 const unsigned char *run)
 {
     if (yy->limit - yy->pos >= 2 && yy->buf[yy->pos + 1] == yy->buf[yy->pos] &&
         run[static_cast<unsigned char>(yy->buf[yy->pos])])
@@ -270,16 +278,16 @@ inline void yyDo(parse_engine *yy, yyaction action, int32_t begin, int32_t end)
 
 /* Closing sequences that tolv_closer_ahead looks for. */
 enum tolv_closer {
-    TOLV_CLOSER_SLASH,             /* '/', which every closing HTML tag holds */
-    TOLV_CLOSER_DOLLAR,            /* a non-space byte but '\\' or '$', then '$' */
-    TOLV_CLOSER_DOUBLE_DOLLAR,     /* a non-space byte but '\\', then "$$" */
-    TOLV_CLOSER_MATH_PARENTHESIS,  /* "\\)" */
-    TOLV_CLOSER_MATH_BRACKET,      /* "\\]" */
-    TOLV_CLOSER_CRITIC_ADDITION,   /* "++}" */
-    TOLV_CLOSER_CRITIC_DELETION,   /* "--}" */
-    TOLV_CLOSER_CRITIC_HIGHLIGHT,  /* "==}" */
-    TOLV_CLOSER_CRITIC_COMMENT,    /* "<<}" */
-    TOLV_CLOSER_CRITIC_CHANGE,     /* "~>", between a substitution's two texts */
+    TOLV_CLOSER_SLASH,               /* '/', which every closing HTML tag holds */
+    TOLV_CLOSER_DOLLAR,              /* a non-space byte but '\\' or '$', then '$' */
+    TOLV_CLOSER_DOUBLE_DOLLAR,       /* a non-space byte but '\\', then "$$" */
+    TOLV_CLOSER_MATH_PARENTHESIS,    /* "\\)" */
+    TOLV_CLOSER_MATH_BRACKET,        /* "\\]" */
+    TOLV_CLOSER_CRITIC_ADDITION,     /* "++}" */
+    TOLV_CLOSER_CRITIC_DELETION,     /* "--}" */
+    TOLV_CLOSER_CRITIC_HIGHLIGHT,    /* "==}" */
+    TOLV_CLOSER_CRITIC_COMMENT,      /* "<<}" */
+    TOLV_CLOSER_CRITIC_CHANGE,       /* "~>", between a substitution's two texts */
     TOLV_CLOSER_CRITIC_SUBSTITUTION, /* "~~}" */
     TOLV_CLOSERS
 };
@@ -308,8 +316,9 @@ bool tolv_closer_scan(parse_engine *yy, int kind);
  * The memo holds answers only while scanning is on (tolv_closer_scan keeps none otherwise). */
 inline bool tolv_closer_ahead(parse_engine *yy, int kind)
 {
-    if (const tolv_closer_memo *memo = yy->closers; memo && static_cast<unsigned>(kind) < TOLV_CLOSERS &&
-                                                     memo->from[kind] <= yy->pos && yy->pos <= memo->to[kind])
+    if (const tolv_closer_memo *memo = yy->closers;
+        memo && static_cast<unsigned>(kind) < TOLV_CLOSERS && memo->from[kind] <= yy->pos &&
+        yy->pos <= memo->to[kind])
         return memo->found[kind];
     return tolv_closer_scan(yy, kind);
 }

@@ -6,7 +6,10 @@
 
 namespace tolv {
 
-void throw_out_of_memory() { throw std::bad_alloc(); }
+void throw_out_of_memory()
+{
+    throw std::bad_alloc();
+}
 
 void *checked_malloc(size_t size)
 {

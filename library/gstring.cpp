@@ -9,8 +9,8 @@
  */
 #include "library/gstring.h"
 #include "library/allocation.h"
-#include "tolv/compat.h"
 #include "library/gstring.h"
+#include "tolv/compat.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -22,15 +22,17 @@ namespace {
 
 constexpr size_t initial_capacity = 1024;
 
-[[noreturn]] void out_of_memory() { tolv::throw_out_of_memory(); }
+[[noreturn]] void out_of_memory()
+{
+    tolv::throw_out_of_memory();
+}
 
 // Smallest capacity 1024 * 2^k that holds `needed` bytes (text plus NUL), starting from
 // `capacity`. Throws std::bad_alloc if doubling would overflow.
 size_t grown_capacity(size_t capacity, size_t needed)
 {
     while (capacity < needed) {
-        if (capacity > SIZE_MAX / 2)
-            out_of_memory();
+        if (capacity > SIZE_MAX / 2) out_of_memory();
         capacity *= 2;
     }
     return capacity;
@@ -39,15 +41,12 @@ size_t grown_capacity(size_t capacity, size_t needed)
 // Makes room for `extra` more bytes after the current text; reallocates at most once.
 void reserve_extra(GString *buffer, size_t extra)
 {
-    if (extra > SIZE_MAX - buffer->len - 1)
-        out_of_memory();
+    if (extra > SIZE_MAX - buffer->len - 1) out_of_memory();
     size_t needed = buffer->len + extra + 1;
-    if (needed <= buffer->capacity)
-        return;
+    if (needed <= buffer->capacity) return;
     size_t capacity = grown_capacity(buffer->capacity, needed);
     char *grown = static_cast<char *>(std::realloc(buffer->str, capacity));
-    if (grown == nullptr)
-        out_of_memory();
+    if (grown == nullptr) out_of_memory();
     buffer->str = grown;
     buffer->capacity = capacity;
 }
@@ -80,8 +79,7 @@ extern "C" {
 
 GString *g_string_new(const char *text)
 {
-    if (text == nullptr)
-        text = "";
+    if (text == nullptr) text = "";
     size_t length = std::strlen(text);
     size_t capacity = grown_capacity(initial_capacity, length + 1);
     auto *buffer = static_cast<GString *>(tolv::checked_malloc(sizeof(GString)));
@@ -99,8 +97,7 @@ GString *g_string_new(const char *text)
 
 char *g_string_free(GString *buffer, bool free_text)
 {
-    if (buffer == nullptr)
-        return nullptr;
+    if (buffer == nullptr) return nullptr;
     char *text = buffer->str;
     const size_t used = buffer->len + 1;
     // Only a text in less than half its buffer: a buffer that grew by doubling is at least half
@@ -117,24 +114,22 @@ char *g_string_free(GString *buffer, bool free_text)
     // bytes in a buffer of 1024. Kept at its own size, it holds no more than it needs (when
     // shrinking fails, the text stays where it is, which is just as valid).
     if (oversized) {
-        if (char *fitted = static_cast<char *>(std::realloc(text, used)))
-            text = fitted;
+        if (char *fitted = static_cast<char *>(std::realloc(text, used))) text = fitted;
     }
     return text;
 }
 
 void g_string_append(GString *buffer, const char *text)
 {
-    if (buffer == nullptr || text == nullptr || *text == '\0')
-        return;
+    if (buffer == nullptr || text == nullptr || *text == '\0') return;
     append_bytes(buffer, text, std::strlen(text));
 }
 
 void g_string_append_c(GString *buffer, char byte)
 {
-    if (buffer == nullptr)
-        return;
-    if (buffer->len + 2 <= buffer->capacity) { // room for the byte and the NUL: the writers' hot path
+    if (buffer == nullptr) return;
+    if (buffer->len + 2 <=
+        buffer->capacity) { // room for the byte and the NUL: the writers' hot path
         buffer->str[buffer->len++] = byte;
         buffer->str[buffer->len] = '\0';
         return;
@@ -144,8 +139,7 @@ void g_string_append_c(GString *buffer, char byte)
 
 void g_string_append_printf(GString *buffer, const char *format, ...)
 {
-    if (buffer == nullptr || format == nullptr)
-        return;
+    if (buffer == nullptr || format == nullptr) return;
     va_list args;
     va_start(args, format);
     va_list measure;
@@ -165,8 +159,7 @@ void g_string_append_printf(GString *buffer, const char *format, ...)
     int written = std::vsnprintf(formatted, static_cast<size_t>(length) + 1, format, args);
     va_end(args);
     try {
-        if (written == length)
-            append_bytes(buffer, formatted, static_cast<size_t>(length));
+        if (written == length) append_bytes(buffer, formatted, static_cast<size_t>(length));
     } catch (...) {
         std::free(formatted);
         throw;
@@ -176,8 +169,7 @@ void g_string_append_printf(GString *buffer, const char *format, ...)
 
 void g_string_prepend(GString *buffer, const char *text)
 {
-    if (buffer == nullptr || text == nullptr || *text == '\0')
-        return;
+    if (buffer == nullptr || text == nullptr || *text == '\0') return;
     size_t count = std::strlen(text);
     if (offset_in(buffer, text) >= 0) {
         // Prepending part of the buffer's own text: copy it out before moving anything.

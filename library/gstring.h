@@ -19,7 +19,7 @@ typedef struct GString {
     size_t len;
 } GString;
 
-GString *g_string_new(const char *text);            /* text copied; null is empty */
+GString *g_string_new(const char *text);              /* text copied; null is empty */
 char *g_string_free(GString *buffer, bool free_text); /* !free_text: caller owns the text,
                                                        * reallocated to its own length */
 void g_string_append(GString *buffer, const char *text);

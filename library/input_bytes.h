@@ -33,8 +33,7 @@ template <typename Emit> void for_each_input_byte(const char *text, Emit emit)
             emit(*at);
             continue;
         }
-        for (const char *r = kReplacementCharacter; *r != '\0'; ++r)
-            emit(*r);
+        for (const char *r = kReplacementCharacter; *r != '\0'; ++r) emit(*r);
     }
 }
 

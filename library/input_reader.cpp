@@ -35,10 +35,9 @@ constexpr ByteOrderMark kMarks[] = {
 // Windows-1252 bytes 0x80 to 0x9F; the five the code page leaves undefined stay the C1
 // controls of the same number, as browsers read them.
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 void append_utf8(std::string &out, char32_t c)
@@ -70,14 +69,22 @@ size_t utf8_sequence_length(std::string_view s)
     if (lead < 0x80) return 1;
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) length = 3, low = 0xA0;
-    else if (lead == 0xED) length = 3, high = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) length = 4, low = 0x90;
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else if (lead == 0xF4) length = 4, high = 0x8F;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead == 0xE0)
+        length = 3, low = 0xA0;
+    else if (lead == 0xED)
+        length = 3, high = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF)
+        length = 3;
+    else if (lead == 0xF0)
+        length = 4, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        length = 4;
+    else if (lead == 0xF4)
+        length = 4, high = 0x8F;
+    else
+        return 0;
     if (s.size() < length) return 0;
     if (b(1) < low || b(1) > high) return 0;
     for (size_t i = 2; i < length; ++i)
@@ -229,12 +236,24 @@ std::string decode_text(std::string_view bytes, tolv_text_encoding encoding)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     switch (encoding) {
-    case TOLV_ENCODING_UTF8: decode_utf8(bytes, out); break;
-    case TOLV_ENCODING_UTF16_LE: decode_utf16(bytes, true, out); break;
-    case TOLV_ENCODING_UTF16_BE: decode_utf16(bytes, false, out); break;
-    case TOLV_ENCODING_UTF32_LE: decode_utf32(bytes, true, out); break;
-    case TOLV_ENCODING_UTF32_BE: decode_utf32(bytes, false, out); break;
-    case TOLV_ENCODING_WINDOWS_1252: decode_windows1252(bytes, out); break;
+    case TOLV_ENCODING_UTF8:
+        decode_utf8(bytes, out);
+        break;
+    case TOLV_ENCODING_UTF16_LE:
+        decode_utf16(bytes, true, out);
+        break;
+    case TOLV_ENCODING_UTF16_BE:
+        decode_utf16(bytes, false, out);
+        break;
+    case TOLV_ENCODING_UTF32_LE:
+        decode_utf32(bytes, true, out);
+        break;
+    case TOLV_ENCODING_UTF32_BE:
+        decode_utf32(bytes, false, out);
+        break;
+    case TOLV_ENCODING_WINDOWS_1252:
+        decode_windows1252(bytes, out);
+        break;
     }
     return out;
 }
@@ -264,12 +283,18 @@ char *tolv_decode_text(const char *bytes, size_t length, tolv_text_encoding *enc
 const char *tolv_text_encoding_name(tolv_text_encoding encoding)
 {
     switch (encoding) {
-    case TOLV_ENCODING_UTF8: return "UTF-8";
-    case TOLV_ENCODING_UTF16_LE: return "UTF-16LE";
-    case TOLV_ENCODING_UTF16_BE: return "UTF-16BE";
-    case TOLV_ENCODING_UTF32_LE: return "UTF-32LE";
-    case TOLV_ENCODING_UTF32_BE: return "UTF-32BE";
-    case TOLV_ENCODING_WINDOWS_1252: return "Windows-1252";
+    case TOLV_ENCODING_UTF8:
+        return "UTF-8";
+    case TOLV_ENCODING_UTF16_LE:
+        return "UTF-16LE";
+    case TOLV_ENCODING_UTF16_BE:
+        return "UTF-16BE";
+    case TOLV_ENCODING_UTF32_LE:
+        return "UTF-32LE";
+    case TOLV_ENCODING_UTF32_BE:
+        return "UTF-32BE";
+    case TOLV_ENCODING_WINDOWS_1252:
+        return "Windows-1252";
     }
     return "unknown";
 }

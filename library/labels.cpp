@@ -32,20 +32,17 @@ extern "C" {
 // gives an empty label, like a text without letters.
 char *label_from_string(const char *text)
 {
-    if (text == nullptr)
-        return tolv::checked_strdup("");
+    if (text == nullptr) return tolv::checked_strdup("");
     auto *label = static_cast<char *>(tolv::checked_malloc(std::strlen(text) + 1));
     size_t length = 0;
     bool started = false;
     for (const char *at = text; *at != '\0'; ++at) {
         auto byte = static_cast<unsigned char>(*at);
-        if (!started && !is_ascii_letter(byte))
-            continue;
+        if (!started && !is_ascii_letter(byte)) continue;
         started = true;
-        if (!stays_in_label(byte))
-            continue;
+        if (!stays_in_label(byte)) continue;
         label[length++] = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a')
-                                                         : static_cast<char>(byte);
+                                                       : static_cast<char>(byte);
     }
     label[length] = '\0';
     return label;
@@ -55,27 +52,23 @@ char *label_from_string(const char *text)
 // children's raw text, and a LINK without text then adds its label.
 void print_raw_node(GString *buffer, node *n)
 {
-    if (buffer == nullptr || n == nullptr)
-        return;
+    if (buffer == nullptr || n == nullptr) return;
     if (n->str != nullptr) {
         g_string_append(buffer, n->str);
         return;
     }
     print_raw_node_tree(buffer, n->children);
-    if (n->key == LINK && n->link_data != nullptr)
-        g_string_append(buffer, n->link_data->label);
+    if (n->key == LINK && n->link_data != nullptr) g_string_append(buffer, n->link_data->label);
 }
 
 void print_raw_node_tree(GString *buffer, node *list)
 {
-    for (; list != nullptr; list = list->next)
-        print_raw_node(buffer, list);
+    for (; list != nullptr; list = list->next) print_raw_node(buffer, list);
 }
 
 char *label_from_node_tree(node *list)
 {
-    if (list == nullptr)
-        return nullptr;
+    if (list == nullptr) return nullptr;
     const tolv::OwnedBuffer raw(g_string_new(""));
     print_raw_node_tree(raw.get(), list);
     return label_from_string(raw->str);
@@ -83,8 +76,7 @@ char *label_from_node_tree(node *list)
 
 char *label_from_node(node *n)
 {
-    if (n == nullptr)
-        return nullptr;
+    if (n == nullptr) return nullptr;
     const tolv::OwnedBuffer raw(g_string_new(""));
     print_raw_node(raw.get(), n);
     return label_from_string(raw->str);

@@ -5,8 +5,8 @@
 #include "library/allocation.h"
 #include "library/gstring.h"
 #include "library/parse_utilities.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 #include <climits>
 #include <cstdlib>
@@ -17,8 +17,7 @@ namespace {
 node *first_metadata(node *list)
 {
     for (; list != nullptr; list = list->next) {
-        if (list->key == METADATA)
-            return list;
+        if (list->key == METADATA) return list;
     }
     return nullptr;
 }
@@ -41,8 +40,7 @@ char *metadata_keys(node *list)
     node *metadata = first_metadata(list);
     for (node *entry = metadata == nullptr ? nullptr : metadata->children; entry != nullptr;
          entry = entry->next) {
-        if (entry->key != METADATAKEY)
-            continue;
+        if (entry->key != METADATAKEY) continue;
         const tolv::OwnedText label(label_from_string(entry->str));
         g_string_append(keys.get(), label.get());
         g_string_append_c(keys.get(), '\n');
@@ -52,11 +50,9 @@ char *metadata_keys(node *list)
 
 node *metadata_for_key(const char *key, node *list)
 {
-    if (key == nullptr)
-        return nullptr;
+    if (key == nullptr) return nullptr;
     node *metadata = first_metadata(list);
-    if (metadata == nullptr)
-        return nullptr;
+    if (metadata == nullptr) return nullptr;
     const tolv::OwnedText label(label_from_string(key));
     for (node *entry = metadata->children; entry != nullptr; entry = entry->next) {
         if (entry->key == METADATAKEY && same_label(entry->str, label.get())) return entry;
@@ -68,8 +64,7 @@ node *metadata_for_key(const char *key, node *list)
 char *metavalue_for_key(const char *key, node *list)
 {
     node *entry = metadata_for_key(key, list);
-    if (entry == nullptr)
-        return nullptr;
+    if (entry == nullptr) return nullptr;
     const node *value = entry->children;
     char *text = tolv::checked_strdup(value != nullptr && value->str != nullptr ? value->str : "");
     trim_trailing_whitespace(text);
@@ -78,8 +73,7 @@ char *metavalue_for_key(const char *key, node *list)
 
 node *node_for_attribute(const char *name, node *list)
 {
-    if (name == nullptr)
-        return nullptr;
+    if (name == nullptr) return nullptr;
     char *label = label_from_string(name);
     node *found = nullptr;
     for (; list != nullptr; list = list->next) {
@@ -110,9 +104,15 @@ extern "C" int quote_language_for_label(const char *label, int current)
         int language;
     };
     static const Name names[] = {
-        {"nl", DUTCH},   {"dutch", DUTCH},   {"fr", FRENCH},       {"french", FRENCH},
-        {"de", GERMAN},  {"german", GERMAN}, {"germanguillemets", GERMANGUILL},
-        {"sv", SWEDISH}, {"swedish", SWEDISH},
+        {"nl", DUTCH},
+        {"dutch", DUTCH},
+        {"fr", FRENCH},
+        {"french", FRENCH},
+        {"de", GERMAN},
+        {"german", GERMAN},
+        {"germanguillemets", GERMANGUILL},
+        {"sv", SWEDISH},
+        {"swedish", SWEDISH},
     };
     if (label == nullptr) return current;
     for (const Name &name : names)

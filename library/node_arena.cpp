@@ -28,7 +28,10 @@ constexpr size_t kLargestBlock = size_t(4) << 20;
 constexpr size_t kClass = 8;
 constexpr size_t kLargestPiece = 64;
 
-constexpr size_t class_of(size_t size) { return (size + kClass - 1) / kClass; }
+constexpr size_t class_of(size_t size)
+{
+    return (size + kClass - 1) / kClass;
+}
 
 struct Block {
     uintptr_t begin, end;
@@ -113,9 +116,10 @@ struct NodeArena {
         auto *memory = static_cast<char *>(checked_malloc(size));
         const auto begin = reinterpret_cast<uintptr_t>(memory);
         const Block block{begin, begin + size};
-        blocks.insert(std::upper_bound(blocks.begin(), blocks.end(), block,
-                                       [](const Block &a, const Block &b) { return a.begin < b.begin; }),
-                      block);
+        blocks.insert(
+            std::upper_bound(blocks.begin(), blocks.end(), block,
+                             [](const Block &a, const Block &b) { return a.begin < b.begin; }),
+            block);
         return memory;
     }
 

@@ -13,8 +13,8 @@
 #include "library/node_arena.h"
 #include "library/parse_assert.h"
 #include "library/parse_utilities.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +29,15 @@ char *copy_text(const char *text)
 // A node's own string: in the conversion's arena when one is in use.
 char *copy_node_text(const char *text)
 {
-    if (text == nullptr)
-        return nullptr;
-    if (char *copy = tolv::arena_text(text, std::strlen(text)))
-        return copy;
+    if (text == nullptr) return nullptr;
+    if (char *copy = tolv::arena_text(text, std::strlen(text))) return copy;
     return tolv::checked_strdup(text);
 }
 
 // The last node of a non-empty list.
 node *last_node(node *list)
 {
-    while (list->next != nullptr)
-        list = list->next;
+    while (list->next != nullptr) list = list->next;
     return list;
 }
 
@@ -48,8 +45,7 @@ node *last_node(node *list)
 // from the head (the latest piece that knows where it ends), `pos` that of the earliest piece.
 node *str_from_pieces(node *list, bool add_newline, GString *(*concat)(node *))
 {
-    if (list == nullptr)
-        return nullptr;
+    if (list == nullptr) return nullptr;
     unsigned int stop = 0;
     for (node *piece = list; piece != nullptr; piece = piece->next) {
         if (piece->stop != 0) {
@@ -173,8 +169,7 @@ node *mk_autolink(const char *text)
 
 node *cons(node *new_node, node *list)
 {
-    if (new_node == nullptr)
-        return list;
+    if (new_node == nullptr) return list;
     new_node->next = list;
     return new_node;
 }
@@ -193,8 +188,7 @@ node *reverse_list(node *list)
 
 void append_list(node *tail, node *list)
 {
-    if (tail == nullptr)
-        return;
+    if (tail == nullptr) return;
     // A null list here would drop the tail: only a faulty caller can get here.
     TOLV_PARSE_ASSERT(list != NULL);
     last_node(list)->next = tail;
@@ -228,8 +222,7 @@ GString *pad_concat_string_list(node *list)
                 g_string_append_c(result, '\x02');
         }
         g_string_append(result, list->str);
-        if (list->stop != 0)
-            offset = list->stop;
+        if (list->stop != 0) offset = list->stop;
         node *rest = list->next;
         free_node(list);
         list = rest;
@@ -249,16 +242,14 @@ void add_offset_to_tree(node *list, int offset)
 bool tree_contains_key(node *list, int key)
 {
     for (; list != nullptr; list = list->next) {
-        if (list->key == key || tree_contains_key(list->children, key))
-            return true;
+        if (list->key == key || tree_contains_key(list->children, key)) return true;
     }
     return false;
 }
 
 void free_link_data(link_data *data)
 {
-    if (data == nullptr)
-        return;
+    if (data == nullptr) return;
     std::free(data->label);
     std::free(data->url);
     std::free(data->title);
@@ -268,14 +259,12 @@ void free_link_data(link_data *data)
 
 void free_node_text(char *text)
 {
-    if (!tolv::arena_release_text(text))
-        std::free(text);
+    if (!tolv::arena_release_text(text)) std::free(text);
 }
 
 void free_node(node *n)
 {
-    if (n == nullptr)
-        return;
+    if (n == nullptr) return;
     free_node_text(n->str);
     free_link_data(n->link_data);
     free_node_tree(n->children);

@@ -18,7 +18,7 @@ node *mk_node(int key);
 node *mk_str(const char *text);
 node *mk_pos_node(int key, const char *text, unsigned int pos, unsigned int stop);
 node *mk_pos_str(const char *text, unsigned int pos, unsigned int stop);
-node *mk_list(int key, node *list);                 /* takes over list, reversed in place */
+node *mk_list(int key, node *list); /* takes over list, reversed in place */
 node *mk_pos_list(int key, node *list, unsigned int pos, unsigned int stop);
 node *mk_str_from_list(node *list, bool add_newline);        /* takes over list */
 node *mk_padded_str_from_list(node *list, bool add_newline); /* takes over list */

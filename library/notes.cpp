@@ -10,8 +10,8 @@
 #include "library/note_index.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,13 +35,10 @@ extern "C" {
 // An empty text (the label of a written text without letters) matches nothing.
 node *node_matching_label(const char *text, node *list)
 {
-    if (text == nullptr || *text == '\0')
-        return nullptr;
+    if (text == nullptr || *text == '\0') return nullptr;
     for (; list != nullptr; list = list->next) {
-        if (list->key == SENTINEL || list->str == nullptr)
-            continue;
-        if (std::strcmp(list->str, text) == 0)
-            return list;
+        if (list->key == SENTINEL || list->str == nullptr) continue;
+        if (std::strcmp(list->str, text) == 0) return list;
     }
     return nullptr;
 }
@@ -56,8 +53,7 @@ void move_note_to_used(node *n, scratch_pad *scratch)
 // Written labels are tried first as cleaned text, then as labels; used notes before unused.
 int note_number_for_label(const char *text, scratch_pad *scratch)
 {
-    if (text == nullptr || *text == '\0' || scratch == nullptr)
-        return 0;
+    if (text == nullptr || *text == '\0' || scratch == nullptr) return 0;
     const tolv::OwnedText clean(clean_string(text));
     int number = find_note(clean.get(), scratch);
     if (number == 0) {
@@ -70,14 +66,11 @@ int note_number_for_label(const char *text, scratch_pad *scratch)
 // An undefined label turns the reference's fallback note (its child) into a used note.
 int note_number_for_node(node *ref, scratch_pad *scratch)
 {
-    if (ref == nullptr || scratch == nullptr)
-        return 0;
+    if (ref == nullptr || scratch == nullptr) return 0;
     int number = note_number_for_label(ref->str, scratch);
-    if (number > 0)
-        return number;
+    if (number > 0) return number;
     node *fallback = ref->children;
-    if (fallback == nullptr)
-        return 0;
+    if (fallback == nullptr) return 0;
     // The fallback is the only child; anything after it stays with the reference.
     ref->children = fallback->next;
     return tolv::note_index_add_used(scratch, fallback);
@@ -87,8 +80,7 @@ int count_node_from_end(node *n)
 {
     int count = 0;
     for (; n != nullptr; n = n->next) {
-        if (n->next != nullptr || n->key != SENTINEL)
-            ++count;
+        if (n->next != nullptr || n->key != SENTINEL) ++count;
     }
     return count;
 }
@@ -97,19 +89,16 @@ int cite_count_node_from_end(node *n)
 {
     int count = 0;
     for (; n != nullptr; n = n->next) {
-        if (n->key == CITATIONNOTE)
-            ++count;
+        if (n->key == CITATIONNOTE) ++count;
     }
     return count;
 }
 
 node *node_for_count(node *list, int count)
 {
-    if (list == nullptr)
-        return nullptr;
+    if (list == nullptr) return nullptr;
     int current = count_node_from_end(list);
-    if (current < count)
-        return nullptr;
+    if (current < count) return nullptr;
     while (list != nullptr && current != count) {
         list = list->next;
         --current;

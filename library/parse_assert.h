@@ -16,8 +16,8 @@ namespace tolv {
 
 } // namespace tolv
 
-#define TOLV_PARSE_ASSERT(condition)                                                           \
-    ((condition) ? static_cast<void>(0)                                                        \
+#define TOLV_PARSE_ASSERT(condition)                                                               \
+    ((condition) ? static_cast<void>(0)                                                            \
                  : ::tolv::parse_assertion_failed(#condition, __LINE__, __func__))
 
 #endif

@@ -3,15 +3,15 @@
  * run) and syncmap (a tree with its printed text). Each call of the library makes its own, so
  * conversions on different threads share nothing.
  */
-#include "library/allocation.h"
-#include "library/processor_clock.h"
-#include "library/nodes.h"
 #include "library/records.h"
-#include "library/parse_utilities.h"
-#include "tolv/compat.h"
+#include "library/allocation.h"
 #include "library/link_index.h"
+#include "library/nodes.h"
 #include "library/note_index.h"
+#include "library/parse_utilities.h"
+#include "library/processor_clock.h"
 #include "library/unique_ids.h"
+#include "tolv/compat.h"
 
 #include <cstdlib>
 
@@ -19,7 +19,8 @@ extern "C" {
 
 parser_data *mk_parser_data(const char *text, int extensions)
 {
-    return mk_parser_data_until(text, extensions, tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS);
+    return mk_parser_data_until(text, extensions,
+                                tolv::thread_processor_clock() + TOLV_PARSE_TIME_TICKS);
 }
 
 parser_data *mk_parser_data_until(const char *text, int extensions, clock_t deadline)
@@ -37,8 +38,7 @@ parser_data *mk_parser_data_until(const char *text, int extensions, clock_t dead
 
 void free_parser_data(parser_data *data)
 {
-    if (data == nullptr)
-        return;
+    if (data == nullptr) return;
     free_node_tree(data->result);
     free_node_tree(data->labels);
     std::free(data);
@@ -81,8 +81,7 @@ scratch_pad *mk_scratch_pad(int extensions)
 
 void free_scratch_pad(scratch_pad *pad)
 {
-    if (pad == nullptr)
-        return;
+    if (pad == nullptr) return;
     free_node_tree(pad->notes);
     free_node_tree(pad->links);
     free_node_tree(pad->used_notes);
@@ -100,8 +99,7 @@ syncmap *tolv_new_syncmap(void)
 
 void tolv_free_syncmap(syncmap *map)
 {
-    if (map == nullptr)
-        return;
+    if (map == nullptr) return;
     std::free(map->text);
     free_node_tree(map->tree);
     std::free(map);

@@ -22,9 +22,9 @@ typedef struct parser_data {
     const char *input;   /* borrowed start of the parsed text */
     node *result;        /* owned: the document's block list */
     int32_t extensions;
-    node *labels;        /* owned: LINKREFERENCE nodes of explicit labels, newest first */
+    node *labels; /* owned: LINKREFERENCE nodes of explicit labels, newest first */
     bool timed_out;
-    clock_t deadline;    /* processor clock at creation + 3,000,000 ticks */
+    clock_t deadline;        /* processor clock at creation + 3,000,000 ticks */
     uint32_t timeout_checks; /* private: counts check_timeout calls between clock readings */
 } parser_data;
 
@@ -34,13 +34,13 @@ typedef struct scratch_pad {
     int32_t padded;
     int32_t baseheaderlevel;
     int32_t language;
-    const char *table_alignment; /* borrowed */
+    const char *table_alignment;   /* borrowed */
     size_t table_alignment_length; /* of table_alignment, so that a cell finds its letter at once */
     int32_t table_column;
     char cell_type;
-    node *notes;       /* owned, ends in a SENTINEL */
-    node *links;       /* owned, ends in a SENTINEL */
-    node *used_notes;  /* owned, ends in a SENTINEL */
+    node *notes;      /* owned, ends in a SENTINEL */
+    node *links;      /* owned, ends in a SENTINEL */
+    node *used_notes; /* owned, ends in a SENTINEL */
     int32_t footnote_para_counter;
     int32_t max_footnote_number;
     bool obfuscate;
@@ -68,7 +68,14 @@ typedef struct scratch_pad {
 } scratch_pad;
 
 /* Quote languages of scratch_pad.language. */
-enum tolv_quote_language { ENGLISH = 0, DUTCH = 1, FRENCH = 2, GERMAN = 3, GERMANGUILL = 4, SWEDISH = 5 };
+enum tolv_quote_language {
+    ENGLISH = 0,
+    DUTCH = 1,
+    FRENCH = 2,
+    GERMAN = 3,
+    GERMANGUILL = 4,
+    SWEDISH = 5
+};
 
 parser_data *mk_parser_data(const char *text, int extensions);
 /* mk_parser_data with a deadline already known (a conversion's budget), without reading the

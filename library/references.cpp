@@ -12,8 +12,8 @@
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +28,7 @@ bool is_heading(int key)
 bool children_contain(const node *list, int key)
 {
     for (; list != nullptr; list = list->next) {
-        if (list->key == key)
-            return true;
+        if (list->key == key) return true;
     }
     return false;
 }
@@ -44,20 +43,16 @@ node *autolink_for_raw_text(node *list)
 
 void register_heading_target(node *heading, scratch_pad *scratch)
 {
-    if (extension(FLAG_NO_LABELS, scratch->extensions))
-        return;
-    if (heading->children != nullptr && heading->children->key == AUTOLABEL)
-        return;
+    if (extension(FLAG_NO_LABELS, scratch->extensions)) return;
+    if (heading->children != nullptr && heading->children->key == AUTOLABEL) return;
     scratch->links = cons(autolink_for_raw_text(heading->children), scratch->links);
 }
 
 void register_table_target(node *table, scratch_pad *scratch)
 {
     node *caption = table->children;
-    if (caption == nullptr || caption->key != TABLECAPTION)
-        return;
-    if (children_contain(caption->children, CAPTIONLABEL))
-        return;
+    if (caption == nullptr || caption->key != TABLECAPTION) return;
+    if (children_contain(caption->children, CAPTIONLABEL)) return;
     scratch->links = cons(autolink_for_raw_text(caption->children), scratch->links);
 }
 
@@ -67,8 +62,8 @@ node *link_target_from_definition(node *definition)
     link_data *data = definition->link_data;
     node *target;
     if (data != nullptr) {
-        target = mk_link(definition->children, data->label, data->url, data->title,
-                         data->attributes);
+        target =
+            mk_link(definition->children, data->label, data->url, data->title, data->attributes);
         data->attributes = nullptr;
     } else {
         target = mk_link(definition->children, nullptr, nullptr, nullptr, nullptr);
@@ -83,8 +78,7 @@ extern "C" {
 
 void extract_references(node **list, scratch_pad *scratch)
 {
-    if (list == nullptr || scratch == nullptr)
-        return;
+    if (list == nullptr || scratch == nullptr) return;
     node **link = list; // the pointer that refers to the current node
     while (*link != nullptr) {
         node *current = *link;
@@ -111,8 +105,7 @@ void extract_references(node **list, scratch_pad *scratch)
             scratch->notes = cons(current, scratch->notes);
             continue;
         default:
-            if (is_heading(current->key))
-                register_heading_target(current, scratch);
+            if (is_heading(current->key)) register_heading_target(current, scratch);
             break;
         }
         link = &current->next;
@@ -123,16 +116,14 @@ void extract_references(node **list, scratch_pad *scratch)
 // after printing, so the result must not be released with its attributes still attached.
 link_data *extract_link_data(const char *text, scratch_pad *scratch)
 {
-    if (text == nullptr || *text == '\0' || scratch == nullptr)
-        return nullptr;
+    if (text == nullptr || *text == '\0' || scratch == nullptr) return nullptr;
     const tolv::OwnedText clean(clean_string(text));
     const node *target = tolv::first_link_with_label(scratch, clean.get());
     if (target == nullptr && !extension(FLAG_COMPATIBILITY, scratch->extensions)) {
         const tolv::OwnedText label(label_from_string(clean.get()));
         target = tolv::first_link_with_label(scratch, label.get());
     }
-    if (target == nullptr)
-        return nullptr;
+    if (target == nullptr) return nullptr;
     const link_data *found = target->link_data;
     return mk_link_data(found->label, found->url, found->title, found->attributes);
 }

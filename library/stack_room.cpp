@@ -38,7 +38,8 @@ StackBounds main_stack_bounds()
     if (!name || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
         limit.rlim_cur > kLargestLimitAlone)
         return bounds;
-    const uintptr_t top = reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1 + sizeof(void *);
+    const uintptr_t top =
+        reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1 + sizeof(void *);
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || top % uintptr_t(page) != 0 || top < limit.rlim_cur) return bounds;
     bounds.low = top - limit.rlim_cur;

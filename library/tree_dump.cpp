@@ -37,10 +37,18 @@ void append_escaped(GString *out, const char *text)
     for (const char *at = text; *at != '\0'; ++at) {
         auto byte = static_cast<unsigned char>(*at);
         switch (byte) {
-        case '\n': g_string_append(out, "\\n"); break;
-        case '\t': g_string_append(out, "\\t"); break;
-        case '"': g_string_append(out, "\\\""); break;
-        case '\\': g_string_append(out, "\\\\"); break;
+        case '\n':
+            g_string_append(out, "\\n");
+            break;
+        case '\t':
+            g_string_append(out, "\\t");
+            break;
+        case '"':
+            g_string_append(out, "\\\"");
+            break;
+        case '\\':
+            g_string_append(out, "\\\\");
+            break;
         default:
             if (byte < 0x20 || byte == 0x7f)
                 g_string_append_printf(out, "\\x%02x", byte);
@@ -53,10 +61,8 @@ void append_escaped(GString *out, const char *text)
 
 void append_link_field(GString *out, bool &first, const char *name, const char *value)
 {
-    if (value == nullptr)
-        return;
-    if (!first)
-        g_string_append(out, ", ");
+    if (value == nullptr) return;
+    if (!first) g_string_append(out, ", ");
     first = false;
     g_string_append(out, name);
     g_string_append_c(out, '=');
@@ -67,8 +73,7 @@ void dump_list(GString *out, const node *list, int depth, const char *prefix);
 
 void dump_node(GString *out, const node *n, int depth, const char *prefix)
 {
-    for (int level = 0; level < depth; ++level)
-        g_string_append(out, "  ");
+    for (int level = 0; level < depth; ++level) g_string_append(out, "  ");
     g_string_append(out, prefix);
     const char *name = node_kind_name(n->key);
     if (name != nullptr)
@@ -89,15 +94,13 @@ void dump_node(GString *out, const node *n, int depth, const char *prefix)
         g_string_append_c(out, '}');
     }
     g_string_append_c(out, '\n');
-    if (n->link_data != nullptr)
-        dump_list(out, n->link_data->attributes, depth + 1, "@");
+    if (n->link_data != nullptr) dump_list(out, n->link_data->attributes, depth + 1, "@");
     dump_list(out, n->children, depth + 1, "");
 }
 
 void dump_list(GString *out, const node *list, int depth, const char *prefix)
 {
-    for (; list != nullptr; list = list->next)
-        dump_node(out, list, depth, prefix);
+    for (; list != nullptr; list = list->next) dump_node(out, list, depth, prefix);
 }
 
 } // namespace

@@ -21,8 +21,8 @@
 
 namespace tolv::platform {
 
-char32_t codePointAt(StringView text, size_t index, size_t* units = nullptr);
-char32_t codePointBefore(StringView text, size_t index, size_t* units = nullptr);
+char32_t codePointAt(StringView text, size_t index, size_t *units = nullptr);
+char32_t codePointBefore(StringView text, size_t index, size_t *units = nullptr);
 size_t boundaryAtOrBefore(StringView text, size_t index);
 size_t boundaryAtOrAfter(StringView text, size_t index);
 
@@ -31,6 +31,6 @@ bool isLineBreak(char32_t c);
 bool isAlphanumeric(char32_t c);
 bool isRegexSpace(char32_t c);
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

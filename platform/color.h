@@ -10,12 +10,13 @@ struct Color {
     double blue = 0;
     double alpha = 1;
 
-    static Color deviceRGB(double red, double green, double blue, double alpha) {
+    static Color deviceRGB(double red, double green, double blue, double alpha)
+    {
         return Color{red, green, blue, alpha};
     }
-    friend bool operator==(const Color&, const Color&) = default;
+    friend bool operator==(const Color &, const Color &) = default;
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

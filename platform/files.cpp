@@ -40,7 +40,8 @@ std::optional<std::string> readFileBytes(const std::string &path, std::string *r
     return std::nullopt;
 }
 
-bool writeFileBytes(const std::string& path, std::string_view bytes) {
+bool writeFileBytes(const std::string &path, std::string_view bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -50,21 +51,29 @@ bool writeFileBytes(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-TextEncoding platformEncoding(tolv_text_encoding encoding) {
+TextEncoding platformEncoding(tolv_text_encoding encoding)
+{
     switch (encoding) {
-        case TOLV_ENCODING_UTF8: return TextEncoding::UTF8;
-        case TOLV_ENCODING_UTF16_LE: return TextEncoding::UTF16LittleEndian;
-        case TOLV_ENCODING_UTF16_BE: return TextEncoding::UTF16BigEndian;
-        case TOLV_ENCODING_UTF32_LE: return TextEncoding::UTF32LittleEndian;
-        case TOLV_ENCODING_UTF32_BE: return TextEncoding::UTF32BigEndian;
-        case TOLV_ENCODING_WINDOWS_1252: return TextEncoding::Windows1252;
+    case TOLV_ENCODING_UTF8:
+        return TextEncoding::UTF8;
+    case TOLV_ENCODING_UTF16_LE:
+        return TextEncoding::UTF16LittleEndian;
+    case TOLV_ENCODING_UTF16_BE:
+        return TextEncoding::UTF16BigEndian;
+    case TOLV_ENCODING_UTF32_LE:
+        return TextEncoding::UTF32LittleEndian;
+    case TOLV_ENCODING_UTF32_BE:
+        return TextEncoding::UTF32BigEndian;
+    case TOLV_ENCODING_WINDOWS_1252:
+        return TextEncoding::Windows1252;
     }
     return TextEncoding::UTF8;
 }
 
-}  // namespace
+} // namespace
 
-String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding* usedEncoding) {
+String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding *usedEncoding)
+{
     tolv_text_encoding encoding = TOLV_ENCODING_UTF8;
     size_t length = 0;
     std::unique_ptr<char, decltype(&std::free)> text(
@@ -74,14 +83,16 @@ String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding* used
     return fromUTF8(std::string_view(text.get(), length));
 }
 
-std::optional<String> readFileWithDetectedEncoding(const std::string& path,
-                                                   TextEncoding* usedEncoding) {
+std::optional<String> readFileWithDetectedEncoding(const std::string &path,
+                                                   TextEncoding *usedEncoding)
+{
     auto bytes = readFileBytes(path);
     if (!bytes) return std::nullopt;
     return decodeTextWithDetectedEncoding(*bytes, usedEncoding);
 }
 
-std::optional<String> readFileAsUTF8(const std::string& path) {
+std::optional<String> readFileAsUTF8(const std::string &path)
+{
     auto bytes = readFileBytes(path);
     if (!bytes) return std::nullopt;
     std::string_view view(*bytes);
@@ -90,4 +101,4 @@ std::optional<String> readFileAsUTF8(const std::string& path) {
     return fromUTF8(view);
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

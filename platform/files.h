@@ -39,13 +39,13 @@ enum class TextEncoding {
 };
 
 std::optional<std::string> readFileBytes(const std::string &path, std::string *reason = nullptr);
-bool writeFileBytes(const std::string& path, std::string_view bytes);
+bool writeFileBytes(const std::string &path, std::string_view bytes);
 
-String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding* usedEncoding = nullptr);
-std::optional<String> readFileWithDetectedEncoding(const std::string& path,
-                                                   TextEncoding* usedEncoding = nullptr);
-std::optional<String> readFileAsUTF8(const std::string& path);
+String decodeTextWithDetectedEncoding(std::string_view bytes, TextEncoding *usedEncoding = nullptr);
+std::optional<String> readFileWithDetectedEncoding(const std::string &path,
+                                                   TextEncoding *usedEncoding = nullptr);
+std::optional<String> readFileAsUTF8(const std::string &path);
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

@@ -13,25 +13,29 @@ namespace tolv::platform {
 
 namespace {
 
-std::mutex& sinkMutex() {
+std::mutex &sinkMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-LogSink& currentSink() {
+LogSink &currentSink()
+{
     static LogSink sink;
     return sink;
 }
 
-void writeToStandardError(std::string_view message) {
+void writeToStandardError(std::string_view message)
+{
     const std::string line = formatLogLine(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
-}  // namespace
+} // namespace
 
-std::string formatLogLine(std::string_view message) {
+std::string formatLogLine(std::string_view message)
+{
     timeval now{};
     gettimeofday(&now, nullptr);
     tm local{};
@@ -47,7 +51,8 @@ std::string formatLogLine(std::string_view message) {
     return line;
 }
 
-void log(std::string_view message) {
+void log(std::string_view message)
+{
     std::lock_guard lock(sinkMutex());
     if (currentSink())
         currentSink()(message);
@@ -55,7 +60,8 @@ void log(std::string_view message) {
         writeToStandardError(message);
 }
 
-void logFormat(const char* format, ...) {
+void logFormat(const char *format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
     va_list copy;
@@ -72,30 +78,37 @@ void logFormat(const char* format, ...) {
     log(message);
 }
 
-LogSink setLogSink(LogSink sink) {
+LogSink setLogSink(LogSink sink)
+{
     std::lock_guard lock(sinkMutex());
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
 }
 
-ScopedLogCapture::ScopedLogCapture() {
+ScopedLogCapture::ScopedLogCapture()
+{
     previous_ = setLogSink([this](std::string_view message) {
         std::lock_guard lock(mutex_);
         messages_.emplace_back(message);
     });
 }
 
-ScopedLogCapture::~ScopedLogCapture() { setLogSink(std::move(previous_)); }
+ScopedLogCapture::~ScopedLogCapture()
+{
+    setLogSink(std::move(previous_));
+}
 
-std::vector<std::string> ScopedLogCapture::messages() const {
+std::vector<std::string> ScopedLogCapture::messages() const
+{
     std::lock_guard lock(mutex_);
     return messages_;
 }
 
-bool ScopedLogCapture::contains(std::string_view message) const {
+bool ScopedLogCapture::contains(std::string_view message) const
+{
     std::lock_guard lock(mutex_);
     return std::find(messages_.begin(), messages_.end(), message) != messages_.end();
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

@@ -22,7 +22,7 @@ namespace tolv::platform {
 using LogSink = std::function<void(std::string_view message)>;
 
 void log(std::string_view message);
-void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 LogSink setLogSink(LogSink sink);
 std::string formatLogLine(std::string_view message);
@@ -31,8 +31,8 @@ class ScopedLogCapture {
 public:
     ScopedLogCapture();
     ~ScopedLogCapture();
-    ScopedLogCapture(const ScopedLogCapture&) = delete;
-    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+    ScopedLogCapture(const ScopedLogCapture &) = delete;
+    ScopedLogCapture &operator=(const ScopedLogCapture &) = delete;
 
     std::vector<std::string> messages() const;
     bool contains(std::string_view message) const;
@@ -43,6 +43,6 @@ private:
     LogSink previous_;
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

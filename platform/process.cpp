@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <thread>
 
-extern char** environ;
+extern char **environ;
 
 namespace tolv::platform {
 
@@ -24,7 +24,8 @@ namespace {
 struct Pipe {
     int read = -1;
     int write = -1;
-    bool open() {
+    bool open()
+    {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return false;
         read = ends[0];
@@ -33,7 +34,8 @@ struct Pipe {
     }
 };
 
-void closeDescriptor(int& descriptor) {
+void closeDescriptor(int &descriptor)
+{
     if (descriptor >= 0) close(descriptor);
     descriptor = -1;
 }
@@ -43,7 +45,8 @@ void closeDescriptor(int& descriptor) {
 // that our writes caused is taken off the pending set before the old mask returns.
 class SigpipeGuard {
 public:
-    SigpipeGuard() {
+    SigpipeGuard()
+    {
         sigemptyset(&pipeSet_);
         sigaddset(&pipeSet_, SIGPIPE);
         sigset_t pending;
@@ -51,7 +54,8 @@ public:
         wasPending_ = sigismember(&pending, SIGPIPE) == 1;
         pthread_sigmask(SIG_BLOCK, &pipeSet_, &oldMask_);
     }
-    ~SigpipeGuard() {
+    ~SigpipeGuard()
+    {
         if (!wasPending_) {
             const timespec zero{0, 0};
             while (sigtimedwait(&pipeSet_, nullptr, &zero) == SIGPIPE) {
@@ -68,7 +72,8 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-int remainingMilliseconds(const std::optional<Clock::time_point>& deadline) {
+int remainingMilliseconds(const std::optional<Clock::time_point> &deadline)
+{
     if (!deadline) return -1;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -101,11 +106,12 @@ void endGroup(pid_t child)
     kill(-child, SIGKILL);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<ProcessResult> runProcess(const std::vector<std::string>& arguments,
+std::optional<ProcessResult> runProcess(const std::vector<std::string> &arguments,
                                         std::string_view standardInput,
-                                        const ProcessOptions& options) {
+                                        const ProcessOptions &options)
+{
     if (arguments.empty() || arguments.front().empty()) return std::nullopt;
 
     Pipe input, output, errors;
@@ -140,9 +146,9 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
                                               POSIX_SPAWN_SETPGROUP);
 
-    std::vector<char*> argv;
+    std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
 
     pid_t child = -1;
@@ -192,7 +198,7 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
             if (errno == EINTR) continue;
             break;
         }
-        if (ready == 0) {  // the deadline passed
+        if (ready == 0) { // the deadline passed
             result.timedOut = true;
             break;
         }
@@ -206,9 +212,8 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
                 const ssize_t n = write(descriptor, standardInput.data() + written,
                                         standardInput.size() - written);
                 if (n > 0) written += static_cast<size_t>(n);
-                if ((n < 0 && errno != EAGAIN && errno != EINTR) ||
-                    written == standardInput.size())
-                    closeDescriptor(input.write);  // done, or the child stopped reading
+                if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == standardInput.size())
+                    closeDescriptor(input.write); // done, or the child stopped reading
             } else {
                 const ssize_t n = read(descriptor, buffer, sizeof buffer);
                 if (n > 0) {
@@ -247,4 +252,4 @@ std::optional<ProcessResult> runProcess(const std::vector<std::string>& argument
     return result;
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

@@ -34,8 +34,8 @@ struct ProcessOptions {
 };
 
 struct ProcessResult {
-    int exitStatus = -1;     // exit code when the child exited, else -1
-    int terminatingSignal = 0;  // signal number when the child was killed by a signal
+    int exitStatus = -1;       // exit code when the child exited, else -1
+    int terminatingSignal = 0; // signal number when the child was killed by a signal
     bool timedOut = false;
     bool outputLimitReached = false;
     std::string standardOutput;
@@ -47,10 +47,10 @@ struct ProcessResult {
     }
 };
 
-std::optional<ProcessResult> runProcess(const std::vector<std::string>& arguments,
+std::optional<ProcessResult> runProcess(const std::vector<std::string> &arguments,
                                         std::string_view standardInput = {},
-                                        const ProcessOptions& options = {});
+                                        const ProcessOptions &options = {});
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

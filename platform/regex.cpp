@@ -10,7 +10,8 @@ namespace tolv::platform {
 
 namespace {
 
-uint32_t icuFlags(uint32_t options) {
+uint32_t icuFlags(uint32_t options)
+{
     uint32_t flags = 0;
     if (options & RegexAnchorsMatchLines) flags |= UREGEX_MULTILINE;
     if (options & RegexDotMatchesLineSeparators) flags |= UREGEX_DOTALL;
@@ -20,14 +21,16 @@ uint32_t icuFlags(uint32_t options) {
 // ICU addresses its subjects with 32-bit offsets.
 constexpr int64_t kMaxSubjectLength = std::numeric_limits<int32_t>::max();
 
-bool rangeInside(Range range, int64_t length) {
+bool rangeInside(Range range, int64_t length)
+{
     return range.location >= 0 && range.length >= 0 && range.location <= length &&
            range.length <= length - range.location;
 }
 
-}  // namespace
+} // namespace
 
-Regex::Regex(StringView pattern, uint32_t options) {
+Regex::Regex(StringView pattern, uint32_t options)
+{
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     std::unique_ptr<icu::RegexPattern> compiled(
@@ -41,7 +44,8 @@ Regex::Regex(StringView pattern, uint32_t options) {
 
 Regex::~Regex() = default;
 
-RegexSearch::RegexSearch(const Regex& regex, StringView text, Range range) {
+RegexSearch::RegexSearch(const Regex &regex, StringView text, Range range)
+{
     const auto length = static_cast<int64_t>(text.size());
     if (!regex.valid() || length > kMaxSubjectLength || !rangeInside(range, length)) {
         finished_ = true;
@@ -61,7 +65,8 @@ RegexSearch::RegexSearch(const Regex& regex, StringView text, Range range) {
 
 RegexSearch::~RegexSearch() = default;
 
-std::optional<RegexMatch> RegexSearch::next() {
+std::optional<RegexMatch> RegexSearch::next()
+{
     if (finished_) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const bool found = matcher_->find(status);
@@ -89,26 +94,30 @@ std::optional<RegexMatch> RegexSearch::next() {
     return match;
 }
 
-std::optional<RegexMatch> firstMatch(const Regex& regex, StringView text, Range range) {
+std::optional<RegexMatch> firstMatch(const Regex &regex, StringView text, Range range)
+{
     RegexSearch search(regex, text, range);
     return search.next();
 }
 
-std::vector<RegexMatch> allMatches(const Regex& regex, StringView text, Range range) {
+std::vector<RegexMatch> allMatches(const Regex &regex, StringView text, Range range)
+{
     std::vector<RegexMatch> matches;
     RegexSearch search(regex, text, range);
     while (auto match = search.next()) matches.push_back(std::move(*match));
     return matches;
 }
 
-size_t numberOfMatches(const Regex& regex, StringView text, Range range) {
+size_t numberOfMatches(const Regex &regex, StringView text, Range range)
+{
     size_t count = 0;
     RegexSearch search(regex, text, range);
     while (search.next()) ++count;
     return count;
 }
 
-bool matchesEntirely(const Regex& regex, StringView text, Range range) {
+bool matchesEntirely(const Regex &regex, StringView text, Range range)
+{
     const auto length = static_cast<int64_t>(text.size());
     if (!regex.valid() || length > kMaxSubjectLength || !rangeInside(range, length)) return false;
     const icu::UnicodeString subject(false, text.data(), static_cast<int32_t>(length));
@@ -122,4 +131,4 @@ bool matchesEntirely(const Regex& regex, StringView text, Range range) {
     return matched && U_SUCCESS(status);
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

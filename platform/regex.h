@@ -45,11 +45,11 @@ class Regex {
 public:
     Regex(StringView pattern, uint32_t options);
     ~Regex();
-    Regex(const Regex&) = delete;
-    Regex& operator=(const Regex&) = delete;
+    Regex(const Regex &) = delete;
+    Regex &operator=(const Regex &) = delete;
 
     bool valid() const { return pattern_ != nullptr; }
-    const icu::RegexPattern* pattern() const { return pattern_.get(); }
+    const icu::RegexPattern *pattern() const { return pattern_.get(); }
 
 private:
     std::unique_ptr<icu::RegexPattern> pattern_;
@@ -60,7 +60,8 @@ struct RegexMatch {
     std::vector<Range> groups;
 
     Range range() const { return groups.empty() ? notFoundRange() : groups[0]; }
-    Range group(size_t index) const {
+    Range group(size_t index) const
+    {
         return index < groups.size() ? groups[index] : notFoundRange();
     }
 };
@@ -68,10 +69,10 @@ struct RegexMatch {
 class RegexSearch {
 public:
     // `text` must outlive the search. A range outside the text finds nothing.
-    RegexSearch(const Regex& regex, StringView text, Range range);
+    RegexSearch(const Regex &regex, StringView text, Range range);
     ~RegexSearch();
-    RegexSearch(const RegexSearch&) = delete;
-    RegexSearch& operator=(const RegexSearch&) = delete;
+    RegexSearch(const RegexSearch &) = delete;
+    RegexSearch &operator=(const RegexSearch &) = delete;
 
     // The next match, or nullopt at the end (or after a failure or the time limit).
     std::optional<RegexMatch> next();
@@ -84,17 +85,18 @@ private:
     bool finished_ = false;
 };
 
-std::optional<RegexMatch> firstMatch(const Regex& regex, StringView text, Range range);
-std::vector<RegexMatch> allMatches(const Regex& regex, StringView text, Range range);
-size_t numberOfMatches(const Regex& regex, StringView text, Range range);
+std::optional<RegexMatch> firstMatch(const Regex &regex, StringView text, Range range);
+std::vector<RegexMatch> allMatches(const Regex &regex, StringView text, Range range);
+size_t numberOfMatches(const Regex &regex, StringView text, Range range);
 // True when the expression matches all of `range` (not merely a part of it).
-bool matchesEntirely(const Regex& regex, StringView text, Range range);
+bool matchesEntirely(const Regex &regex, StringView text, Range range);
 
 // The whole text as a range.
-inline Range wholeRange(StringView text) {
+inline Range wholeRange(StringView text)
+{
     return makeRange(0, static_cast<int64_t>(text.size()));
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

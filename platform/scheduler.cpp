@@ -4,7 +4,8 @@ namespace tolv::platform {
 
 Scheduler::Scheduler() : thread_([this] { run(); }) {}
 
-Scheduler::~Scheduler() {
+Scheduler::~Scheduler()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -13,7 +14,8 @@ Scheduler::~Scheduler() {
     thread_.join();
 }
 
-void Scheduler::runAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+void Scheduler::runAfter(std::chrono::milliseconds delay, std::function<void()> task)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.emplace(Clock::now() + delay, std::move(task));
@@ -21,12 +23,14 @@ void Scheduler::runAfter(std::chrono::milliseconds delay, std::function<void()> 
     wake_.notify_all();
 }
 
-Scheduler& Scheduler::shared() {
+Scheduler &Scheduler::shared()
+{
     static Scheduler scheduler;
     return scheduler;
 }
 
-void Scheduler::run() {
+void Scheduler::run()
+{
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
         if (queue_.empty()) {
@@ -36,14 +40,14 @@ void Scheduler::run() {
         const auto due = queue_.begin()->first;
         if (Clock::now() < due) {
             wake_.wait_until(lock, due);
-            continue;  // a new earlier task, a stop, or the time has come
+            continue; // a new earlier task, a stop, or the time has come
         }
         std::function<void()> task = std::move(queue_.begin()->second);
         queue_.erase(queue_.begin());
         lock.unlock();
-        task();  // outside the lock, so a task may schedule another
+        task(); // outside the lock, so a task may schedule another
         lock.lock();
     }
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

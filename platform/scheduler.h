@@ -21,12 +21,12 @@ public:
 
     Scheduler();
     ~Scheduler();
-    Scheduler(const Scheduler&) = delete;
-    Scheduler& operator=(const Scheduler&) = delete;
+    Scheduler(const Scheduler &) = delete;
+    Scheduler &operator=(const Scheduler &) = delete;
 
     void runAfter(std::chrono::milliseconds delay, std::function<void()> task);
 
-    static Scheduler& shared();
+    static Scheduler &shared();
 
 private:
     void run();
@@ -38,6 +38,6 @@ private:
     std::thread thread_;
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

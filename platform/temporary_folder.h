@@ -16,22 +16,22 @@ namespace tolv::platform {
 
 std::string temporaryDirectory();
 std::optional<std::string> makeTemporaryFolder(std::string_view prefix = "tolv");
-bool removeFolder(const std::string& path);
+bool removeFolder(const std::string &path);
 
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::string_view prefix = "tolv");
     ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
 
     bool valid() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
+    const std::string &path() const { return path_; }
 
 private:
     std::string path_;
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

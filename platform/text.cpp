@@ -100,8 +100,9 @@ std::string toUTF8(StringView text)
     return detail::toUTF8InPieces(text, detail::kMaxUTF16PieceUnits);
 }
 
-bool isValidUTF8(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+bool isValidUTF8(std::string_view bytes)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
     // U8_NEXT counts in int32_t: a longer text is checked in pieces cut before a lead byte.
     for (size_t at = 0; at < bytes.size();) {
         size_t end = std::min(bytes.size(), at + detail::kMaxUTF8PieceBytes);
@@ -119,7 +120,8 @@ bool isValidUTF8(std::string_view bytes) {
     return true;
 }
 
-icu::UnicodeString toUnicodeString(StringView text) {
+icu::UnicodeString toUnicodeString(StringView text)
+{
     if (text.size() > static_cast<size_t>(INT32_MAX)) {
         throw std::length_error(
             "a text of more than 2^31 UTF-16 units is past what ICU's strings hold");
@@ -127,8 +129,9 @@ icu::UnicodeString toUnicodeString(StringView text) {
     return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
 }
 
-String fromUnicodeString(const icu::UnicodeString& text) {
+String fromUnicodeString(const icu::UnicodeString &text)
+{
     return String(text.getBuffer(), static_cast<size_t>(text.length()));
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

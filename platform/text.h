@@ -36,18 +36,34 @@ struct Range {
     int64_t location = NotFound;
     int64_t length = 0;
 
-    friend constexpr bool operator==(const Range&, const Range&) = default;
+    friend constexpr bool operator==(const Range &, const Range &) = default;
 };
 
-constexpr Range makeRange(int64_t location, int64_t length) { return Range{location, length}; }
-constexpr Range notFoundRange() { return Range{NotFound, 0}; }
-constexpr bool rangeIsNotFound(Range range) { return range.location == NotFound; }
+constexpr Range makeRange(int64_t location, int64_t length)
+{
+    return Range{location, length};
+}
+constexpr Range notFoundRange()
+{
+    return Range{NotFound, 0};
+}
+constexpr bool rangeIsNotFound(Range range)
+{
+    return range.location == NotFound;
+}
 // One past the last unit of the range.
-constexpr int64_t rangeMax(Range range) { return range.location + range.length; }
-constexpr bool locationInRange(int64_t location, Range range) {
+constexpr int64_t rangeMax(Range range)
+{
+    return range.location + range.length;
+}
+constexpr bool locationInRange(int64_t location, Range range)
+{
     return location >= range.location && location - range.location < range.length;
 }
-constexpr bool rangesEqual(Range a, Range b) { return a == b; }
+constexpr bool rangesEqual(Range a, Range b)
+{
+    return a == b;
+}
 
 String fromUTF8(std::string_view utf8);
 std::string toUTF8(StringView text);
@@ -67,8 +83,8 @@ bool isValidUTF8(std::string_view bytes);
 // A copy of the text as an ICU string (ICU strings are UTF-16 as well, so offsets carry over);
 // std::length_error for a text longer than an ICU string holds.
 icu::UnicodeString toUnicodeString(StringView text);
-String fromUnicodeString(const icu::UnicodeString& text);
+String fromUnicodeString(const icu::UnicodeString &text);
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

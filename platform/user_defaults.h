@@ -42,7 +42,7 @@ public:
     explicit UserDefaults(std::string path);
 
     // The process-wide store, reading standardPath() on first use.
-    static UserDefaults& standardUserDefaults();
+    static UserDefaults &standardUserDefaults();
     // $XDG_CONFIG_HOME/tolv/defaults or ~/.config/tolv/defaults (empty if neither is known).
     static std::string standardPath();
 
@@ -72,6 +72,6 @@ private:
     std::map<std::string, std::string, std::less<>> memoryValues_;
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

@@ -4,16 +4,21 @@
 namespace tolv::platform {
 
 namespace {
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-constexpr bool isDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-}  // namespace
+constexpr bool isDashPosition(size_t i)
+{
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
+} // namespace
 
-std::optional<UUID> UUID::fromString(std::string_view text) {
+std::optional<UUID> UUID::fromString(std::string_view text)
+{
     if (text.size() != 36) return std::nullopt;
     Bytes bytes{};
     size_t byte = 0;
@@ -32,7 +37,8 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
     return fromBytes(bytes);
 }
 
-std::string UUID::toString() const {
+std::string UUID::toString() const
+{
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(36);
@@ -44,4 +50,4 @@ std::string UUID::toString() const {
     return text;
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

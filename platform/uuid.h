@@ -24,7 +24,8 @@ public:
     using Bytes = std::array<uint8_t, 16>;
 
     constexpr UUID() = default;
-    static constexpr UUID fromBytes(const Bytes& bytes) {
+    static constexpr UUID fromBytes(const Bytes &bytes)
+    {
         UUID uuid;
         uuid.bytes_ = bytes;
         return uuid;
@@ -32,16 +33,16 @@ public:
     static std::optional<UUID> fromString(std::string_view text);
     static std::optional<UUID> randomVersion4();
 
-    constexpr const Bytes& bytes() const { return bytes_; }
+    constexpr const Bytes &bytes() const { return bytes_; }
     std::string toString() const;
 
-    friend constexpr bool operator==(const UUID&, const UUID&) = default;
-    friend constexpr auto operator<=>(const UUID&, const UUID&) = default;
+    friend constexpr bool operator==(const UUID &, const UUID &) = default;
+    friend constexpr auto operator<=>(const UUID &, const UUID &) = default;
 
 private:
     Bytes bytes_{};
 };
 
-}  // namespace tolv::platform
+} // namespace tolv::platform
 
 #endif

@@ -8,7 +8,8 @@
 
 namespace tolv::platform {
 
-std::optional<UUID> UUID::randomVersion4() {
+std::optional<UUID> UUID::randomVersion4()
+{
     Bytes bytes{};
     size_t filled = 0;
     while (filled < bytes.size()) {
@@ -19,9 +20,9 @@ std::optional<UUID> UUID::randomVersion4() {
         }
         filled += static_cast<size_t>(got);
     }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // variant 10xx
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 10xx
     return fromBytes(bytes);
 }
 
-}  // namespace tolv::platform
+} // namespace tolv::platform

@@ -21,13 +21,15 @@ namespace cf = tolv::pluginmodel::cf;
 // from the host program's.
 const char pluginAnchor = 0;
 
-std::optional<std::string> pluginResourcePath(std::string_view name, std::string_view type) {
+std::optional<std::string> pluginResourcePath(std::string_view name, std::string_view type)
+{
     auto bundle = tolv::pluginmodel::Bundle::containing(&pluginAnchor);
     if (!bundle) return std::nullopt;
     return bundle->pathForResource(name, type);
 }
 
-std::string buildPreviewPage(CFURLRef url) {
+std::string buildPreviewPage(CFURLRef url)
+{
     const std::string path = cf::urlPath(url);
     if (tolv_plugin_debug) {
         CFStringRef name = CFURLCopyLastPathComponent(url);
@@ -57,8 +59,7 @@ std::string buildPreviewPage(CFURLRef url) {
     }
     if (tolv_plugin_debug) {
         auto source = document->string();
-        tolv::platform::logFormat("'%s'",
-                                  source ? tolv::platform::toUTF8(*source).c_str() : "");
+        tolv::platform::logFormat("'%s'", source ? tolv::platform::toUTF8(*source).c_str() : "");
     }
 
     std::string css;
@@ -73,8 +74,9 @@ std::string buildPreviewPage(CFURLRef url) {
     return page;
 }
 
-void handPageToHost(QLPreviewRequestRef preview, const std::string& page) {
-    CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(page.data()),
+void handPageToHost(QLPreviewRequestRef preview, const std::string &page)
+{
+    CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(page.data()),
                                   static_cast<CFIndex>(page.size()));
     CFDictionaryRef properties =
         CFDictionaryCreate(kCFAllocatorDefault, nullptr, nullptr, 0, nullptr, nullptr);
@@ -83,18 +85,20 @@ void handPageToHost(QLPreviewRequestRef preview, const std::string& page) {
     if (data != nullptr) CFRelease(data);
 }
 
-}  // namespace
+} // namespace
 
-OSStatus GeneratePreviewForURL(void* /*thisInterface*/, QLPreviewRequestRef preview, CFURLRef url,
-                               CFStringRef /*contentTypeUTI*/, CFDictionaryRef /*options*/) {
+OSStatus GeneratePreviewForURL(void * /*thisInterface*/, QLPreviewRequestRef preview, CFURLRef url,
+                               CFStringRef /*contentTypeUTI*/, CFDictionaryRef /*options*/)
+{
     if (preview == nullptr) return kQLReturnNoError;
     // Nothing may escape into the host: a failure still answers with a page (an empty one).
     try {
         handPageToHost(preview, buildPreviewPage(url));
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         tolv::platform::logFormat("quicklook preview failed: %s", error.what());
         try {
-            handPageToHost(preview, tolv::platform::toUTF8(tolv::TolvString::init()->completeHTML()));
+            handPageToHost(preview,
+                           tolv::platform::toUTF8(tolv::TolvString::init()->completeHTML()));
         } catch (...) {
         }
     } catch (...) {
@@ -103,13 +107,14 @@ OSStatus GeneratePreviewForURL(void* /*thisInterface*/, QLPreviewRequestRef prev
     return kQLReturnNoError;
 }
 
-void CancelPreviewGeneration(void* /*thisInterface*/, QLPreviewRequestRef /*preview*/) {}
+void CancelPreviewGeneration(void * /*thisInterface*/, QLPreviewRequestRef /*preview*/) {}
 
 // The plug-in makes no thumbnails.
-OSStatus GenerateThumbnailForURL(void* /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/,
+OSStatus GenerateThumbnailForURL(void * /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/,
                                  CFURLRef /*url*/, CFStringRef /*contentTypeUTI*/,
-                                 CFDictionaryRef /*options*/, CGSize /*maxSize*/) {
+                                 CFDictionaryRef /*options*/, CGSize /*maxSize*/)
+{
     return kQLReturnNoError;
 }
 
-void CancelThumbnailGeneration(void* /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/) {}
+void CancelThumbnailGeneration(void * /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/) {}

@@ -17,7 +17,8 @@ bool tolv_plugin_debug = TOLV_PLUGIN_DEBUG;
 namespace {
 
 // The factory UUID under which Info.plist registers QuickLookGeneratorPluginFactory.
-CFUUIDRef pluginFactoryID() {
+CFUUIDRef pluginFactoryID()
+{
     return CFUUIDGetConstantUUIDWithBytes(kCFAllocatorDefault, TOLV_FACTORY_UUID_BYTES);
 }
 
@@ -34,14 +35,15 @@ const QLGeneratorInterfaceStruct interfaceTemplate = {
     nullptr,
 };
 
-}  // namespace
+} // namespace
 
-QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID) {
-    auto* instance =
-        static_cast<QuickLookGeneratorPluginType*>(std::malloc(sizeof(QuickLookGeneratorPluginType)));
+QuickLookGeneratorPluginType *AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID)
+{
+    auto *instance = static_cast<QuickLookGeneratorPluginType *>(
+        std::malloc(sizeof(QuickLookGeneratorPluginType)));
     if (instance == nullptr) return nullptr;
-    auto* table =
-        static_cast<QLGeneratorInterfaceStruct*>(std::malloc(sizeof(QLGeneratorInterfaceStruct)));
+    auto *table =
+        static_cast<QLGeneratorInterfaceStruct *>(std::malloc(sizeof(QLGeneratorInterfaceStruct)));
     if (table == nullptr) {
         std::free(instance);
         return nullptr;
@@ -54,7 +56,8 @@ QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFact
     return instance;
 }
 
-void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance) {
+void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType *thisInstance)
+{
     CFUUIDRef factoryID = thisInstance->factoryID;
     std::free(thisInstance->interface);
     std::free(thisInstance);
@@ -64,22 +67,24 @@ void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInsta
     }
 }
 
-void* QuickLookGeneratorPluginFactory(CFAllocatorRef /*allocator*/, CFUUIDRef typeID) {
+void *QuickLookGeneratorPluginFactory(CFAllocatorRef /*allocator*/, CFUUIDRef typeID)
+{
     if (typeID == nullptr || !CFEqual(typeID, kQLGeneratorTypeID)) return nullptr;
     // A factory UUID object of our own, released once the instance has retained it.
-    CFUUIDRef factoryID = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault,
-                                                    CFUUIDGetUUIDBytes(pluginFactoryID()));
-    QuickLookGeneratorPluginType* instance = AllocQuickLookGeneratorPluginType(factoryID);
+    CFUUIDRef factoryID =
+        CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, CFUUIDGetUUIDBytes(pluginFactoryID()));
+    QuickLookGeneratorPluginType *instance = AllocQuickLookGeneratorPluginType(factoryID);
     CFRelease(factoryID);
     return instance;
 }
 
-HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID* ppv) {
+HRESULT QuickLookGeneratorQueryInterface(void *thisInstance, REFIID iid, LPVOID *ppv)
+{
     CFUUIDRef interfaceID = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, iid);
     const bool supported = CFEqual(interfaceID, kQLGeneratorCallbacksInterfaceID);
     CFRelease(interfaceID);
 
-    auto* instance = static_cast<QuickLookGeneratorPluginType*>(thisInstance);
+    auto *instance = static_cast<QuickLookGeneratorPluginType *>(thisInstance);
     if (!supported || instance == nullptr) {
         if (ppv != nullptr) *ppv = nullptr;
         return E_NOINTERFACE;
@@ -93,15 +98,17 @@ HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid, LPVOID*
     return S_OK;
 }
 
-ULONG QuickLookGeneratorPluginAddRef(void* thisInstance) {
-    auto* instance = static_cast<QuickLookGeneratorPluginType*>(thisInstance);
+ULONG QuickLookGeneratorPluginAddRef(void *thisInstance)
+{
+    auto *instance = static_cast<QuickLookGeneratorPluginType *>(thisInstance);
     if (instance == nullptr) return 0;
     instance->refCount += 1;
     return instance->refCount;
 }
 
-ULONG QuickLookGeneratorPluginRelease(void* thisInstance) {
-    auto* instance = static_cast<QuickLookGeneratorPluginType*>(thisInstance);
+ULONG QuickLookGeneratorPluginRelease(void *thisInstance)
+{
+    auto *instance = static_cast<QuickLookGeneratorPluginType *>(thisInstance);
     if (instance == nullptr || instance->refCount == 0) return 0;
     instance->refCount -= 1;
     if (instance->refCount == 0) {

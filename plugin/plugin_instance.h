@@ -14,9 +14,9 @@
 #define TOLV_PLUGIN_EXPORT __attribute__((visibility("default")))
 
 struct QuickLookGeneratorPluginType {
-    QLGeneratorInterfaceStruct* interface;  // owned copy of the template table
-    CFUUIDRef factoryID;                    // retained while the instance lives
-    uint32_t refCount;                       // plain count: the host does not share instances
+    QLGeneratorInterfaceStruct *interface; // owned copy of the template table
+    CFUUIDRef factoryID;                   // retained while the instance lives
+    uint32_t refCount;                     // plain count: the host does not share instances
 };
 
 extern "C" {
@@ -25,26 +25,27 @@ extern "C" {
 // since the module's exported names meet every other name of the host's process.
 TOLV_PLUGIN_EXPORT extern bool tolv_plugin_debug;
 
-TOLV_PLUGIN_EXPORT void* QuickLookGeneratorPluginFactory(CFAllocatorRef allocator, CFUUIDRef typeID);
-TOLV_PLUGIN_EXPORT HRESULT QuickLookGeneratorQueryInterface(void* thisInstance, REFIID iid,
-                                                             LPVOID* ppv);
-TOLV_PLUGIN_EXPORT ULONG QuickLookGeneratorPluginAddRef(void* thisInstance);
-TOLV_PLUGIN_EXPORT ULONG QuickLookGeneratorPluginRelease(void* thisInstance);
+TOLV_PLUGIN_EXPORT void *QuickLookGeneratorPluginFactory(CFAllocatorRef allocator,
+                                                         CFUUIDRef typeID);
+TOLV_PLUGIN_EXPORT HRESULT QuickLookGeneratorQueryInterface(void *thisInstance, REFIID iid,
+                                                            LPVOID *ppv);
+TOLV_PLUGIN_EXPORT ULONG QuickLookGeneratorPluginAddRef(void *thisInstance);
+TOLV_PLUGIN_EXPORT ULONG QuickLookGeneratorPluginRelease(void *thisInstance);
 
-TOLV_PLUGIN_EXPORT OSStatus GenerateThumbnailForURL(void* thisInterface,
-                                                     QLThumbnailRequestRef thumbnail, CFURLRef url,
-                                                     CFStringRef contentTypeUTI,
-                                                     CFDictionaryRef options, CGSize maxSize);
-TOLV_PLUGIN_EXPORT void CancelThumbnailGeneration(void* thisInterface,
+TOLV_PLUGIN_EXPORT OSStatus GenerateThumbnailForURL(void *thisInterface,
+                                                    QLThumbnailRequestRef thumbnail, CFURLRef url,
+                                                    CFStringRef contentTypeUTI,
+                                                    CFDictionaryRef options, CGSize maxSize);
+TOLV_PLUGIN_EXPORT void CancelThumbnailGeneration(void *thisInterface,
                                                   QLThumbnailRequestRef thumbnail);
-TOLV_PLUGIN_EXPORT OSStatus GeneratePreviewForURL(void* thisInterface, QLPreviewRequestRef preview,
-                                                   CFURLRef url, CFStringRef contentTypeUTI,
-                                                   CFDictionaryRef options);
-TOLV_PLUGIN_EXPORT void CancelPreviewGeneration(void* thisInterface, QLPreviewRequestRef preview);
+TOLV_PLUGIN_EXPORT OSStatus GeneratePreviewForURL(void *thisInterface, QLPreviewRequestRef preview,
+                                                  CFURLRef url, CFStringRef contentTypeUTI,
+                                                  CFDictionaryRef options);
+TOLV_PLUGIN_EXPORT void CancelPreviewGeneration(void *thisInterface, QLPreviewRequestRef preview);
 
-}  // extern "C"
+} // extern "C"
 
-QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID);
-void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* thisInstance);
+QuickLookGeneratorPluginType *AllocQuickLookGeneratorPluginType(CFUUIDRef inFactoryID);
+void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType *thisInstance);
 
 #endif

@@ -21,11 +21,11 @@ bool looksLikeOPML(std::string_view text);
 // Whether libxml2 reads the text as a well-formed XML document (with the handler's options for
 // outside input). An OPML file that reads so but gave no text is an empty outline, not a
 // failure.
-bool readableAsXML(const std::string& text);
+bool readableAsXML(const std::string &text);
 
 // The Tolv text of the page shown in place of an outline that could not be converted.
 std::string unconvertedOutlineText();
 
-}  // namespace tolv::plugin
+} // namespace tolv::plugin
 
 #endif

@@ -23,22 +23,21 @@ namespace tolv::pluginmodel {
 
 class Bundle {
 public:
-    static std::optional<Bundle> containing(const void* address);
-    static Bundle withPath(const std::string& folder);
+    static std::optional<Bundle> containing(const void *address);
+    static Bundle withPath(const std::string &folder);
 
-    const std::string& contentsPath() const { return contents_; }
-    std::string bundlePath() const;       // the folder holding Contents/
-    std::string resourcePath() const;     // Contents/Resources
-    std::string executablePath() const;   // Contents/MacOS
-    std::string infoPlistPath() const;    // Contents/Info.plist
-    std::optional<std::string> pathForResource(std::string_view name,
-                                               std::string_view type) const;
+    const std::string &contentsPath() const { return contents_; }
+    std::string bundlePath() const;     // the folder holding Contents/
+    std::string resourcePath() const;   // Contents/Resources
+    std::string executablePath() const; // Contents/MacOS
+    std::string infoPlistPath() const;  // Contents/Info.plist
+    std::optional<std::string> pathForResource(std::string_view name, std::string_view type) const;
 
 private:
     explicit Bundle(std::string contents) : contents_(std::move(contents)) {}
     std::string contents_;
 };
 
-}  // namespace tolv::pluginmodel
+} // namespace tolv::pluginmodel
 
 #endif

@@ -45,7 +45,7 @@ namespace tolv::pluginmodel::cf {
 class Object {
 public:
     virtual ~Object() = default;
-    virtual bool equals(const Object& other) const = 0;
+    virtual bool equals(const Object &other) const = 0;
 
     void retain() const;
     // Returns true when this call freed the object.
@@ -67,22 +67,22 @@ class URLObject;
 class DataObject;
 class DictionaryObject;
 
-}  // namespace tolv::pluginmodel::cf
+} // namespace tolv::pluginmodel::cf
 
 extern "C" {
 
-typedef const void* CFTypeRef;
-typedef const void* CFAllocatorRef;
+typedef const void *CFTypeRef;
+typedef const void *CFAllocatorRef;
 typedef long CFIndex;
 typedef unsigned char Boolean;
 typedef uint8_t UInt8;
 typedef uint32_t CFStringEncoding;
 typedef int CFURLPathStyle;
-typedef const tolv::pluginmodel::cf::UUIDObject* CFUUIDRef;
-typedef const tolv::pluginmodel::cf::StringObject* CFStringRef;
-typedef const tolv::pluginmodel::cf::URLObject* CFURLRef;
-typedef const tolv::pluginmodel::cf::DataObject* CFDataRef;
-typedef const tolv::pluginmodel::cf::DictionaryObject* CFDictionaryRef;
+typedef const tolv::pluginmodel::cf::UUIDObject *CFUUIDRef;
+typedef const tolv::pluginmodel::cf::StringObject *CFStringRef;
+typedef const tolv::pluginmodel::cf::URLObject *CFURLRef;
+typedef const tolv::pluginmodel::cf::DataObject *CFDataRef;
+typedef const tolv::pluginmodel::cf::DictionaryObject *CFDictionaryRef;
 
 typedef struct {
     UInt8 byte0, byte1, byte2, byte3, byte4, byte5, byte6, byte7;
@@ -155,22 +155,22 @@ void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID)
 void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID)
     TOLV_PLUGINMODEL_SYMBOL(CFPlugInRemoveInstanceForFactory);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tolv::pluginmodel {
 
 using platform::UUID;
 
 // Live instances registered for the factory (0 when none).
-long pluginInstanceCount(const UUID& factoryID);
+long pluginInstanceCount(const UUID &factoryID);
 
 namespace cf {
 
 class UUIDObject final : public Object {
 public:
-    explicit UUIDObject(const UUID& value) : value_(value) {}
-    bool equals(const Object& other) const override;
-    const UUID& value() const { return value_; }
+    explicit UUIDObject(const UUID &value) : value_(value) {}
+    bool equals(const Object &other) const override;
+    const UUID &value() const { return value_; }
 
 private:
     UUID value_;
@@ -179,8 +179,8 @@ private:
 class StringObject final : public Object {
 public:
     explicit StringObject(std::string utf8) : utf8_(std::move(utf8)) {}
-    bool equals(const Object& other) const override;
-    const std::string& utf8() const { return utf8_; }
+    bool equals(const Object &other) const override;
+    const std::string &utf8() const { return utf8_; }
 
 private:
     std::string utf8_;
@@ -189,8 +189,8 @@ private:
 class URLObject final : public Object {
 public:
     explicit URLObject(std::string path) : path_(std::move(path)) {}
-    bool equals(const Object& other) const override;
-    const std::string& path() const { return path_; }
+    bool equals(const Object &other) const override;
+    const std::string &path() const { return path_; }
 
 private:
     std::string path_;
@@ -199,8 +199,8 @@ private:
 class DataObject final : public Object {
 public:
     explicit DataObject(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool equals(const Object& other) const override;
-    const std::string& bytes() const { return bytes_; }
+    bool equals(const Object &other) const override;
+    const std::string &bytes() const { return bytes_; }
 
 private:
     std::string bytes_;
@@ -211,17 +211,17 @@ public:
     using Values = std::map<std::string, std::string>;
     explicit DictionaryObject(Values values);
     ~DictionaryObject() override;
-    bool equals(const Object& other) const override;
-    const Values& values() const { return values_; }
-    CFStringRef valueObject(const std::string& key) const;
+    bool equals(const Object &other) const override;
+    const Values &values() const { return values_; }
+    CFStringRef valueObject(const std::string &key) const;
 
 private:
     Values values_;
-    std::map<std::string, StringObject*> valueObjects_;
+    std::map<std::string, StringObject *> valueObjects_;
 };
 
 // New objects with a count of 1 (release with CFRelease).
-CFUUIDRef makeUUID(const UUID& value);
+CFUUIDRef makeUUID(const UUID &value);
 CFStringRef makeString(std::string_view utf8);
 CFURLRef makeFileURL(std::string_view path);
 CFDataRef makeData(std::string_view bytes);
@@ -234,10 +234,10 @@ std::string urlPath(CFURLRef url);
 std::string dataBytes(CFDataRef data);
 DictionaryObject::Values dictionaryValues(CFDictionaryRef dictionary);
 
-UUID uuidFromBytes(const CFUUIDBytes& bytes);
-CFUUIDBytes bytesFromUUID(const UUID& uuid);
+UUID uuidFromBytes(const CFUUIDBytes &bytes);
+CFUUIDBytes bytesFromUUID(const UUID &uuid);
 
-}  // namespace cf
-}  // namespace tolv::pluginmodel
+} // namespace cf
+} // namespace tolv::pluginmodel
 
 #endif

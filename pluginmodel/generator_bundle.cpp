@@ -6,8 +6,8 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -22,44 +22,50 @@ namespace {
 
 namespace cf = tolv::pluginmodel::cf;
 
-std::string upper(std::string text) {
+std::string upper(std::string text)
+{
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
-bool isElement(const xmlNode* node, const char* name) {
+bool isElement(const xmlNode *node, const char *name)
+{
     return node != nullptr && node->type == XML_ELEMENT_NODE &&
-           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
 }
 
-std::string textOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+std::string textOf(const xmlNode *node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char *>(content) : "";
     xmlFree(content);
     return text;
 }
 
-const xmlNode* nextElement(const xmlNode* node) {
+const xmlNode *nextElement(const xmlNode *node)
+{
     for (node = node ? node->next : nullptr; node != nullptr; node = node->next) {
         if (node->type == XML_ELEMENT_NODE) return node;
     }
     return nullptr;
 }
 
-const xmlNode* firstElement(const xmlNode* parent) {
-    for (const xmlNode* node = parent ? parent->children : nullptr; node; node = node->next) {
+const xmlNode *firstElement(const xmlNode *parent)
+{
+    for (const xmlNode *node = parent ? parent->children : nullptr; node; node = node->next) {
         if (node->type == XML_ELEMENT_NODE) return node;
     }
     return nullptr;
 }
 
 // The <key>/value pairs of a plist <dict>.
-std::vector<std::pair<std::string, const xmlNode*>> dictEntries(const xmlNode* dict) {
-    std::vector<std::pair<std::string, const xmlNode*>> entries;
-    for (const xmlNode* node = firstElement(dict); node != nullptr; node = nextElement(node)) {
+std::vector<std::pair<std::string, const xmlNode *>> dictEntries(const xmlNode *dict)
+{
+    std::vector<std::pair<std::string, const xmlNode *>> entries;
+    for (const xmlNode *node = firstElement(dict); node != nullptr; node = nextElement(node)) {
         if (!isElement(node, "key")) continue;
-        const xmlNode* value = nextElement(node);
+        const xmlNode *value = nextElement(node);
         if (value == nullptr) break;
         entries.emplace_back(textOf(node), value);
         node = value;
@@ -67,52 +73,56 @@ std::vector<std::pair<std::string, const xmlNode*>> dictEntries(const xmlNode* d
     return entries;
 }
 
-const xmlNode* dictValue(const xmlNode* dict, const std::string& key, bool ignoreCase = false) {
-    for (auto& [name, value] : dictEntries(dict)) {
+const xmlNode *dictValue(const xmlNode *dict, const std::string &key, bool ignoreCase = false)
+{
+    for (auto &[name, value] : dictEntries(dict)) {
         if (ignoreCase ? upper(name) == upper(key) : name == key) return value;
     }
     return nullptr;
 }
 
-HRESULT queryInterface(void* instance, CFUUIDRef interfaceID, void** result) {
-    auto* table = *static_cast<QLGeneratorInterfaceStruct**>(instance);
+HRESULT queryInterface(void *instance, CFUUIDRef interfaceID, void **result)
+{
+    auto *table = *static_cast<QLGeneratorInterfaceStruct **>(instance);
     return table->QueryInterface(instance, CFUUIDGetUUIDBytes(interfaceID), result);
 }
 
-void releaseInstance(void* instance) {
-    auto* table = *static_cast<QLGeneratorInterfaceStruct**>(instance);
+void releaseInstance(void *instance)
+{
+    auto *table = *static_cast<QLGeneratorInterfaceStruct **>(instance);
     table->Release(instance);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<BundleInfo> readBundleInfo(const std::string& infoPlistPath, std::string& error) {
+std::optional<BundleInfo> readBundleInfo(const std::string &infoPlistPath, std::string &error)
+{
     // libxml2 is shared with the XSLT handler, whose transformations reset its global state.
     std::lock_guard<std::mutex> lock(XSLTHandler::libraryMutex());
-    xmlDoc* document = xmlReadFile(infoPlistPath.c_str(), nullptr, XML_PARSE_NONET |
-                                   XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc *document = xmlReadFile(infoPlistPath.c_str(), nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (document == nullptr) {
         error = "cannot read the bundle's property list " + infoPlistPath;
         return std::nullopt;
     }
     std::optional<BundleInfo> info;
-    const xmlNode* root = xmlDocGetRootElement(document);
-    const xmlNode* top = isElement(root, "plist") ? firstElement(root) : nullptr;
+    const xmlNode *root = xmlDocGetRootElement(document);
+    const xmlNode *top = isElement(root, "plist") ? firstElement(root) : nullptr;
     if (!isElement(top, "dict")) {
         error = "the property list " + infoPlistPath + " holds no dictionary";
     } else {
-        const xmlNode* executable = dictValue(top, "CFBundleExecutable");
-        const xmlNode* types = dictValue(top, "CFPlugInTypes");
-        const xmlNode* factories = dictValue(top, "CFPlugInFactories");
-        const xmlNode* generatorFactories =
+        const xmlNode *executable = dictValue(top, "CFBundleExecutable");
+        const xmlNode *types = dictValue(top, "CFPlugInTypes");
+        const xmlNode *factories = dictValue(top, "CFPlugInFactories");
+        const xmlNode *generatorFactories =
             types ? dictValue(types, cf::uuidValue(kQLGeneratorTypeID).toString(), true) : nullptr;
         if (!isElement(executable, "string") || textOf(executable).empty()) {
             error = "the property list names no CFBundleExecutable";
         } else if (!isElement(generatorFactories, "array") || !isElement(factories, "dict")) {
             error = "the bundle registers no factory for the preview generator type";
         } else {
-            for (const xmlNode* id = firstElement(generatorFactories); id; id = nextElement(id)) {
-                const xmlNode* function = dictValue(factories, textOf(id), true);
+            for (const xmlNode *id = firstElement(generatorFactories); id; id = nextElement(id)) {
+                const xmlNode *function = dictValue(factories, textOf(id), true);
                 if (isElement(function, "string") && !textOf(function).empty()) {
                     info = BundleInfo{textOf(executable), textOf(function), upper(textOf(id))};
                     break;
@@ -129,8 +139,9 @@ std::optional<BundleInfo> readBundleInfo(const std::string& infoPlistPath, std::
     return info;
 }
 
-std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string& bundlePath,
-                                                       std::string& error) {
+std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string &bundlePath,
+                                                       std::string &error)
+{
     std::error_code fileError;
     if (!std::filesystem::is_directory(bundlePath, fileError)) {
         error = "no preview bundle at " + bundlePath;
@@ -150,13 +161,13 @@ std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string& bundle
     const std::string libraryPath = bundle.executablePath() + "/" + info->executable;
     loaded->library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (loaded->library_ == nullptr) {
-        const char* reason = dlerror();
+        const char *reason = dlerror();
         error = "cannot load the plug-in library " + libraryPath + ": " +
                 (reason ? reason : "unknown reason");
         return nullptr;
     }
     dlerror();
-    void* symbol = dlsym(loaded->library_, info->factoryFunction.c_str());
+    void *symbol = dlsym(loaded->library_, info->factoryFunction.c_str());
     if (symbol == nullptr) {
         error = "the plug-in library has no factory function " + info->factoryFunction;
         return nullptr;
@@ -165,12 +176,12 @@ std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string& bundle
     static_assert(sizeof(factory) == sizeof(symbol));
     std::memcpy(&factory, &symbol, sizeof(factory));
 
-    void* instance = factory(kCFAllocatorDefault, kQLGeneratorTypeID);
+    void *instance = factory(kCFAllocatorDefault, kQLGeneratorTypeID);
     if (instance == nullptr) {
         error = "the plug-in's factory refused the preview generator type";
         return nullptr;
     }
-    void* generator = nullptr;
+    void *generator = nullptr;
     const HRESULT result = queryInterface(instance, kQLGeneratorCallbacksInterfaceID, &generator);
     // The factory's own reference is dropped as soon as the interface holds one.
     releaseInstance(instance);
@@ -182,12 +193,14 @@ std::unique_ptr<GeneratorBundle> GeneratorBundle::load(const std::string& bundle
     return loaded;
 }
 
-GeneratorBundle::~GeneratorBundle() {
+GeneratorBundle::~GeneratorBundle()
+{
     if (generator_ != nullptr) releaseInstance(generator_);
     if (library_ != nullptr) dlclose(library_);
 }
 
-std::optional<PreviewResult> GeneratorBundle::preview(const std::string& filePath) const {
+std::optional<PreviewResult> GeneratorBundle::preview(const std::string &filePath) const
+{
     std::error_code fileError;
     std::filesystem::path absolute = std::filesystem::absolute(filePath, fileError);
     const std::string path = fileError ? filePath : absolute.lexically_normal().string();
@@ -196,7 +209,7 @@ std::optional<PreviewResult> GeneratorBundle::preview(const std::string& filePat
     CFURLRef url = cf::makeFileURL(path);
     CFStringRef contentType = cf::makeString(contentTypeForPath(path));
     CFDictionaryRef options = cf::makeDictionary({});
-    auto* table = *static_cast<QLGeneratorInterfaceStruct**>(generator_);
+    auto *table = *static_cast<QLGeneratorInterfaceStruct **>(generator_);
     table->GeneratePreviewForURL(generator_, &request, url, contentType, options);
     CFRelease(options);
     CFRelease(contentType);
@@ -205,7 +218,8 @@ std::optional<PreviewResult> GeneratorBundle::preview(const std::string& filePat
     return PreviewResult{request.data(), request.contentType()};
 }
 
-std::string contentTypeForPath(const std::string& path) {
+std::string contentTypeForPath(const std::string &path)
+{
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -214,4 +228,4 @@ std::string contentTypeForPath(const std::string& path) {
     return "net.daringfireball.markdown";
 }
 
-}  // namespace tolv::pluginmodel
+} // namespace tolv::pluginmodel

@@ -25,10 +25,10 @@ namespace tolv::pluginmodel {
 struct BundleInfo {
     std::string executable;
     std::string factoryFunction;
-    std::string factoryID;  // upper-case UUID text
+    std::string factoryID; // upper-case UUID text
 };
 
-std::optional<BundleInfo> readBundleInfo(const std::string& infoPlistPath, std::string& error);
+std::optional<BundleInfo> readBundleInfo(const std::string &infoPlistPath, std::string &error);
 
 struct PreviewResult {
     std::string data;
@@ -37,26 +37,26 @@ struct PreviewResult {
 
 class GeneratorBundle {
 public:
-    static std::unique_ptr<GeneratorBundle> load(const std::string& bundlePath, std::string& error);
+    static std::unique_ptr<GeneratorBundle> load(const std::string &bundlePath, std::string &error);
     ~GeneratorBundle();
-    GeneratorBundle(const GeneratorBundle&) = delete;
-    GeneratorBundle& operator=(const GeneratorBundle&) = delete;
+    GeneratorBundle(const GeneratorBundle &) = delete;
+    GeneratorBundle &operator=(const GeneratorBundle &) = delete;
 
-    std::optional<PreviewResult> preview(const std::string& filePath) const;
+    std::optional<PreviewResult> preview(const std::string &filePath) const;
 
-    const BundleInfo& info() const { return info_; }
+    const BundleInfo &info() const { return info_; }
 
 private:
     GeneratorBundle() = default;
 
     BundleInfo info_;
-    void* library_ = nullptr;
-    void* generator_ = nullptr;  // the instance, seen through its interface table
+    void *library_ = nullptr;
+    void *generator_ = nullptr; // the instance, seen through its interface table
 };
 
 // The content type the preview service would pass for a file name.
-std::string contentTypeForPath(const std::string& path);
+std::string contentTypeForPath(const std::string &path);
 
-}  // namespace tolv::pluginmodel
+} // namespace tolv::pluginmodel
 
 #endif

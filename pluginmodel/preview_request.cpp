@@ -6,7 +6,8 @@
 namespace tolv::pluginmodel {
 
 void PreviewRequest::setDataRepresentation(std::string data, std::string contentType,
-                                           Properties properties) {
+                                           Properties properties)
+{
     std::lock_guard lock(mutex_);
     hasData_ = true;
     data_ = std::move(data);
@@ -14,31 +15,36 @@ void PreviewRequest::setDataRepresentation(std::string data, std::string content
     properties_ = std::move(properties);
 }
 
-bool PreviewRequest::hasData() const {
+bool PreviewRequest::hasData() const
+{
     std::lock_guard lock(mutex_);
     return hasData_;
 }
 
-std::string PreviewRequest::data() const {
+std::string PreviewRequest::data() const
+{
     std::lock_guard lock(mutex_);
     return data_;
 }
 
-std::string PreviewRequest::contentType() const {
+std::string PreviewRequest::contentType() const
+{
     std::lock_guard lock(mutex_);
     return contentType_;
 }
 
-PreviewRequest::Properties PreviewRequest::properties() const {
+PreviewRequest::Properties PreviewRequest::properties() const
+{
     std::lock_guard lock(mutex_);
     return properties_;
 }
 
-}  // namespace tolv::pluginmodel
+} // namespace tolv::pluginmodel
 
 extern "C" void QLPreviewRequestSetDataRepresentation(QLPreviewRequestRef preview, CFDataRef data,
                                                       CFStringRef contentTypeUTI,
-                                                      CFDictionaryRef properties) {
+                                                      CFDictionaryRef properties)
+{
     using namespace tolv::pluginmodel;
     if (!preview) return;
     preview->setDataRepresentation(cf::dataBytes(data), cf::stringValue(contentTypeUTI),

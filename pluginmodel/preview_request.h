@@ -35,6 +35,6 @@ private:
     Properties properties_;
 };
 
-}  // namespace tolv::pluginmodel
+} // namespace tolv::pluginmodel
 
 #endif

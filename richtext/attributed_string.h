@@ -41,25 +41,26 @@ public:
     AttributedString() = default;
     explicit AttributedString(platform::String text, Attributes attributes = {});
 
-    const platform::String& string() const { return text_; }
+    const platform::String &string() const { return text_; }
     int64_t length() const { return static_cast<int64_t>(text_.size()); }
 
-    void addAttribute(AttributeKey key, const AttributeValue& value, platform::Range range);
-    void addAttributes(const Attributes& attributes, platform::Range range);
+    void addAttribute(AttributeKey key, const AttributeValue &value, platform::Range range);
+    void addAttributes(const Attributes &attributes, platform::Range range);
     void removeAttribute(AttributeKey key, platform::Range range);
     void applyFontTraits(uint32_t traitMask, platform::Range range);
 
-    Attributes attributesAtIndex(int64_t index, platform::Range* effective = nullptr) const;
-    const AttributeValue* attributeAtIndex(AttributeKey key, int64_t index,
-                                           platform::Range* effective = nullptr) const;
+    Attributes attributesAtIndex(int64_t index, platform::Range *effective = nullptr) const;
+    const AttributeValue *attributeAtIndex(AttributeKey key, int64_t index,
+                                           platform::Range *effective = nullptr) const;
     std::vector<std::pair<platform::Range, AttributeValue>> runsOfAttribute(AttributeKey key) const;
     // Every run with its range, in text order.
     std::vector<std::pair<platform::Range, Attributes>> runs() const;
 
     void replaceCharactersInRange(platform::Range range, platform::StringView text);
-    void appendString(platform::StringView text, const Attributes& attributes);
+    void appendString(platform::StringView text, const Attributes &attributes);
 
-    friend bool operator==(const AttributedString& a, const AttributedString& b) {
+    friend bool operator==(const AttributedString &a, const AttributedString &b)
+    {
         return a.text_ == b.text_ && a.runs() == b.runs();
     }
 
@@ -73,7 +74,7 @@ private:
     static constexpr NodeId kNoNode = -1;
     struct Node {
         Run run;
-        int64_t total = 0;  // units of the subtree
+        int64_t total = 0; // units of the subtree
         uint32_t priority = 0;
         NodeId left = kNoNode;
         NodeId right = kNoNode;
@@ -81,7 +82,10 @@ private:
 
     NodeId newNode(Run run);
     void freeNode(NodeId id);
-    int64_t totalOf(NodeId id) const { return id == kNoNode ? 0 : nodes_[static_cast<size_t>(id)].total; }
+    int64_t totalOf(NodeId id) const
+    {
+        return id == kNoNode ? 0 : nodes_[static_cast<size_t>(id)].total;
+    }
     void update(NodeId id);
     NodeId join(NodeId left, NodeId right);
     // Splits `tree` into its first `location` units and the rest, cutting the run that
@@ -90,20 +94,17 @@ private:
     // The runs of `tree` in text order.
     std::vector<NodeId> inOrder(NodeId tree) const;
     // A treap of the given runs in that order (a Cartesian tree of their priorities).
-    NodeId build(const std::vector<NodeId>& ids);
+    NodeId build(const std::vector<NodeId> &ids);
     // Replaces the units [start, start + length) by the runs `middle` (already in order) and
     // joins equal neighbours across the two seams; `change` rewrites the runs that were there.
-    template <typename Change>
-    void rewrite(int64_t start, int64_t length, Change change);
+    template <typename Change> void rewrite(int64_t start, int64_t length, Change change);
     // Applies `change` to the attributes of every run inside the (clipped) range.
-    template <typename Change>
-    void changeRange(platform::Range range, Change change);
+    template <typename Change> void changeRange(platform::Range range, Change change);
     // The node holding unit `index` and the start of its run.
     std::pair<NodeId, int64_t> runHolding(int64_t index) const;
     // Visits the runs from the one holding `index` forwards (or backwards) with each run's start,
     // until `visit` answers false.
-    template <typename Visit>
-    void walkFrom(int64_t index, bool forward, Visit visit) const;
+    template <typename Visit> void walkFrom(int64_t index, bool forward, Visit visit) const;
 
     platform::String text_;
     std::vector<Node> nodes_;
@@ -112,6 +113,6 @@ private:
     uint64_t seed_ = 0x9E3779B97F4A7C15ull;
 };
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

@@ -18,7 +18,8 @@ using platform::StringView;
 namespace {
 
 // The tabs of a line's content, as offsets.
-std::vector<size_t> tabsOf(StringView text, const text::Line& line) {
+std::vector<size_t> tabsOf(StringView text, const text::Line &line)
+{
     std::vector<size_t> tabs;
     for (size_t at = line.start; at < line.contentEnd; ++at) {
         if (text[at] == u'\t') tabs.push_back(at);
@@ -27,8 +28,8 @@ std::vector<size_t> tabsOf(StringView text, const text::Line& line) {
 }
 
 // The lines that start inside the range (the range starting at a line start).
-template <typename Visit>
-void forEachLine(StringView text, Range range, Visit visit) {
+template <typename Visit> void forEachLine(StringView text, Range range, Visit visit)
+{
     const size_t end = static_cast<size_t>(platform::rangeMax(range));
     size_t at = static_cast<size_t>(range.location);
     while (at < end) {
@@ -44,10 +45,11 @@ void forEachLine(StringView text, Range range, Visit visit) {
 }
 
 // Maximal runs of consecutive lines in the range with at least `depth` tabs.
-std::vector<Range> blocksOfDepth(StringView text, int32_t depth, Range range) {
+std::vector<Range> blocksOfDepth(StringView text, int32_t depth, Range range)
+{
     std::vector<Range> blocks;
     bool open = false;
-    forEachLine(text, range, [&](const text::Line& line) {
+    forEachLine(text, range, [&](const text::Line &line) {
         const bool enough = tabsOf(text, line).size() >= static_cast<size_t>(depth);
         if (enough && open) {
             blocks.back().length = static_cast<int64_t>(line.end) - blocks.back().location;
@@ -61,7 +63,8 @@ std::vector<Range> blocksOfDepth(StringView text, int32_t depth, Range range) {
 }
 
 // Sets the stop of column `depth` on every paragraph-style run of the block.
-void setColumnStop(AttributedString& text, int32_t depth, Range block, double width) {
+void setColumnStop(AttributedString &text, int32_t depth, Range block, double width)
+{
     std::vector<std::pair<Range, ParagraphStyle>> changes;
     int64_t at = block.location;
     const int64_t end = platform::rangeMax(block);
@@ -71,7 +74,7 @@ void setColumnStop(AttributedString& text, int32_t depth, Range block, double wi
         Range run;
         const Attributes first = text.attributesAtIndex(at, &run);
         const auto found = first.find(AttributeKey::ParagraphStyle);
-        const AttributeValue* value = found == first.end() ? nullptr : &found->second;
+        const AttributeValue *value = found == first.end() ? nullptr : &found->second;
         int64_t runEnd = std::min(end, platform::rangeMax(run));
         while (runEnd < end) {
             const Attributes next = text.attributesAtIndex(runEnd, &run);
@@ -80,7 +83,8 @@ void setColumnStop(AttributedString& text, int32_t depth, Range block, double wi
             if (!same) break;
             runEnd = std::min(end, platform::rangeMax(run));
         }
-        ParagraphStyle style = value ? std::get<ParagraphStyle>(*value) : ParagraphStyle::defaultParagraphStyle();
+        ParagraphStyle style =
+            value ? std::get<ParagraphStyle>(*value) : ParagraphStyle::defaultParagraphStyle();
         if (depth == 1) style.tabStops.clear();
         const double last = style.tabStops.empty() ? 0 : style.tabStops.back();
         style.tabStops.push_back(last + width + kTabGap);
@@ -89,38 +93,44 @@ void setColumnStop(AttributedString& text, int32_t depth, Range block, double wi
         changes.push_back({platform::makeRange(at, length), std::move(style)});
         at = runEnd;
     }
-    for (auto& [range, style] : changes) text.addAttribute(AttributeKey::ParagraphStyle, style, range);
+    for (auto &[range, style] : changes)
+        text.addAttribute(AttributeKey::ParagraphStyle, style, range);
 }
 
-}  // namespace
+} // namespace
 
-TabStopOptions TabStopOptions::fromUserDefaults() {
+TabStopOptions TabStopOptions::fromUserDefaults()
+{
     TabStopOptions options;
-    options.useElasticTabstops = platform::UserDefaults::standardUserDefaults().boolForKey("useElasticTabstops");
+    options.useElasticTabstops =
+        platform::UserDefaults::standardUserDefaults().boolForKey("useElasticTabstops");
     return options;
 }
 
-double widthOfCellInRange(const AttributedString& text, int32_t column, Range range,
-                          const TextMeasurer& measurer) {
+double widthOfCellInRange(const AttributedString &text, int32_t column, Range range,
+                          const TextMeasurer &measurer)
+{
     if (column < 1) return 0;
     const Range inside = text::clipRange(range, text.length());
     double widest = 0;
     const StringView string = text.string();
-    forEachLine(string, inside, [&](const text::Line& line) {
+    forEachLine(string, inside, [&](const text::Line &line) {
         const std::vector<size_t> tabs = tabsOf(string, line);
         const size_t index = static_cast<size_t>(column);
         if (tabs.size() < index) return;
         const size_t start = index == 1 ? line.start : tabs[index - 2] + 1;
         const size_t end = tabs[index - 1];
-        widest = std::max(widest, measurer.widthOfRange(text, platform::makeRange(
-                                                                  static_cast<int64_t>(start),
-                                                                  static_cast<int64_t>(end - start))));
+        widest = std::max(
+            widest,
+            measurer.widthOfRange(text, platform::makeRange(static_cast<int64_t>(start),
+                                                            static_cast<int64_t>(end - start))));
     });
     return widest;
 }
 
-void configureTabStopsDepthInRange(AttributedString& text, int32_t depth, Range range,
-                                   const TextMeasurer& measurer) {
+void configureTabStopsDepthInRange(AttributedString &text, int32_t depth, Range range,
+                                   const TextMeasurer &measurer)
+{
     if (depth < 1) return;
     const Range inside = text::clipRange(range, text.length());
     // Each block of one column is worked on, then its blocks of the next column: a queue of
@@ -130,23 +140,26 @@ void configureTabStopsDepthInRange(AttributedString& text, int32_t depth, Range 
         const auto [column, within] = pending.front();
         pending.pop_front();
         if (column > kMaxTabColumns) continue;
-        for (const Range& block : blocksOfDepth(text.string(), column, within)) {
+        for (const Range &block : blocksOfDepth(text.string(), column, within)) {
             setColumnStop(text, column, block, widthOfCellInRange(text, column, block, measurer));
             pending.push_back({column + 1, block});
         }
     }
 }
 
-void alignTabStopsInRange(AttributedString& text, Range range, const TabStopOptions& options) {
+void alignTabStopsInRange(AttributedString &text, Range range, const TabStopOptions &options)
+{
     if (!options.useElasticTabstops || text.length() == 0) return;
-    const Range lines = text::lineRangeForRange(text.string(), text::clipRange(range, text.length()));
+    const Range lines =
+        text::lineRangeForRange(text.string(), text::clipRange(range, text.length()));
     if (platform::rangeIsNotFound(lines)) return;
     configureTabStopsDepthInRange(text, 1, lines,
                                   options.measurer ? *options.measurer : standardTextMeasurer());
 }
 
-void alignTabStops(AttributedString& text, const TabStopOptions& options) {
+void alignTabStops(AttributedString &text, const TabStopOptions &options)
+{
     alignTabStopsInRange(text, platform::wholeRange(text.string()), options);
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -45,19 +45,20 @@ inline constexpr int32_t kMaxTabColumns = 256;
 
 struct TabStopOptions {
     bool useElasticTabstops = false;
-    const TextMeasurer* measurer = nullptr;  // null: standardTextMeasurer()
+    const TextMeasurer *measurer = nullptr; // null: standardTextMeasurer()
 
     // "useElasticTabstops" from the standard user defaults.
     static TabStopOptions fromUserDefaults();
 };
 
-void alignTabStops(AttributedString& text, const TabStopOptions& options);
-void alignTabStopsInRange(AttributedString& text, platform::Range range, const TabStopOptions& options);
-void configureTabStopsDepthInRange(AttributedString& text, int32_t depth, platform::Range range,
-                                   const TextMeasurer& measurer);
-double widthOfCellInRange(const AttributedString& text, int32_t column, platform::Range range,
-                          const TextMeasurer& measurer);
+void alignTabStops(AttributedString &text, const TabStopOptions &options);
+void alignTabStopsInRange(AttributedString &text, platform::Range range,
+                          const TabStopOptions &options);
+void configureTabStopsDepthInRange(AttributedString &text, int32_t depth, platform::Range range,
+                                   const TextMeasurer &measurer);
+double widthOfCellInRange(const AttributedString &text, int32_t column, platform::Range range,
+                          const TextMeasurer &measurer);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

@@ -23,23 +23,27 @@ namespace {
 using platform::String;
 using platform::StringView;
 
-constexpr std::string_view kInvalidHTML = "The HTML of this document is not valid for exporting to ePub";
+constexpr std::string_view kInvalidHTML =
+    "The HTML of this document is not valid for exporting to ePub";
 
 constexpr std::string_view kMimetype = "application/epub+zip";
 constexpr std::string_view kContainer =
     "<?xml version=\"1.0\"?><container version=\"1.0\" "
     "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
-    "full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+    "full-path=\"content.opf\" "
+    "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
 
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
+std::string lowerCase(std::string text)
+{
+    for (char &c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
 
 // The package's modification time, in the form EPUB 3 asks for (UTC, seconds, "Z").
-std::string modifiedStamp(std::time_t now) {
+std::string modifiedStamp(std::time_t now)
+{
     std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];
@@ -47,7 +51,8 @@ std::string modifiedStamp(std::time_t now) {
     return std::string(text, length);
 }
 
-std::string imageItems(const std::vector<BookImage>& images) {
+std::string imageItems(const std::vector<BookImage> &images)
+{
     std::string items;
     for (size_t i = 0; i < images.size(); ++i) {
         items += "      <item id=\"image" + std::to_string(i + 1) + "\" href=\"" +
@@ -57,28 +62,33 @@ std::string imageItems(const std::vector<BookImage>& images) {
 }
 
 // One transformation; nothing when it fails or gives an empty text.
-std::optional<std::string> transform(const String& html, const std::string& sheet) {
+std::optional<std::string> transform(const String &html, const std::string &sheet)
+{
     XSLTHandler handler;
     auto result = handler.parseStringWithStyleSheet(html, platform::fromUTF8(sheet));
     if (!result || result->empty()) return std::nullopt;
     return platform::toUTF8(*result);
 }
 
-std::string bookCSS() {
+std::string bookCSS()
+{
     auto css = platform::UserDefaults::standardUserDefaults().stringForKey("styleSheet.css");
     return css && !css->empty() ? *css : std::string(builtInBookCSS());
 }
 
-EpubResult fail(EpubResult result, std::string error) {
+EpubResult fail(EpubResult result, std::string error)
+{
     result.book.reset();
     result.error = std::move(error);
     return result;
 }
 
-EpubResult build(StringView html, StringView baseURL, const EpubOptions& options) {
+EpubResult build(StringView html, StringView baseURL, const EpubOptions &options)
+{
     EpubResult result;
     platform::TemporaryFolder folder("tolv-epub");
-    if (!folder.valid()) return fail(std::move(result), "cannot make a private folder for the book");
+    if (!folder.valid())
+        return fail(std::move(result), "cannot make a private folder for the book");
 
     const auto ready = bookReadyHTML(platform::toUTF8(html));
     if (!ready) return fail(std::move(result), std::string(kInvalidHTML));
@@ -93,27 +103,26 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions& options
     const std::time_t now = std::time(nullptr);
 
     std::vector<std::string> bookImages;
-    for (const BookImage& image : gathered.images) bookImages.push_back(image.entryName);
+    for (const BookImage &image : gathered.images) bookImages.push_back(image.entryName);
 
     const auto xhtml = transform(gathered.html, xhtmlStyleSheet(bookImages));
     if (!xhtml) return fail(std::move(result), std::string(kInvalidHTML));
-    const auto package = transform(gathered.html, packageStyleSheet(bookId, modifiedStamp(now),
-                                                                    imageItems(gathered.images)));
+    const auto package = transform(
+        gathered.html, packageStyleSheet(bookId, modifiedStamp(now), imageItems(gathered.images)));
     const auto ncx = transform(gathered.html, ncxStyleSheet(bookId));
     const auto nav = transform(gathered.html, navStyleSheet());
-    if (!package || !ncx || !nav) return fail(std::move(result), "cannot derive the book's package and navigation files");
+    if (!package || !ncx || !nav)
+        return fail(std::move(result), "cannot derive the book's package and navigation files");
     const std::string css = bookCSS();
 
     std::vector<ArchiveEntry> entries = {
-        {"mimetype", kMimetype, true},
-        {"META-INF/container.xml", kContainer, false},
-        {"content.opf", *package, false},
-        {"main.xhtml", *xhtml, false},
-        {"nav.xhtml", *nav, false},
-        {"toc.ncx", *ncx, false},
+        {"mimetype", kMimetype, true},    {"META-INF/container.xml", kContainer, false},
+        {"content.opf", *package, false}, {"main.xhtml", *xhtml, false},
+        {"nav.xhtml", *nav, false},       {"toc.ncx", *ncx, false},
         {"stylesheet.css", css, false},
     };
-    for (const BookImage& image : gathered.images) entries.push_back({image.entryName, image.bytes, false});
+    for (const BookImage &image : gathered.images)
+        entries.push_back({image.entryName, image.bytes, false});
 
     const std::string archivePath = folder.path() + "/tolv.epub";
     std::string error;
@@ -123,23 +132,25 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions& options
     return result;
 }
 
-}  // namespace
+} // namespace
 
-EpubResult makeEpub(StringView html, StringView baseURL, const EpubOptions& options) {
+EpubResult makeEpub(StringView html, StringView baseURL, const EpubOptions &options)
+{
     try {
         return build(html, baseURL, options);
-    } catch (const std::exception& exception) {
+    } catch (const std::exception &exception) {
         EpubResult result;
         result.error = std::string("cannot make the book: ") + exception.what();
         return result;
     }
 }
 
-std::optional<std::string> ePubWithBaseURL(StringView html, StringView baseURL) {
+std::optional<std::string> ePubWithBaseURL(StringView html, StringView baseURL)
+{
     EpubResult result = makeEpub(html, baseURL);
-    for (const std::string& note : result.notes) platform::log(note);
+    for (const std::string &note : result.notes) platform::log(note);
     if (!result.book) platform::log(result.error);
     return std::move(result.book);
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -35,14 +35,14 @@ struct EpubOptions {
 
 struct EpubResult {
     std::optional<std::string> book;
-    std::string error;               // why there is no book
-    std::vector<std::string> notes;  // images left out of the book
+    std::string error;              // why there is no book
+    std::vector<std::string> notes; // images left out of the book
 };
 
 EpubResult makeEpub(platform::StringView html, platform::StringView baseURL,
-                    const EpubOptions& options = {});
+                    const EpubOptions &options = {});
 std::optional<std::string> ePubWithBaseURL(platform::StringView html, platform::StringView baseURL);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

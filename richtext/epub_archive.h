@@ -18,13 +18,13 @@ namespace tolv::richtext {
 
 struct ArchiveEntry {
     std::string name;
-    std::string_view bytes;  // must stay alive until writeBookArchive returns
+    std::string_view bytes; // must stay alive until writeBookArchive returns
     bool stored = false;
 };
 
-bool writeBookArchive(const std::string& path, const std::vector<ArchiveEntry>& entries,
-                      std::time_t modified, std::string& error);
+bool writeBookArchive(const std::string &path, const std::vector<ArchiveEntry> &entries,
+                      std::time_t modified, std::string &error);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

@@ -22,7 +22,8 @@ namespace {
 using platform::String;
 using platform::StringView;
 
-const platform::Regex& imageTagPattern() {
+const platform::Regex &imageTagPattern()
+{
     // The book's HTML is serialised by libxml2: every value in double quotes, with quotes and
     // ">" inside it escaped, so no attribute can hold what looks like a tag's end or a src.
     static const platform::Regex pattern(u"<img\\s(?:[^>]*?\\s)?src=\"(.*?)\"",
@@ -30,18 +31,26 @@ const platform::Regex& imageTagPattern() {
     return pattern;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-int hexDigit(char c) {
+int hexDigit(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     c = lower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-void appendCodePoint(std::string& out, unsigned long cp) {
+void appendCodePoint(std::string &out, unsigned long cp)
+{
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -62,7 +71,8 @@ void appendCodePoint(std::string& out, unsigned long cp) {
 
 // The attribute value as the URL it stands for: the writer escapes "&", "<", ">" and quotes,
 // and a document's own HTML may use numeric references.
-std::string decodeAttribute(std::string_view text) {
+std::string decodeAttribute(std::string_view text)
+{
     static const std::pair<std::string_view, char> kNamed[] = {
         {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
     std::string out;
@@ -73,7 +83,7 @@ std::string decodeAttribute(std::string_view text) {
         }
         const std::string_view rest = text.substr(i + 1);
         bool decoded = false;
-        for (const auto& [name, c] : kNamed) {
+        for (const auto &[name, c] : kNamed) {
             if (rest.starts_with(name)) {
                 out += c;
                 i += name.size();
@@ -84,11 +94,14 @@ std::string decodeAttribute(std::string_view text) {
         if (!decoded && rest.starts_with("#")) {
             const size_t end = rest.find(';');
             const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
-            const std::string digits(rest.substr(hex ? 2 : 1, end == std::string_view::npos ? 0 : end - (hex ? 2 : 1)));
-            char* stop = nullptr;
+            const std::string digits(
+                rest.substr(hex ? 2 : 1, end == std::string_view::npos ? 0 : end - (hex ? 2 : 1)));
+            char *stop = nullptr;
             errno = 0;
-            const unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-            if (end != std::string_view::npos && !digits.empty() && stop && *stop == '\0' && errno == 0) {
+            const unsigned long cp =
+                digits.empty() ? 0 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+            if (end != std::string_view::npos && !digits.empty() && stop && *stop == '\0' &&
+                errno == 0) {
                 appendCodePoint(out, cp);
                 i += end + 1;
                 decoded = true;
@@ -101,7 +114,8 @@ std::string decodeAttribute(std::string_view text) {
 
 // %XX sequences as bytes; a malformed one stays as it is. A NUL byte would cut the path short
 // in every system call, so a source holding one names no file.
-std::optional<std::string> percentDecode(std::string_view text) {
+std::optional<std::string> percentDecode(std::string_view text)
+{
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
@@ -117,21 +131,24 @@ std::optional<std::string> percentDecode(std::string_view text) {
 }
 
 // The scheme of a URL ("http" of "http://x"), or empty when the text has none.
-std::string schemeOf(std::string_view url) {
+std::string schemeOf(std::string_view url)
+{
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(url[0])) return {};
     std::string scheme;
     for (size_t i = 0; i < colon; ++i) {
         const char c = url[i];
-        if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return {};
+        if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return {};
         scheme += lower(c);
     }
     return scheme;
 }
 
 // The local path an image source names, or nothing with the reason in `why`.
-std::optional<std::string> localPathOfSource(std::string_view source, const std::string& folder,
-                                             std::string& why) {
+std::optional<std::string> localPathOfSource(std::string_view source, const std::string &folder,
+                                             std::string &why)
+{
     std::string url = decodeAttribute(source);
     if (const size_t cut = url.find_first_of("?#"); cut != std::string::npos) url.resize(cut);
     const std::string scheme = schemeOf(url);
@@ -165,19 +182,22 @@ std::optional<std::string> localPathOfSource(std::string_view source, const std:
     return folder + "/" + *decoded;
 }
 
-std::string_view fileNameOf(std::string_view path) {
+std::string_view fileNameOf(std::string_view path)
+{
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool isInside(const std::string& path, const std::string& folder) {
+bool isInside(const std::string &path, const std::string &folder)
+{
     if (folder == "/") return true;
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
 
-std::optional<std::string> canonicalPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
+std::optional<std::string> canonicalPath(const std::string &path)
+{
+    char *resolved = realpath(path.c_str(), nullptr);
     if (!resolved) return std::nullopt;
     std::string result(resolved);
     std::free(resolved);
@@ -186,7 +206,8 @@ std::optional<std::string> canonicalPath(const std::string& path) {
 
 // Reads a regular file of at most kMaxBookImageBytes; nothing with the reason otherwise. The
 // path is canonical already, so O_NOFOLLOW refuses a link put in its place since.
-std::optional<std::string> readImageFile(const std::string& path, std::string& why) {
+std::optional<std::string> readImageFile(const std::string &path, std::string &why)
+{
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         why = std::string("cannot be read: ") + std::strerror(errno);
@@ -214,8 +235,10 @@ std::optional<std::string> readImageFile(const std::string& path, std::string& w
             }
             filled += static_cast<size_t>(got);
         }
-        if (failed) why = "cannot be read completely";
-        else bytes = std::move(data);
+        if (failed)
+            why = "cannot be read completely";
+        else
+            bytes = std::move(data);
     }
     close(fd);
     return bytes;
@@ -223,10 +246,12 @@ std::optional<std::string> readImageFile(const std::string& path, std::string& w
 
 // A file name that is safe as an archive entry name on every reader: A-Z a-z 0-9 . _ - only
 // (no "/", so no folder and no ".." step), never starting with a dot.
-std::string safeFileName(std::string_view name) {
+std::string safeFileName(std::string_view name)
+{
     std::string safe;
     for (const char c : name) {
-        const bool keep = isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        const bool keep =
+            isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
         safe += keep ? c : '_';
     }
     const size_t first = safe.find_first_not_of('.');
@@ -235,15 +260,17 @@ std::string safeFileName(std::string_view name) {
     return safe;
 }
 
-std::string withXBeforeExtension(const std::string& name) {
+std::string withXBeforeExtension(const std::string &name)
+{
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return name + "x";
     return name.substr(0, dot) + "x" + name.substr(dot);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::string> imageMediaType(std::string_view name) {
+std::optional<std::string> imageMediaType(std::string_view name)
+{
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
     std::string extension;
@@ -255,7 +282,8 @@ std::optional<std::string> imageMediaType(std::string_view name) {
     return std::nullopt;
 }
 
-std::string documentFolderForBaseURL(std::string_view baseURL) {
+std::string documentFolderForBaseURL(std::string_view baseURL)
+{
     if (schemeOf(baseURL) == "file") {
         std::string why;
         auto path = localPathOfSource(std::string(baseURL), "", why);
@@ -278,10 +306,10 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
     // The sources in order of first appearance.
     std::vector<std::string> sources;
     std::set<std::string> seen;
-    for (const auto& match : matches) {
+    for (const auto &match : matches) {
         const platform::Range range = match.group(1);
-        std::string source = platform::toUTF8(html.substr(static_cast<size_t>(range.location),
-                                                          static_cast<size_t>(range.length)));
+        std::string source = platform::toUTF8(
+            html.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
         if (seen.insert(source).second) sources.push_back(std::move(source));
     }
 
@@ -297,9 +325,9 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
             [&](const std::string &allowedFolder) { return isInside(file, allowedFolder); });
     };
     std::set<std::string> usedNames;
-    std::map<std::string, std::string> entryForFile;    // canonical path -> entry name
-    std::map<std::string, std::string> entryForSource;  // source -> entry name
-    for (const std::string& source : sources) {
+    std::map<std::string, std::string> entryForFile;   // canonical path -> entry name
+    std::map<std::string, std::string> entryForSource; // source -> entry name
+    for (const std::string &source : sources) {
         std::string why;
         std::optional<std::string> entry;
         auto path = localPathOfSource(source, folder, why);
@@ -308,8 +336,10 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
         if (path) {
             mediaType = imageMediaType(fileNameOf(*path));
             canonical = canonicalPath(*path);
-            if (!mediaType) why = "not an image of a type a book holds (jpg, jpeg, png, gif, svg)";
-            else if (!canonical) why = std::string("not found: ") + std::strerror(errno);
+            if (!mediaType)
+                why = "not an image of a type a book holds (jpg, jpeg, png, gif, svg)";
+            else if (!canonical)
+                why = std::string("not found: ") + std::strerror(errno);
             else if (!allowed(*canonical))
                 why = moreFolders.empty() ? "outside the document's folder"
                                           : "outside the document's folder and the folders allowed";
@@ -319,7 +349,7 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
                 entry = known->second;
             } else if (auto bytes = readImageFile(*canonical, why)) {
                 std::string name = safeFileName(fileNameOf(*path));
-                auto taken = [&](const std::string& candidate) {
+                auto taken = [&](const std::string &candidate) {
                     return usedNames.count(candidate) > 0 ||
                            (source.size() >= 7 && !source.starts_with("images/") &&
                             seen.count("images/" + candidate) > 0);
@@ -331,15 +361,17 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
                 result.images.push_back({*entry, *mediaType, std::move(*bytes)});
             }
         }
-        if (entry) entryForSource[source] = *entry;
-        else result.notes.push_back("image \"" + source + "\" is not in the book: " + why);
+        if (entry)
+            entryForSource[source] = *entry;
+        else
+            result.notes.push_back("image \"" + source + "\" is not in the book: " + why);
     }
 
     // One pass over the tags, so that a new name never meets a later source.
-    String& out = result.html;
+    String &out = result.html;
     out.reserve(html.size());
     size_t copied = 0;
-    for (const auto& match : matches) {
+    for (const auto &match : matches) {
         const platform::Range range = match.group(1);
         const auto start = static_cast<size_t>(range.location);
         const auto length = static_cast<size_t>(range.length);
@@ -354,4 +386,4 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
     return result;
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -44,13 +44,13 @@ namespace tolv::richtext {
 inline constexpr size_t kMaxBookImageBytes = 64u << 20;
 
 struct BookImage {
-    std::string entryName;  // "images/pic.png"
-    std::string mediaType;  // "image/png"
+    std::string entryName; // "images/pic.png"
+    std::string mediaType; // "image/png"
     std::string bytes;
 };
 
 struct GatheredImages {
-    platform::String html;  // the HTML with the copied images' tags rewritten
+    platform::String html; // the HTML with the copied images' tags rewritten
     std::vector<BookImage> images;
     std::vector<std::string> notes;
 };
@@ -60,6 +60,6 @@ GatheredImages gatherBookImages(platform::StringView html, const std::string &fo
 std::optional<std::string> imageMediaType(std::string_view name);
 std::string documentFolderForBaseURL(std::string_view baseURL);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

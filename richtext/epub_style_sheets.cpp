@@ -293,33 +293,37 @@ a.footnote, a.citation { font-size: 0.83em; vertical-align: super; }
 p { font-size: 1em; text-align: justify; margin: 1.5em 0 1.5em 0; }
 )CSS";
 
-void replaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+void replaceAll(std::string &text, std::string_view placeholder, std::string_view value)
+{
     for (size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size())) {
         text.replace(at, placeholder.size(), value);
     }
 }
 
-std::string fill(std::string_view sheet) {
+std::string fill(std::string_view sheet)
+{
     std::string text(sheet);
     replaceAll(text, "@COMMON@", kCommon);
     replaceAll(text, "@HEADINGS@", kHeadings);
     return text;
 }
 
-}  // namespace
+} // namespace
 
-std::string xhtmlStyleSheet(const std::vector<std::string>& bookImages) {
+std::string xhtmlStyleSheet(const std::vector<std::string> &bookImages)
+{
     // "|a|b|": a source is in the book when "|source|" occurs in it.
     std::string list;
-    for (const std::string& name : bookImages) list += name + "|";
+    for (const std::string &name : bookImages) list += name + "|";
     std::string text = fill(kXhtml);
     replaceAll(text, "@BOOK-IMAGES@", list);
     return text;
 }
 
 std::string packageStyleSheet(std::string_view bookId, std::string_view modified,
-                              std::string_view imageItems) {
+                              std::string_view imageItems)
+{
     std::string text = fill(kPackage);
     replaceAll(text, "@BOOK-ID@", bookId);
     replaceAll(text, "@MODIFIED@", modified);
@@ -327,14 +331,21 @@ std::string packageStyleSheet(std::string_view bookId, std::string_view modified
     return text;
 }
 
-std::string ncxStyleSheet(std::string_view bookId) {
+std::string ncxStyleSheet(std::string_view bookId)
+{
     std::string text = fill(kNcx);
     replaceAll(text, "@BOOK-ID@", bookId);
     return text;
 }
 
-std::string navStyleSheet() { return fill(kNav); }
+std::string navStyleSheet()
+{
+    return fill(kNav);
+}
 
-std::string_view builtInBookCSS() { return kBookCSS; }
+std::string_view builtInBookCSS()
+{
+    return kBookCSS;
+}
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -32,7 +32,7 @@
 namespace tolv::richtext {
 
 // `bookImages` are the archive names (e.g. "images/pic.png") of the images in the book.
-std::string xhtmlStyleSheet(const std::vector<std::string>& bookImages);
+std::string xhtmlStyleSheet(const std::vector<std::string> &bookImages);
 // `imageItems` are complete manifest item elements.
 std::string packageStyleSheet(std::string_view bookId, std::string_view modified,
                               std::string_view imageItems);
@@ -42,6 +42,6 @@ std::string navStyleSheet();
 // The style sheet of a book when the user has none.
 std::string_view builtInBookCSS();
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

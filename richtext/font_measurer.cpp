@@ -25,14 +25,15 @@ constexpr FT_UInt kDotsPerInch = 72;
 
 using FaceKey = std::tuple<std::string, bool, bool, bool>;
 
-}  // namespace
+} // namespace
 
 struct FontMeasurer::Faces {
     std::mutex mutex;
     FT_Library library = nullptr;
-    std::map<FaceKey, FT_Face> faces;  // a null face: no font file was found
+    std::map<FaceKey, FT_Face> faces; // a null face: no font file was found
 
-    FT_Face faceFor(const Font& font) {
+    FT_Face faceFor(const Font &font)
+    {
         const FaceKey key{font.family, font.bold(), font.italic(), font.fixedPitch()};
         auto found = faces.find(key);
         if (found != faces.end()) return found->second;
@@ -42,25 +43,29 @@ struct FontMeasurer::Faces {
         return face;
     }
 
-    FT_Face open(const Font& font) {
-        FcPattern* pattern = FcPatternCreate();
+    FT_Face open(const Font &font)
+    {
+        FcPattern *pattern = FcPatternCreate();
         if (!pattern) return nullptr;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.family.c_str()));
-        if (font.fixedPitch()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8 *>(font.family.c_str()));
+        if (font.fixedPitch())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>("monospace"));
         FcPatternAddInteger(pattern, FC_WEIGHT, font.bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
         FcPatternDestroy(pattern);
         if (!match) return nullptr;
-        FcChar8* file = nullptr;
+        FcChar8 *file = nullptr;
         int index = 0;
         FT_Face face = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
+            if (FT_New_Face(library, reinterpret_cast<const char *>(file), index, &face) != 0)
+                face = nullptr;
         }
         FcPatternDestroy(match);
         if (!face) platform::log("no font file for the family " + font.family);
@@ -68,15 +73,17 @@ struct FontMeasurer::Faces {
     }
 };
 
-FontMeasurer::FontMeasurer() : faces_(std::make_unique<Faces>()) {
+FontMeasurer::FontMeasurer() : faces_(std::make_unique<Faces>())
+{
     if (!FcInit() || FT_Init_FreeType(&faces_->library) != 0) {
         faces_->library = nullptr;
         platform::log("text measurement: FreeType or fontconfig did not start");
     }
 }
 
-FontMeasurer::~FontMeasurer() {
-    for (auto& [key, face] : faces_->faces) {
+FontMeasurer::~FontMeasurer()
+{
+    for (auto &[key, face] : faces_->faces) {
         if (face) FT_Done_Face(face);
     }
     if (faces_->library) FT_Done_FreeType(faces_->library);
@@ -84,7 +91,8 @@ FontMeasurer::~FontMeasurer() {
     FcFini();
 }
 
-double FontMeasurer::widthOfText(platform::StringView text, const Font& font) const {
+double FontMeasurer::widthOfText(platform::StringView text, const Font &font) const
+{
     std::lock_guard lock(faces_->mutex);
     FT_Face face = faces_->faceFor(font);
     if (!face || FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(font.size * kUnitsPerPoint), 0,
@@ -108,9 +116,10 @@ double FontMeasurer::widthOfText(platform::StringView text, const Font& font) co
     return width;
 }
 
-const TextMeasurer& standardTextMeasurer() {
+const TextMeasurer &standardTextMeasurer()
+{
     static const FontMeasurer measurer;
     return measurer;
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -9,7 +9,8 @@ using platform::StringView;
 
 namespace {
 
-std::optional<unsigned> hexDigit(char16_t unit) {
+std::optional<unsigned> hexDigit(char16_t unit)
+{
     if (unit >= u'0' && unit <= u'9') return unit - u'0';
     if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
     if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
@@ -19,9 +20,10 @@ std::optional<unsigned> hexDigit(char16_t unit) {
 // Enough digits for any component; longer spans are refused before they could overflow.
 constexpr int64_t kMaxComponentDigits = 8;
 
-}  // namespace
+} // namespace
 
-std::optional<double> colorComponentFrom(StringView text, int64_t start, int64_t length) {
+std::optional<double> colorComponentFrom(StringView text, int64_t start, int64_t length)
+{
     const auto size = static_cast<int64_t>(text.size());
     if (start < 0 || length <= 0 || start > size || length > size - start) return std::nullopt;
     String digits(text.substr(static_cast<size_t>(start), static_cast<size_t>(length)));
@@ -36,7 +38,8 @@ std::optional<double> colorComponentFrom(StringView text, int64_t start, int64_t
     return std::clamp(static_cast<double>(value) / 255.0, 0.0, 1.0);
 }
 
-std::optional<platform::Color> colorWithHexString(StringView text) {
+std::optional<platform::Color> colorWithHexString(StringView text)
+{
     String digits;
     for (const char16_t unit : text) {
         if (unit != u'#') digits += unit;
@@ -47,19 +50,28 @@ std::optional<platform::Color> colorWithHexString(StringView text) {
     };
     Layout layout{};
     switch (digits.size()) {
-    case 3: layout = {-1, 0, 1, 2, 1}; break;
-    case 4: layout = {0, 1, 2, 3, 1}; break;
-    case 6: layout = {-1, 0, 2, 4, 2}; break;
-    case 8: layout = {0, 2, 4, 6, 2}; break;
-    default: return std::nullopt;
+    case 3:
+        layout = {-1, 0, 1, 2, 1};
+        break;
+    case 4:
+        layout = {0, 1, 2, 3, 1};
+        break;
+    case 6:
+        layout = {-1, 0, 2, 4, 2};
+        break;
+    case 8:
+        layout = {0, 2, 4, 6, 2};
+        break;
+    default:
+        return std::nullopt;
     }
     const auto red = colorComponentFrom(digits, layout.red, layout.width);
     const auto green = colorComponentFrom(digits, layout.green, layout.width);
     const auto blue = colorComponentFrom(digits, layout.blue, layout.width);
-    const auto alpha =
-        layout.alpha < 0 ? std::optional<double>(1.0) : colorComponentFrom(digits, layout.alpha, layout.width);
+    const auto alpha = layout.alpha < 0 ? std::optional<double>(1.0)
+                                        : colorComponentFrom(digits, layout.alpha, layout.width);
     if (!red || !green || !blue || !alpha) return std::nullopt;
     return platform::Color::deviceRGB(*red, *green, *blue, *alpha);
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

@@ -23,9 +23,8 @@
 namespace tolv::richtext {
 
 std::optional<platform::Color> colorWithHexString(platform::StringView text);
-std::optional<double> colorComponentFrom(platform::StringView text, int64_t start,
-                                         int64_t length);
+std::optional<double> colorComponentFrom(platform::StringView text, int64_t start, int64_t length);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

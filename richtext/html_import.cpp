@@ -20,41 +20,48 @@ namespace {
 constexpr double kHeadingSizes[] = {24, 18, 14, 12, 10, 9};
 // The indentation of one level of quote, list or definition, in points.
 constexpr double kIndentStep = 36;
-constexpr const char* kMonospaceFamily = "DejaVu Sans Mono";
+constexpr const char *kMonospaceFamily = "DejaVu Sans Mono";
 
 const platform::Color kLinkColour{0, 0, 0.8, 1};
 const platform::Color kAdditionBackground{0.85, 0.96, 0.87, 1};
 const platform::Color kDeletionBackground{0.99, 0.85, 0.85, 1};
 const platform::Color kHighlightBackground{1, 0.95, 0.6, 1};
 
-bool named(const xmlNode* element, const char* name) {
-    return xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+bool named(const xmlNode *element, const char *name)
+{
+    return xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar *>(name)) == 0;
 }
 
-template <size_t N>
-bool namedOneOf(const xmlNode* element, const char* const (&names)[N]) {
-    for (const char* name : names) {
+template <size_t N> bool namedOneOf(const xmlNode *element, const char *const (&names)[N])
+{
+    for (const char *name : names) {
         if (named(element, name)) return true;
     }
     return false;
 }
 
-std::string attribute(const xmlNode* element, const char* name) {
-    xmlChar* value = xmlGetProp(element, reinterpret_cast<const xmlChar*>(name));
+std::string attribute(const xmlNode *element, const char *name)
+{
+    xmlChar *value = xmlGetProp(element, reinterpret_cast<const xmlChar *>(name));
     if (!value) return {};
-    std::string text(reinterpret_cast<const char*>(value));
+    std::string text(reinterpret_cast<const char *>(value));
     xmlFree(value);
     return text;
 }
 
-int headingLevel(const xmlNode* element) {
-    const char* name = reinterpret_cast<const char*>(element->name);
-    if (std::strlen(name) == 2 && (name[0] == 'h' || name[0] == 'H') && name[1] >= '1' && name[1] <= '6')
+int headingLevel(const xmlNode *element)
+{
+    const char *name = reinterpret_cast<const char *>(element->name);
+    if (std::strlen(name) == 2 && (name[0] == 'h' || name[0] == 'H') && name[1] >= '1' &&
+        name[1] <= '6')
         return name[1] - '0';
     return 0;
 }
 
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 struct List {
     bool ordered = false;
@@ -70,39 +77,41 @@ struct Table {
 
 // One open element: what to restore when it closes.
 struct Frame {
-    const xmlNode* element = nullptr;
-    const xmlNode* nextChild = nullptr;
+    const xmlNode *element = nullptr;
+    const xmlNode *nextChild = nullptr;
     Attributes saved;
     bool block = false;
     bool preformatted = false;
     bool list = false;
     bool table = false;
-    bool styled = true;  // false past kMaxImportDepth
+    bool styled = true; // false past kMaxImportDepth
 };
 
 class Importer {
 public:
-    AttributedString take() {
+    AttributedString take()
+    {
         // The last paragraph's line feed: pages end in one.
         return std::move(out_);
     }
 
-    void run(const xmlNode* root) {
+    void run(const xmlNode *root)
+    {
         current_[AttributeKey::Font] = defaultFont();
         current_[AttributeKey::ParagraphStyle] = ParagraphStyle::defaultParagraphStyle();
         std::vector<Frame> open;
         open.push_back(Frame{root, root->children, current_});
         while (!open.empty()) {
-            Frame& top = open.back();
+            Frame &top = open.back();
             if (!top.nextChild) {
                 close(top);
                 open.pop_back();
                 continue;
             }
-            const xmlNode* child = top.nextChild;
+            const xmlNode *child = top.nextChild;
             top.nextChild = child->next;
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-                text(reinterpret_cast<const char*>(child->content));
+                text(reinterpret_cast<const char *>(child->content));
             } else if (child->type == XML_ELEMENT_NODE && !skipped(child)) {
                 Frame frame{child, child->children, current_};
                 frame.styled = open.size() < kMaxImportDepth;
@@ -115,36 +124,45 @@ public:
     }
 
 private:
-    static bool skipped(const xmlNode* element) {
-        static const char* const kSkipped[] = {"head", "script", "style", "title", "noscript", "template", "meta"};
+    static bool skipped(const xmlNode *element)
+    {
+        static const char *const kSkipped[] = {"head",     "script",   "style", "title",
+                                               "noscript", "template", "meta"};
         return namedOneOf(element, kSkipped);
     }
 
-    ParagraphStyle& paragraph() { return std::get<ParagraphStyle>(current_[AttributeKey::ParagraphStyle]); }
-    Font& font() { return std::get<Font>(current_[AttributeKey::Font]); }
+    ParagraphStyle &paragraph()
+    {
+        return std::get<ParagraphStyle>(current_[AttributeKey::ParagraphStyle]);
+    }
+    Font &font() { return std::get<Font>(current_[AttributeKey::Font]); }
 
-    void breakParagraph() {
+    void breakParagraph()
+    {
         // A list item's marker and the item's first paragraph share a line.
         if (markerPending_) return;
         if (out_.length() == 0 || out_.string().back() == u'\n') return;
         out_.appendString(u"\n", lineAttributes_);
     }
 
-    void startBlock(Frame& frame) {
+    void startBlock(Frame &frame)
+    {
         breakParagraph();
         frame.block = true;
     }
 
-    void indent(double points) {
+    void indent(double points)
+    {
         paragraph().headIndent += points;
         paragraph().firstLineHeadIndent += points;
     }
 
-    void openElement(Frame& frame) {
-        const xmlNode* element = frame.element;
-        static const char* const kBlocks[] = {"p", "div", "section", "article", "header", "footer", "figure",
-                                              "figcaption", "address", "nav", "dt", "hr", "main", "aside",
-                                              "dl", "caption"};
+    void openElement(Frame &frame)
+    {
+        const xmlNode *element = frame.element;
+        static const char *const kBlocks[] = {
+            "p",       "div", "section", "article", "header", "footer", "figure", "figcaption",
+            "address", "nav", "dt",      "hr",      "main",   "aside",  "dl",     "caption"};
         if (const int level = headingLevel(element)) {
             startBlock(frame);
             font().size = kHeadingSizes[level - 1];
@@ -177,24 +195,28 @@ private:
             tables_.push_back(Table{++tableCount_});
         } else if (named(element, "tr") && !tables_.empty()) {
             breakParagraph();
-            Table& table = tables_.back();
+            Table &table = tables_.back();
             ++table.row;
             table.column = 0;
             table.columns = 0;
-            for (const xmlNode* cell = element->children; cell; cell = cell->next) {
-                if (cell->type == XML_ELEMENT_NODE && (named(cell, "td") || named(cell, "th"))) ++table.columns;
+            for (const xmlNode *cell = element->children; cell; cell = cell->next) {
+                if (cell->type == XML_ELEMENT_NODE && (named(cell, "td") || named(cell, "th")))
+                    ++table.columns;
             }
         } else if ((named(element, "td") || named(element, "th")) && !tables_.empty()) {
             startBlock(frame);
-            Table& table = tables_.back();
+            Table &table = tables_.back();
             current_[AttributeKey::TableCell] =
-                TableCell{table.number, std::max(table.row, 0), table.column++, std::max(table.columns, 1), named(element, "th")};
+                TableCell{table.number, std::max(table.row, 0), table.column++,
+                          std::max(table.columns, 1), named(element, "th")};
             if (named(element, "th")) font().traits |= FontBold;
         } else if (named(element, "strong") || named(element, "b")) {
             font().traits |= FontBold;
-        } else if (named(element, "em") || named(element, "i") || named(element, "cite") || named(element, "dfn")) {
+        } else if (named(element, "em") || named(element, "i") || named(element, "cite") ||
+                   named(element, "dfn")) {
             font().traits |= FontItalic;
-        } else if (named(element, "code") || named(element, "tt") || named(element, "kbd") || named(element, "samp")) {
+        } else if (named(element, "code") || named(element, "tt") || named(element, "kbd") ||
+                   named(element, "samp")) {
             font().family = kMonospaceFamily;
             font().traits |= FontFixedPitch;
         } else if (named(element, "u")) {
@@ -229,15 +251,18 @@ private:
         lineAttributes_ = current_;
     }
 
-    void listMarker() {
+    void listMarker()
+    {
         if (lists_.empty()) return;
-        List& list = lists_.back();
-        platform::String marker = list.ordered ? platform::fromUTF8(std::to_string(list.next++) + ".") : u"\u2022";
+        List &list = lists_.back();
+        platform::String marker =
+            list.ordered ? platform::fromUTF8(std::to_string(list.next++) + ".") : u"\u2022";
         out_.appendString(marker + u"\t", current_);
         markerPending_ = true;
     }
 
-    void close(const Frame& frame) {
+    void close(const Frame &frame)
+    {
         if (frame.list && !lists_.empty()) lists_.pop_back();
         if (frame.table && !tables_.empty()) tables_.pop_back();
         if (frame.block) {
@@ -249,7 +274,8 @@ private:
         lineAttributes_ = current_;
     }
 
-    void text(const char* utf8) {
+    void text(const char *utf8)
+    {
         if (!utf8) return;
         const platform::String content = platform::fromUTF8(utf8);
         if (content.empty()) return;
@@ -282,11 +308,11 @@ private:
     std::vector<Table> tables_;
     int64_t tableCount_ = 0;
     bool preformatted_ = false;
-    bool markerPending_ = false;  // a list marker was the last thing written
+    bool markerPending_ = false; // a list marker was the last thing written
 };
 
 struct DocumentOwner {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+    void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
 };
 
 struct ContextOwner {
@@ -314,24 +340,25 @@ xmlDoc *parsePage(std::string_view html)
     return document;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<AttributedString> attributedStringFromHTML(std::string_view html) {
+std::optional<AttributedString> attributedStringFromHTML(std::string_view html)
+{
     if (html.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
     // libxml2's process-wide state is reset after every XSLT transformation, so its users take
     // turns.
     std::lock_guard lock(XSLTHandler::libraryMutex());
     std::unique_ptr<xmlDoc, DocumentOwner> document(parsePage(html));
     if (!document) return std::nullopt;
-    const xmlNode* root = xmlDocGetRootElement(document.get());
+    const xmlNode *root = xmlDocGetRootElement(document.get());
     if (!root) return AttributedString{};
     Importer importer;
     xmlNode holder{};
     holder.type = XML_ELEMENT_NODE;
-    holder.name = reinterpret_cast<const xmlChar*>("document");
-    holder.children = const_cast<xmlNode*>(root);
+    holder.name = reinterpret_cast<const xmlChar *>("document");
+    holder.children = const_cast<xmlNode *>(root);
     importer.run(&holder);
     return importer.take();
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

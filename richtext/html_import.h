@@ -31,6 +31,6 @@ inline constexpr size_t kMaxImportDepth = 256;
 
 std::optional<AttributedString> attributedStringFromHTML(std::string_view html);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

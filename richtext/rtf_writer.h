@@ -20,8 +20,8 @@
 
 namespace tolv::richtext {
 
-std::string rtfFromAttributedString(const AttributedString& text);
+std::string rtfFromAttributedString(const AttributedString &text);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

@@ -46,12 +46,12 @@ struct StyleSheet {
     std::map<std::string, ElementStyle, std::less<>> elements;
 
     // The element style of that name, or null.
-    const ElementStyle* element(std::string_view name) const;
+    const ElementStyle *element(std::string_view name) const;
 };
 
 struct StyleSheetReading {
     std::optional<StyleSheet> sheet;
-    std::string error;  // when there is no sheet
+    std::string error; // when there is no sheet
 };
 
 StyleSheetReading styleSheetFromJSON(std::string_view json);
@@ -59,6 +59,6 @@ StyleSheetReading styleSheetFromJSON(std::string_view json);
 // The element names a sheet may give.
 bool isElementStyleName(std::string_view name);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

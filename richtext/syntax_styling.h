@@ -55,27 +55,28 @@ public:
     int64_t unitOffset(uint32_t position) const;
 
 private:
-    std::vector<int64_t> units_;  // units_[k]: the text offset of code point k
+    std::vector<int64_t> units_; // units_[k]: the text offset of code point k
 };
 
 // True for the destinations a link may point to.
 bool isClickableDestination(platform::StringView destination);
 
-void rapidStyleRange4WithStyleSheet(AttributedString& text, platform::Range range,
-                                    const StyleSheet& sheet, const StylingOptions& options);
-void rapidStyleRange4WithStyleSheet(AttributedString& text, platform::Range range,
-                                    const StyleSheet& sheet);
+void rapidStyleRange4WithStyleSheet(AttributedString &text, platform::Range range,
+                                    const StyleSheet &sheet, const StylingOptions &options);
+void rapidStyleRange4WithStyleSheet(AttributedString &text, platform::Range range,
+                                    const StyleSheet &sheet);
 
-void applyNodeTree(AttributedString& text, const node* first, const StyleSheet& sheet,
-                   const PositionMap& positions, const StylingOptions& options);
-void applyNode(AttributedString& text, const node* current, const StyleSheet& sheet,
-               const PositionMap& positions, const StylingOptions& options);
+void applyNodeTree(AttributedString &text, const node *first, const StyleSheet &sheet,
+                   const PositionMap &positions, const StylingOptions &options);
+void applyNode(AttributedString &text, const node *current, const StyleSheet &sheet,
+               const PositionMap &positions, const StylingOptions &options);
 
 ParagraphStyle paragraphStyleWithIndentFirstLine(double indent, double firstLine,
-                                                 const StyleSheet& sheet, const StylingOptions& options);
-ParagraphStyle paragraphStyleWithIndent(double indent, const StyleSheet& sheet,
-                                        const StylingOptions& options);
+                                                 const StyleSheet &sheet,
+                                                 const StylingOptions &options);
+ParagraphStyle paragraphStyleWithIndent(double indent, const StyleSheet &sheet,
+                                        const StylingOptions &options);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

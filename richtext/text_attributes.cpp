@@ -2,9 +2,13 @@
 
 namespace tolv::richtext {
 
-Font defaultFont() { return Font{}; }
+Font defaultFont()
+{
+    return Font{};
+}
 
-Font convertFontToHaveTrait(Font font, uint32_t traitMask) {
+Font convertFontToHaveTrait(Font font, uint32_t traitMask)
+{
     if (traitMask & FontItalic) font.traits |= FontItalic;
     if (traitMask & FontBold) font.traits |= FontBold;
     if (traitMask & FontFixedPitch) font.traits |= FontFixedPitch;
@@ -13,19 +17,29 @@ Font convertFontToHaveTrait(Font font, uint32_t traitMask) {
     return font;
 }
 
-const char* attributeKeyName(AttributeKey key) {
+const char *attributeKeyName(AttributeKey key)
+{
     switch (key) {
-    case AttributeKey::Font: return "font";
-    case AttributeKey::ForegroundColor: return "foregroundColor";
-    case AttributeKey::BackgroundColor: return "backgroundColor";
-    case AttributeKey::UnderlineStyle: return "underline";
-    case AttributeKey::Strikethrough: return "strikethrough";
-    case AttributeKey::Link: return "link";
-    case AttributeKey::Superscript: return "superscript";
-    case AttributeKey::ParagraphStyle: return "paragraphStyle";
-    case AttributeKey::TableCell: return "tableCell";
+    case AttributeKey::Font:
+        return "font";
+    case AttributeKey::ForegroundColor:
+        return "foregroundColor";
+    case AttributeKey::BackgroundColor:
+        return "backgroundColor";
+    case AttributeKey::UnderlineStyle:
+        return "underline";
+    case AttributeKey::Strikethrough:
+        return "strikethrough";
+    case AttributeKey::Link:
+        return "link";
+    case AttributeKey::Superscript:
+        return "superscript";
+    case AttributeKey::ParagraphStyle:
+        return "paragraphStyle";
+    case AttributeKey::TableCell:
+        return "tableCell";
     }
     return "unknown";
 }
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext

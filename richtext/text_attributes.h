@@ -37,12 +37,12 @@ enum FontTraitMask : uint32_t {
 struct Font {
     std::string family = "DejaVu Sans";
     double size = 12;
-    uint32_t traits = 0;  // FontItalic | FontBold | FontFixedPitch
+    uint32_t traits = 0; // FontItalic | FontBold | FontFixedPitch
 
     bool bold() const { return (traits & FontBold) != 0; }
     bool italic() const { return (traits & FontItalic) != 0; }
     bool fixedPitch() const { return (traits & FontFixedPitch) != 0; }
-    friend bool operator==(const Font&, const Font&) = default;
+    friend bool operator==(const Font &, const Font &) = default;
 };
 
 // The font of text that has no font attribute.
@@ -57,31 +57,31 @@ struct ParagraphStyle {
     double firstLineHeadIndent = 0;
     double tailIndent = 0;
     double lineHeightMultiple = 0;
-    std::vector<double> tabStops;  // left-aligned stops, in the order they were added
+    std::vector<double> tabStops; // left-aligned stops, in the order they were added
     int32_t headerLevel = 0;
 
     static ParagraphStyle defaultParagraphStyle() { return ParagraphStyle{}; }
-    friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
+    friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
 };
 
 // A cell of a table that an importer read; the exports rebuild rows from these.
 struct TableCell {
-    int64_t table = 0;  // one number per table of the text
+    int64_t table = 0; // one number per table of the text
     int32_t row = 0;
     int32_t column = 0;
-    int32_t columns = 1;  // cells in the row
+    int32_t columns = 1; // cells in the row
     bool header = false;
-    friend bool operator==(const TableCell&, const TableCell&) = default;
+    friend bool operator==(const TableCell &, const TableCell &) = default;
 };
 
 enum class AttributeKey {
     Font,
     ForegroundColor,
     BackgroundColor,
-    UnderlineStyle,  // integer: 0 none, 1 single
-    Strikethrough,   // integer: 0 none, 1 single
-    Link,            // text: the destination
-    Superscript,     // integer: 1 superscript, -1 subscript, 0 neither
+    UnderlineStyle, // integer: 0 none, 1 single
+    Strikethrough,  // integer: 0 none, 1 single
+    Link,           // text: the destination
+    Superscript,    // integer: 1 superscript, -1 subscript, 0 neither
     ParagraphStyle,
     TableCell,
 };
@@ -91,8 +91,8 @@ using AttributeValue =
 using Attributes = std::map<AttributeKey, AttributeValue>;
 
 // The key's name in JSON and debugging output ("font", "foregroundColor" ...).
-const char* attributeKeyName(AttributeKey key);
+const char *attributeKeyName(AttributeKey key);
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

@@ -23,11 +23,11 @@ namespace tolv::richtext {
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    double widthOfRange(const AttributedString& text, platform::Range range) const;
+    double widthOfRange(const AttributedString &text, platform::Range range) const;
 
 protected:
     // The width of one stretch of text in one font.
-    virtual double widthOfText(platform::StringView text, const Font& font) const = 0;
+    virtual double widthOfText(platform::StringView text, const Font &font) const = 0;
 };
 
 class MonospaceMeasurer final : public TextMeasurer {
@@ -35,26 +35,26 @@ public:
     static constexpr double kAdvancePerEm = 0.6;
 
 protected:
-    double widthOfText(platform::StringView text, const Font& font) const override;
+    double widthOfText(platform::StringView text, const Font &font) const override;
 };
 
 class FontMeasurer final : public TextMeasurer {
 public:
     FontMeasurer();
     ~FontMeasurer() override;
-    FontMeasurer(const FontMeasurer&) = delete;
-    FontMeasurer& operator=(const FontMeasurer&) = delete;
+    FontMeasurer(const FontMeasurer &) = delete;
+    FontMeasurer &operator=(const FontMeasurer &) = delete;
 
 protected:
-    double widthOfText(platform::StringView text, const Font& font) const override;
+    double widthOfText(platform::StringView text, const Font &font) const override;
 
 private:
     struct Faces;
     std::unique_ptr<Faces> faces_;
 };
 
-const TextMeasurer& standardTextMeasurer();
+const TextMeasurer &standardTextMeasurer();
 
-}  // namespace tolv::richtext
+} // namespace tolv::richtext
 
 #endif

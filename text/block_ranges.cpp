@@ -18,13 +18,15 @@ using platform::makeRange;
 
 namespace {
 
-Range between(size_t start, size_t end) {
+Range between(size_t start, size_t end)
+{
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
 // The end of the last blank-line separator that lies wholly in [floor, position): just after
 // the line feed that ends its blank line. `floor` when there is none.
-size_t separatorEndBefore(StringView text, size_t floor, size_t position) {
+size_t separatorEndBefore(StringView text, size_t floor, size_t position)
+{
     // Walk back over line feeds; a line feed ends a blank line when only spaces, tabs and a
     // carriage return lie between it and the line feed before it. Each unit is read once.
     const auto blankUnit = [](char16_t unit) {
@@ -44,13 +46,15 @@ size_t separatorEndBefore(StringView text, size_t floor, size_t position) {
 
 // The start of the first separator that lies wholly in [position, limit): the line feed (or the
 // carriage return before it) that ends the text before the blank line. `limit` when none.
-size_t separatorStartAfter(StringView text, size_t position, size_t limit) {
+size_t separatorStartAfter(StringView text, size_t position, size_t limit)
+{
     size_t at = position;
     while (at < limit) {
         const size_t feed = text.find(u'\n', at);
         if (feed == StringView::npos || feed >= limit) break;
         size_t next = feed + 1;
-        while (next < limit && (text[next] == u' ' || text[next] == u'\t' || text[next] == u'\r')) ++next;
+        while (next < limit && (text[next] == u' ' || text[next] == u'\t' || text[next] == u'\r'))
+            ++next;
         if (next < limit && text[next] == u'\n') {
             const size_t start = feed > position && text[feed - 1] == u'\r' ? feed - 1 : feed;
             return start;
@@ -61,7 +65,8 @@ size_t separatorStartAfter(StringView text, size_t position, size_t limit) {
 }
 
 // The end of the separator that starts at `start` (after all its blank lines), within limit.
-size_t separatorRunEnd(StringView text, size_t start, size_t limit) {
+size_t separatorRunEnd(StringView text, size_t start, size_t limit)
+{
     size_t at = start;
     size_t end = start;
     while (at < limit) {
@@ -84,19 +89,24 @@ size_t separatorRunEnd(StringView text, size_t start, size_t limit) {
 // Positions of a needle, found once per call and searched by bisection.
 class Occurrences {
 public:
-    Occurrences(StringView text, StringView needle) {
-        for (size_t at = text.find(needle); at != StringView::npos; at = text.find(needle, at + 1)) {
+    Occurrences(StringView text, StringView needle)
+    {
+        for (size_t at = text.find(needle); at != StringView::npos;
+             at = text.find(needle, at + 1)) {
             positions_.push_back(at);
         }
     }
     // The last occurrence that lies wholly before `end`.
-    std::optional<size_t> lastBefore(size_t end, size_t needleLength) const {
-        const auto found = std::partition_point(positions_.begin(), positions_.end(),
-                                                [&](size_t at) { return at + needleLength <= end; });
+    std::optional<size_t> lastBefore(size_t end, size_t needleLength) const
+    {
+        const auto found =
+            std::partition_point(positions_.begin(), positions_.end(),
+                                 [&](size_t at) { return at + needleLength <= end; });
         if (found == positions_.begin()) return std::nullopt;
         return *(found - 1);
     }
-    std::optional<size_t> firstFrom(size_t from) const {
+    std::optional<size_t> firstFrom(size_t from) const
+    {
         const auto found = std::lower_bound(positions_.begin(), positions_.end(), from);
         if (found == positions_.end()) return std::nullopt;
         return *found;
@@ -110,7 +120,9 @@ private:
 struct BlockContext {
     explicit BlockContext(StringView source)
         : text(source), commentOpens(source, u"<!--"), commentCloses(source, u"-->"),
-          critic(criticScan(source)), fences(fencedCodeRanges(source)) {}
+          critic(criticScan(source)), fences(fencedCodeRanges(source))
+    {
+    }
 
     StringView text;
     Occurrences commentOpens;
@@ -125,9 +137,11 @@ struct Block {
 };
 
 // Bounded by separators, then widened over HTML comments and Critic marks.
-Block separatedBlock(const BlockContext& context, size_t location) {
+Block separatedBlock(const BlockContext &context, size_t location)
+{
     const StringView text = context.text;
-    Block block{separatorEndBefore(text, 0, location), separatorStartAfter(text, location, text.size())};
+    Block block{separatorEndBefore(text, 0, location),
+                separatorStartAfter(text, location, text.size())};
     if (block.end - block.start < text.size()) {
         if (const auto open = context.commentOpens.lastBefore(block.end, 4)) {
             if (const auto close = context.commentCloses.firstFrom(*open)) {
@@ -139,13 +153,15 @@ Block separatedBlock(const BlockContext& context, size_t location) {
         }
     }
     // Every Critic mark the block overlaps is taken in whole, until no more overlap.
-    const auto& marks = context.critic->marks;
+    const auto &marks = context.critic->marks;
     for (bool grew = true; grew && block.end - block.start < text.size();) {
         grew = false;
-        const auto first = std::partition_point(marks.begin(), marks.end(), [&](const CriticMark& mark) {
-            return static_cast<size_t>(rangeMax(mark.range)) <= block.start;
-        });
-        for (auto mark = first; mark != marks.end() && static_cast<size_t>(mark->range.location) < block.end; ++mark) {
+        const auto first =
+            std::partition_point(marks.begin(), marks.end(), [&](const CriticMark &mark) {
+                return static_cast<size_t>(rangeMax(mark.range)) <= block.start;
+            });
+        for (auto mark = first;
+             mark != marks.end() && static_cast<size_t>(mark->range.location) < block.end; ++mark) {
             const auto markStart = static_cast<size_t>(mark->range.location);
             const auto markEnd = static_cast<size_t>(rangeMax(mark->range));
             if (markStart < block.start) {
@@ -161,10 +177,11 @@ Block separatedBlock(const BlockContext& context, size_t location) {
     return block;
 }
 
-void widenOverFences(const BlockContext& context, Block& block) {
+void widenOverFences(const BlockContext &context, Block &block)
+{
     const StringView text = context.text;
-    const auto& fences = context.fences;
-    auto fence = std::partition_point(fences.begin(), fences.end(), [&](const Range& range) {
+    const auto &fences = context.fences;
+    auto fence = std::partition_point(fences.begin(), fences.end(), [&](const Range &range) {
         return static_cast<size_t>(rangeMax(range)) <= block.start;
     });
     for (; fence != fences.end() && static_cast<size_t>(fence->location) < block.end; ++fence) {
@@ -177,13 +194,15 @@ void widenOverFences(const BlockContext& context, Block& block) {
     }
 }
 
-bool startsQuote(StringView text, const Block& block) {
+bool startsQuote(StringView text, const Block &block)
+{
     return block.end > block.start && text[block.start] == u'>';
 }
 
 // A block after a blank line belongs to a list only when its first line is an item or
 // indented: any other line ends a list there.
-bool mayBelongToList(StringView text, const Block& block) {
+bool mayBelongToList(StringView text, const Block &block)
+{
     const StringView content = lineContent(text, lineFrom(text, block.start));
     return isIndentedContent(content) || listMarkerOffset(content, 3, false) != StringView::npos;
 }
@@ -191,7 +210,8 @@ bool mayBelongToList(StringView text, const Block& block) {
 // For a walk over every block (`walk`): quote blocks merge backwards no further than the block
 // found before, which starts at `floor`, and the list finder, whose search may read far, is
 // asked only about blocks that may belong to a list, so that the walk stays linear.
-Range blockRange(const BlockContext& context, int64_t location, size_t floor = 0, bool walk = false) {
+Range blockRange(const BlockContext &context, int64_t location, size_t floor = 0, bool walk = false)
+{
     const StringView text = context.text;
     Block block = separatedBlock(context, static_cast<size_t>(location));
     if (block.end - block.start < text.size()) {
@@ -213,18 +233,20 @@ Range blockRange(const BlockContext& context, int64_t location, size_t floor = 0
     return between(block.start, block.end);
 }
 
-}  // namespace
+} // namespace
 
-Range blockRangeForLocation(StringView text, int64_t location) {
+Range blockRangeForLocation(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return noRange();
     const BlockContext context(text);
     return blockRange(context, location);
 }
 
-std::vector<Range> blockRangesForText(StringView text) {
+std::vector<Range> blockRangesForText(StringView text)
+{
     std::vector<Range> blocks;
     const BlockContext context(text);
-    size_t previous = 0;  // where the block found last was asked for
+    size_t previous = 0; // where the block found last was asked for
     for (size_t at = 0; at < text.size();) {
         const Line line = lineFrom(text, at);
         if (isBlankLine(text, line)) {
@@ -239,7 +261,7 @@ std::vector<Range> blockRangesForText(StringView text) {
             continue;
         }
         if (!blocks.empty() && block.location < rangeMax(blocks.back())) {
-            Range& last = blocks.back();
+            Range &last = blocks.back();
             const int64_t start = std::min(last.location, block.location);
             last = makeRange(start, std::max(rangeMax(last), rangeMax(block)) - start);
         } else {
@@ -250,7 +272,8 @@ std::vector<Range> blockRangesForText(StringView text) {
     return blocks;
 }
 
-Range blockRangeForRange(StringView text, Range range) {
+Range blockRangeForRange(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     const BlockContext context(text);
     const Range first = blockRange(context, range.location);
@@ -258,10 +281,12 @@ Range blockRangeForRange(StringView text, Range range) {
     return makeRange(first.location, std::max(rangeMax(last), first.location) - first.location);
 }
 
-Range trimmedRangeOfParagraphAtRange(StringView text, Range range) {
+Range trimmedRangeOfParagraphAtRange(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     const Range paragraph = paragraphRangeForRange(text, range);
-    for (auto at = static_cast<size_t>(paragraph.location); at < static_cast<size_t>(rangeMax(paragraph));) {
+    for (auto at = static_cast<size_t>(paragraph.location);
+         at < static_cast<size_t>(rangeMax(paragraph));) {
         size_t units = 0;
         if (platform::isAlphanumeric(platform::codePointAt(text, at, &units))) {
             return makeRange(static_cast<int64_t>(at), static_cast<int64_t>(units));
@@ -277,7 +302,8 @@ namespace {
 // first line may begin with one line feed), and each first non-blank line after a blank
 // line. `visit(lineStart)` is called for each.
 template <typename Visit>
-void forEachBlockStart(StringView text, size_t start, size_t limit, Visit visit) {
+void forEachBlockStart(StringView text, size_t start, size_t limit, Visit visit)
+{
     size_t at = start;
     if (at < limit && text[at] == u'\n') ++at;
     bool startsBlock = true;
@@ -299,7 +325,8 @@ void forEachBlockStart(StringView text, size_t start, size_t limit, Visit visit)
     }
 }
 
-bool startsParagraph(StringView content) {
+bool startsParagraph(StringView content)
+{
     if (content.empty()) return false;
     const char16_t first = content[0];
     if (first == u'>' || first == u'#' || platform::isRegexSpace(first)) return false;
@@ -313,23 +340,26 @@ bool startsParagraph(StringView content) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<Range> paragraphRangesInRange(StringView text, Range range) {
+std::vector<Range> paragraphRangesInRange(StringView text, Range range)
+{
     std::vector<Range> paragraphs;
     if (!rangeFits(range, textLength(text))) return paragraphs;
     const auto start = static_cast<size_t>(range.location);
     const auto limit = static_cast<size_t>(rangeMax(range));
     forEachBlockStart(text, start, limit, [&](size_t lineStart) {
         const Line line = lineFrom(text, lineStart);
-        const StringView content = text.substr(lineStart, std::min(line.contentEnd, limit) - lineStart);
+        const StringView content =
+            text.substr(lineStart, std::min(line.contentEnd, limit) - lineStart);
         if (!startsParagraph(content)) return;
         paragraphs.push_back(between(lineStart, separatorStartAfter(text, lineStart, limit)));
     });
     return paragraphs;
 }
 
-std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range range) {
+std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range range)
+{
     if (range.location == NotFound) return std::nullopt;
     const Range clipped = clipRange(range, textLength(text));
     if (clipped.location != range.location) return std::nullopt;
@@ -347,15 +377,19 @@ std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range rang
             }
         }
         const size_t separator = separatorStartAfter(text, lineStart, limit);
-        const size_t end = separator < limit ? separatorRunEnd(text, separator + (text[separator] == u'\r' ? 1 : 0), limit) : limit;
+        const size_t end =
+            separator < limit
+                ? separatorRunEnd(text, separator + (text[separator] == u'\r' ? 1 : 0), limit)
+                : limit;
         blocks.insert({static_cast<int64_t>(lineStart), static_cast<int64_t>(end - lineStart)});
     });
     std::vector<Range> ranges;
-    for (const auto& [location, length] : blocks) ranges.push_back(makeRange(location, length));
+    for (const auto &[location, length] : blocks) ranges.push_back(makeRange(location, length));
     return ranges;
 }
 
-std::optional<std::vector<Range>> blockquoteRangesInRange(StringView text, Range range) {
+std::optional<std::vector<Range>> blockquoteRangesInRange(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) {
         platform::log("invalid range in blockquoteRangesInRange");
         return std::nullopt;
@@ -382,7 +416,7 @@ std::optional<std::vector<Range>> blockquoteRangesInRange(StringView text, Range
         if (isBlankContent(content)) {
             closeRun();
         } else if (depth == 0) {
-            if (runStart != StringView::npos) runEnd = line.contentEnd;  // a lazy continuation
+            if (runStart != StringView::npos) runEnd = line.contentEnd; // a lazy continuation
         } else if (runStart != StringView::npos && depth == runDepth) {
             runEnd = line.contentEnd;
         } else {
@@ -398,8 +432,8 @@ std::optional<std::vector<Range>> blockquoteRangesInRange(StringView text, Range
     }
     closeRun();
     std::sort(quotes.begin(), quotes.end(),
-              [](const Range& a, const Range& b) { return a.location < b.location; });
+              [](const Range &a, const Range &b) { return a.location < b.location; });
     return quotes;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

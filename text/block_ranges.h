@@ -41,6 +41,6 @@ std::vector<Range> paragraphRangesInRange(StringView text, Range range);
 std::optional<std::vector<Range>> blockRangesInRange(StringView text, Range range);
 std::optional<std::vector<Range>> blockquoteRangesInRange(StringView text, Range range);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

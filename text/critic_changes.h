@@ -51,14 +51,13 @@ TextEdits editsRejectingChanges(StringView text);
 std::optional<TextEdits> editsAcceptingChangeAtLocation(StringView text, int64_t location);
 std::optional<TextEdits> editsRejectingChangeAtLocation(StringView text, int64_t location);
 
-bool wrapRangeWithPrefixWithSuffix(String& text, Range range, StringView prefix,
-                                   StringView suffix);
-bool wrapRangeInAddition(String& text, Range range);
-bool wrapRangeInDeletion(String& text, Range range);
-bool wrapRangeInComment(String& text, Range range);
-bool wrapRangeInSubstitution(String& text, Range range);
-bool wrapRangeInHighlight(String& text, Range range);
+bool wrapRangeWithPrefixWithSuffix(String &text, Range range, StringView prefix, StringView suffix);
+bool wrapRangeInAddition(String &text, Range range);
+bool wrapRangeInDeletion(String &text, Range range);
+bool wrapRangeInComment(String &text, Range range);
+bool wrapRangeInSubstitution(String &text, Range range);
+bool wrapRangeInHighlight(String &text, Range range);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

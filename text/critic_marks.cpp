@@ -6,13 +6,19 @@ namespace tolv::text {
 
 using platform::makeRange;
 
-std::string_view criticKindName(CriticKind kind) {
+std::string_view criticKindName(CriticKind kind)
+{
     switch (kind) {
-    case CriticKind::Addition: return "addition";
-    case CriticKind::Deletion: return "deletion";
-    case CriticKind::Comment: return "comment";
-    case CriticKind::Substitution: return "substitution";
-    case CriticKind::Highlight: return "highlight";
+    case CriticKind::Addition:
+        return "addition";
+    case CriticKind::Deletion:
+        return "deletion";
+    case CriticKind::Comment:
+        return "comment";
+    case CriticKind::Substitution:
+        return "substitution";
+    case CriticKind::Highlight:
+        return "highlight";
     }
     return "mark";
 }
@@ -26,7 +32,8 @@ class ForwardFinder {
 public:
     ForwardFinder(StringView text, StringView needle) : text_(text), needle_(needle) {}
 
-    size_t find(size_t from) {
+    size_t find(size_t from)
+    {
         if (known_ != StringView::npos && known_ >= from) return known_;
         if (exhausted_) return StringView::npos;
         known_ = text_.find(needle_, from);
@@ -53,23 +60,30 @@ constexpr Opener kOpeners[] = {
     {u'=', u'=', CriticKind::Highlight},
 };
 
-Range between(size_t start, size_t end) {
+Range between(size_t start, size_t end)
+{
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-}  // namespace
+} // namespace
 
-CriticScan scanCriticMarks(StringView text) {
+CriticScan scanCriticMarks(StringView text)
+{
     CriticScan scan;
     ForwardFinder additionEnd(text, u"++}"), deletionEnd(text, u"--}"), commentEnd(text, u"<<}"),
         highlightEnd(text, u"==}"), substitutionArrow(text, u"~>"), substitutionEnd(text, u"~~}");
-    const auto closerFinder = [&](CriticKind kind) -> ForwardFinder& {
+    const auto closerFinder = [&](CriticKind kind) -> ForwardFinder & {
         switch (kind) {
-        case CriticKind::Addition: return additionEnd;
-        case CriticKind::Deletion: return deletionEnd;
-        case CriticKind::Comment: return commentEnd;
-        case CriticKind::Highlight: return highlightEnd;
-        case CriticKind::Substitution: break;
+        case CriticKind::Addition:
+            return additionEnd;
+        case CriticKind::Deletion:
+            return deletionEnd;
+        case CriticKind::Comment:
+            return commentEnd;
+        case CriticKind::Highlight:
+            return highlightEnd;
+        case CriticKind::Substitution:
+            break;
         }
         return substitutionEnd;
     };
@@ -78,8 +92,8 @@ CriticScan scanCriticMarks(StringView text) {
     while (position + 3 <= length) {
         const size_t brace = text.find(u'{', position);
         if (brace == StringView::npos || brace + 3 > length) break;
-        const Opener* opener = nullptr;
-        for (const auto& candidate : kOpeners) {
+        const Opener *opener = nullptr;
+        for (const auto &candidate : kOpeners) {
             if (text[brace + 1] == candidate.second && text[brace + 2] == candidate.third) {
                 opener = &candidate;
             }
@@ -130,30 +144,34 @@ CriticScan scanCriticMarks(StringView text) {
 namespace {
 
 template <typename Item>
-const Item* itemContaining(const std::vector<Item>& items, int64_t location,
-                           Range (*rangeOf)(const Item&)) {
+const Item *itemContaining(const std::vector<Item> &items, int64_t location,
+                           Range (*rangeOf)(const Item &))
+{
     // The first item that ends after the location; it holds the location if it starts at or
     // before it.
-    const auto found = std::partition_point(items.begin(), items.end(), [&](const Item& item) {
+    const auto found = std::partition_point(items.begin(), items.end(), [&](const Item &item) {
         return rangeMax(rangeOf(item)) <= location;
     });
     if (found == items.end() || rangeOf(*found).location > location) return nullptr;
     return &*found;
 }
 
-}  // namespace
+} // namespace
 
-const CriticMark* CriticScan::markContaining(int64_t location) const {
+const CriticMark *CriticScan::markContaining(int64_t location) const
+{
     return itemContaining<CriticMark>(marks, location,
-                                      [](const CriticMark& mark) { return mark.range; });
+                                      [](const CriticMark &mark) { return mark.range; });
 }
 
-const CriticChange* CriticScan::changeContaining(int64_t location) const {
+const CriticChange *CriticScan::changeContaining(int64_t location) const
+{
     return itemContaining<CriticChange>(changes, location,
-                                        [](const CriticChange& change) { return change.range; });
+                                        [](const CriticChange &change) { return change.range; });
 }
 
-std::shared_ptr<const CriticScan> criticScan(StringView text) {
+std::shared_ptr<const CriticScan> criticScan(StringView text)
+{
     struct Cache {
         String text;
         std::shared_ptr<const CriticScan> scan;
@@ -166,4 +184,4 @@ std::shared_ptr<const CriticScan> criticScan(StringView text) {
     return scan;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

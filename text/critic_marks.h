@@ -30,32 +30,32 @@ std::string_view criticKindName(CriticKind kind);
 
 struct CriticMark {
     CriticKind kind;
-    Range range;    // the whole mark, braces included
-    Range inner;    // between the three-character opener and the three-character closer
-    Range oldText;  // a substitution's text before "~>" (else no range)
-    Range newText;  // a substitution's text after "~>" (else no range)
+    Range range;   // the whole mark, braces included
+    Range inner;   // between the three-character opener and the three-character closer
+    Range oldText; // a substitution's text before "~>" (else no range)
+    Range newText; // a substitution's text after "~>" (else no range)
 };
 
 struct CriticChange {
-    size_t mark;                    // index into CriticScan::marks
-    std::optional<size_t> comment;  // the comment mark written directly after it, if any
-    Range range;                    // the mark and that comment
+    size_t mark;                   // index into CriticScan::marks
+    std::optional<size_t> comment; // the comment mark written directly after it, if any
+    Range range;                   // the mark and that comment
 };
 
 struct UnclosedCriticMark {
     CriticKind kind;
-    int64_t location;  // of the opening "{"
+    int64_t location; // of the opening "{"
 };
 
 struct CriticScan {
-    std::vector<CriticMark> marks;  // in text order, none overlapping
+    std::vector<CriticMark> marks; // in text order, none overlapping
     std::vector<CriticChange> changes;
     std::vector<UnclosedCriticMark> unclosed;
 
     // The mark with start <= location < end, or null.
-    const CriticMark* markContaining(int64_t location) const;
+    const CriticMark *markContaining(int64_t location) const;
     // The change with start <= location < end, or null.
-    const CriticChange* changeContaining(int64_t location) const;
+    const CriticChange *changeContaining(int64_t location) const;
 };
 
 CriticScan scanCriticMarks(StringView text);
@@ -63,6 +63,6 @@ CriticScan scanCriticMarks(StringView text);
 // The scan of `text`, from the thread's cache when the text is the one scanned last.
 std::shared_ptr<const CriticScan> criticScan(StringView text);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

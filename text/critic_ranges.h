@@ -43,6 +43,6 @@ Range criticMarkupCommentRangeForLocation(StringView text, int64_t location);
 bool rangeIsSafeToEdit(StringView text, Range range);
 bool locationIsInsideEmptyCriticMarkup(StringView text, int64_t location);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

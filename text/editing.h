@@ -84,8 +84,8 @@ TextEdits stripMarkers(StringView text);
 
 // Applies an operation's edits to a mutable text unless it is read-only. Answers whether the
 // text was changed; a read-only text is left as it is and logs "read-only text not edited.".
-bool applyEditsToText(String& text, const TextEdits& edits, bool readonly);
+bool applyEditsToText(String &text, const TextEdits &edits, bool readonly);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

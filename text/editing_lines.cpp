@@ -5,7 +5,8 @@
 
 namespace tolv::text {
 
-std::vector<Line> linesTouched(StringView text, Range range) {
+std::vector<Line> linesTouched(StringView text, Range range)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
     std::vector<Line> lines;
@@ -22,7 +23,8 @@ std::vector<Line> linesTouched(StringView text, Range range) {
     return lines;
 }
 
-std::vector<Line> allLines(StringView text) {
+std::vector<Line> allLines(StringView text)
+{
     std::vector<Line> lines;
     size_t start = 0;
     do {
@@ -33,10 +35,11 @@ std::vector<Line> allLines(StringView text) {
     return lines;
 }
 
-TextEdits rewriteLines(StringView text, const std::vector<Line>& lines,
-                       const std::function<std::optional<String>(StringView)>& rewrite) {
+TextEdits rewriteLines(StringView text, const std::vector<Line> &lines,
+                       const std::function<std::optional<String>(StringView)> &rewrite)
+{
     TextEdits edits;
-    for (const Line& line : lines) {
+    for (const Line &line : lines) {
         if (auto replacement = rewrite(lineContent(text, line))) {
             appendEdits(edits, replacementEdits(text, lineRange(line), *replacement));
         }
@@ -44,16 +47,18 @@ TextEdits rewriteLines(StringView text, const std::vector<Line>& lines,
     return edits;
 }
 
-std::vector<bool> codeLines(StringView text, const std::vector<Line>& lines) {
+std::vector<bool> codeLines(StringView text, const std::vector<Line> &lines)
+{
     std::vector<bool> code(lines.size(), false);
     const std::vector<Range> fences = fencedCodeRanges(text);
     size_t fence = 0;
-    bool afterBlank = true;   // the previous line was blank (or there is none)
-    bool inCode = false;      // the previous line was indented code
-    bool inList = false;      // the block before the blank lines belongs to a list
+    bool afterBlank = true; // the previous line was blank (or there is none)
+    bool inCode = false;    // the previous line was indented code
+    bool inList = false;    // the block before the blank lines belongs to a list
     for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        while (fence < fences.size() && rangeMax(fences[fence]) <= static_cast<int64_t>(line.start)) {
+        const Line &line = lines[i];
+        while (fence < fences.size() &&
+               rangeMax(fences[fence]) <= static_cast<int64_t>(line.start)) {
             ++fence;
         }
         if (fence < fences.size() && fences[fence].location <= static_cast<int64_t>(line.start)) {
@@ -78,4 +83,4 @@ std::vector<bool> codeLines(StringView text, const std::vector<Line>& lines) {
     return code;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -21,29 +21,32 @@ std::vector<Line> linesTouched(StringView text, Range range);
 std::vector<Line> allLines(StringView text);
 
 // The edits that rewrite each line's content by `rewrite` (nullopt: the line stays).
-TextEdits rewriteLines(StringView text, const std::vector<Line>& lines,
-                       const std::function<std::optional<String>(StringView)>& rewrite);
+TextEdits rewriteLines(StringView text, const std::vector<Line> &lines,
+                       const std::function<std::optional<String>(StringView)> &rewrite);
 
 // For each of `lines` (all lines of the text, in order): true when it is code, inside a fenced
 // block or an indented code block (a tab or four spaces after a blank line, outside a list).
-std::vector<bool> codeLines(StringView text, const std::vector<Line>& lines);
+std::vector<bool> codeLines(StringView text, const std::vector<Line> &lines);
 
 // The edit that takes the text to `result`, narrowed to what changes.
-inline TextEdits editsTo(StringView text, StringView result) {
+inline TextEdits editsTo(StringView text, StringView result)
+{
     return replacementEdits(text, platform::wholeRange(text), result);
 }
 
-inline Range lineRange(const Line& line) {
+inline Range lineRange(const Line &line)
+{
     return platform::makeRange(static_cast<int64_t>(line.start),
                                static_cast<int64_t>(line.contentEnd - line.start));
 }
 
-inline size_t leadingBlanks(StringView content) {
+inline size_t leadingBlanks(StringView content)
+{
     size_t at = 0;
     while (at < content.size() && (content[at] == u' ' || content[at] == u'\t')) ++at;
     return at;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

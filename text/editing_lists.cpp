@@ -11,19 +11,22 @@ namespace tolv::text {
 namespace {
 
 // The length of "digits." at the start of the view, 0 when there is none.
-size_t numberMarkerLength(StringView view) {
+size_t numberMarkerLength(StringView view)
+{
     size_t end = 0;
     while (end < view.size() && isDigit(view[end])) ++end;
     return end > 0 && end < view.size() && view[end] == u'.' ? end + 1 : 0;
 }
 
-bool isNumberMarker(StringView marker) {
+bool isNumberMarker(StringView marker)
+{
     return marker.size() >= 2 && numberMarkerLength(marker) == marker.size();
 }
 
 // The decimal number of "digits." plus one, as many digits as it needs: a number of any length
 // renumbers exactly.
-String nextNumberMarker(StringView marker) {
+String nextNumberMarker(StringView marker)
+{
     String digits(marker.substr(0, marker.size() - 1));
     size_t at = digits.size();
     while (at > 0 && digits[at - 1] == u'9') digits[--at] = u'0';
@@ -35,17 +38,18 @@ String nextNumberMarker(StringView marker) {
     return digits + u'.';
 }
 
-}  // namespace
+} // namespace
 
-TextEdits cleanListAtRange(StringView text, Range range) {
+TextEdits cleanListAtRange(StringView text, Range range)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
     const Range list = listRangeForRange(text, snapped);
     if (list.location == NotFound || !rangeFits(list, textLength(text))) return {};
     TextEdits edits;
     int64_t depth = -1;
-    std::vector<String> markers;  // the last marker written at each depth
-    for (const Line& line : linesTouched(text, list)) {
+    std::vector<String> markers; // the last marker written at each depth
+    for (const Line &line : linesTouched(text, list)) {
         const StringView content = lineContent(text, line);
         const size_t indent = leadingBlanks(content);
         size_t markerLength = 0;
@@ -68,7 +72,7 @@ TextEdits cleanListAtRange(StringView text, Range range) {
             written = isNumberMarker(marker) ? String(u"1.") : String(marker);
         } else {
             if (lineDepth < depth) depth = lineDepth;
-            const String& stored = markers[static_cast<size_t>(depth)];
+            const String &stored = markers[static_cast<size_t>(depth)];
             written = isNumberMarker(stored) ? nextNumberMarker(stored) : stored;
         }
         if (static_cast<size_t>(depth) < markers.size()) {
@@ -76,34 +80,38 @@ TextEdits cleanListAtRange(StringView text, Range range) {
         } else {
             markers.push_back(written);
         }
-        appendEdits(edits, replacementEdits(text, platform::makeRange(static_cast<int64_t>(line.start + indent),
-                                                                      static_cast<int64_t>(markerLength)),
-                                            written));
+        appendEdits(edits,
+                    replacementEdits(text,
+                                     platform::makeRange(static_cast<int64_t>(line.start + indent),
+                                                         static_cast<int64_t>(markerLength)),
+                                     written));
     }
     return edits;
 }
 
-TextEdits cleanLists(StringView text) {
+TextEdits cleanLists(StringView text)
+{
     // Every list of the text, each renumbered once. Renumbering changes only markers, so the
     // lists of the text as it is are the lists of the text as each one is renumbered.
     TextEdits edits;
-    for (const Range& list : listRangesInText(text))
+    for (const Range &list : listRangesInText(text))
         appendEdits(edits, cleanListAtRange(text, platform::makeRange(list.location, 0)));
     const auto result = applyEdits(text, edits);
     return result ? editsTo(text, *result) : TextEdits{};
 }
 
-TextEdits toggleListItemsInRange(StringView text, Range range) {
+TextEdits toggleListItemsInRange(StringView text, Range range)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
     const Range list = listRangeForRange(text, snapped);
     const auto markers = listItemMarkersForRange(text, snapped);
     if (!markers) return {};
     TextEdits toggles;
-    for (const Range& marker : *markers) {
+    for (const Range &marker : *markers) {
         if (!rangeFits(marker, textLength(text))) continue;
-        const StringView view = text.substr(static_cast<size_t>(marker.location),
-                                            static_cast<size_t>(marker.length));
+        const StringView view =
+            text.substr(static_cast<size_t>(marker.location), static_cast<size_t>(marker.length));
         const size_t at = leadingBlanks(view);
         const size_t number = numberMarkerLength(view.substr(at));
         const int64_t start = marker.location + static_cast<int64_t>(at);
@@ -113,13 +121,15 @@ TextEdits toggleListItemsInRange(StringView text, Range range) {
             toggles.push_back({platform::makeRange(start, 1), u"1."});
         }
     }
-    std::sort(toggles.begin(), toggles.end(),
-              [](const TextEdit& a, const TextEdit& b) { return a.range.location < b.range.location; });
+    std::sort(toggles.begin(), toggles.end(), [](const TextEdit &a, const TextEdit &b) {
+        return a.range.location < b.range.location;
+    });
     auto toggled = applyEdits(text, toggles);
     if (!toggled) return {};
     if (list.location == NotFound) return editsTo(text, *toggled);
-    auto cleaned = applyEdits(*toggled, cleanListAtRange(*toggled, platform::makeRange(list.location, 0)));
+    auto cleaned =
+        applyEdits(*toggled, cleanListAtRange(*toggled, platform::makeRange(list.location, 0)));
     return editsTo(text, cleaned ? *cleaned : *toggled);
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -17,7 +17,8 @@ namespace {
 
 // The cell-ending pipes of a row: not escaped, and not inside a code span (a run of backticks
 // up to the next run of as many on the line).
-std::vector<size_t> cellPipes(StringView row) {
+std::vector<size_t> cellPipes(StringView row)
+{
     std::vector<size_t> pipes;
     for (size_t at = 0; at < row.size();) {
         const char16_t unit = row[at];
@@ -55,12 +56,13 @@ std::vector<size_t> cellPipes(StringView row) {
 struct Row {
     bool leadingPipe = false;
     bool trailingPipe = false;
-    bool separator = false;  // a line of dashed cells
-    bool spans = false;      // holds "||": its cells are not padded, which would end the span
-    std::vector<String> cells;  // trimmed
+    bool separator = false;    // a line of dashed cells
+    bool spans = false;        // holds "||": its cells are not padded, which would end the span
+    std::vector<String> cells; // trimmed
 };
 
-StringView trimmed(StringView text) {
+StringView trimmed(StringView text)
+{
     size_t start = 0;
     size_t end = text.size();
     while (start < end && (text[start] == u' ' || text[start] == u'\t')) ++start;
@@ -68,7 +70,8 @@ StringView trimmed(StringView text) {
     return text.substr(start, end - start);
 }
 
-bool isSeparatorCell(StringView cell) {
+bool isSeparatorCell(StringView cell)
+{
     bool dash = false;
     for (const char16_t unit : cell) {
         if (unit == u'-' || unit == u'=') {
@@ -80,7 +83,8 @@ bool isSeparatorCell(StringView cell) {
     return dash;
 }
 
-Row readRow(StringView content) {
+Row readRow(StringView content)
+{
     Row row;
     const std::vector<size_t> pipes = cellPipes(content);
     size_t start = 0;
@@ -101,12 +105,14 @@ Row readRow(StringView content) {
         if (!isSeparatorCell(row.cells.back())) row.separator = false;
     }
     // A span's extra pipes stand at the end too ("| a ||").
-    if (row.trailingPipe && pieces.size() > 2 && pieces[pieces.size() - 2].empty()) row.spans = true;
+    if (row.trailingPipe && pieces.size() > 2 && pieces[pieces.size() - 2].empty())
+        row.spans = true;
     return row;
 }
 
 // A separator cell made `width` columns wide by more of its dashes before closing colons.
-String paddedSeparator(const String& cell, int64_t width) {
+String paddedSeparator(const String &cell, int64_t width)
+{
     String out = cell;
     const int64_t missing = width - displayWidth(cell);
     if (missing <= 0) return out;
@@ -132,7 +138,7 @@ String writeRow(const Row &row, const std::vector<int64_t> &widths,
     String out;
     if (row.leadingPipe) out += u'|';
     for (size_t i = 0; i < row.cells.size(); ++i) {
-        const String& cell = row.cells[i];
+        const String &cell = row.cells[i];
         const bool last = i + 1 == row.cells.size();
         if ((i > 0 || row.leadingPipe) && !(row.spans && cell.empty())) out += u' ';
         if (row.spans) {
@@ -160,9 +166,10 @@ String writeRow(const Row &row, const std::vector<int64_t> &widths,
     return out + u"  ";
 }
 
-}  // namespace
+} // namespace
 
-int64_t displayWidth(StringView text) {
+int64_t displayWidth(StringView text)
+{
     if (text.empty()) return 0;
     UErrorCode status = U_ZERO_ERROR;
     thread_local std::unique_ptr<icu::BreakIterator> clusters(
@@ -175,8 +182,9 @@ int64_t displayWidth(StringView text) {
          start = end, end = clusters->next()) {
         const UChar32 c = subject.char32At(start);
         const int32_t eastAsian = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-        const bool emoji = u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ||
-                           subject.tempSubStringBetween(start, end).indexOf(static_cast<UChar>(0xFE0F)) >= 0;
+        const bool emoji =
+            u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ||
+            subject.tempSubStringBetween(start, end).indexOf(static_cast<UChar>(0xFE0F)) >= 0;
         width += eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH || emoji ? 2 : 1;
     }
     return width;
@@ -185,7 +193,8 @@ int64_t displayWidth(StringView text) {
 namespace {
 
 // The tidy of the table at the range; the fenced blocks are read once by the caller.
-TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<Range>& fences) {
+TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<Range> &fences)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
     const Range table = tableRangeForRangeWithFences(text, snapped, fences);
@@ -193,7 +202,7 @@ TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<R
     const std::vector<Line> lines = linesTouched(text, table);
     std::vector<std::optional<Row>> rows;
     std::vector<int64_t> widths;
-    for (const Line& line : lines) {
+    for (const Line &line : lines) {
         const StringView content = lineContent(text, line);
         if (isBlankContent(content) || isCaptionLine(content) || cellPipes(content).empty()) {
             rows.emplace_back();
@@ -233,20 +242,23 @@ TextEdits cleanTableWithFences(StringView text, Range range, const std::vector<R
     return edits;
 }
 
-}  // namespace
+} // namespace
 
-TextEdits cleanTableAtRange(StringView text, Range range) {
+TextEdits cleanTableAtRange(StringView text, Range range)
+{
     return cleanTableWithFences(text, range, fencedCodeRanges(text));
 }
 
-TextEdits cleanTables(StringView text) {
+TextEdits cleanTables(StringView text)
+{
     const auto tables = tableRangesInRange(text, platform::wholeRange(text));
     if (!tables) return {};
     const std::vector<Range> fences = fencedCodeRanges(text);
     TextEdits edits;
     int64_t done = 0;
-    for (const Range& table : *tables) {
-        for (TextEdit& edit : cleanTableWithFences(text, platform::makeRange(table.location, 0), fences)) {
+    for (const Range &table : *tables) {
+        for (TextEdit &edit :
+             cleanTableWithFences(text, platform::makeRange(table.location, 0), fences)) {
             if (edit.range.location < done) continue;
             done = rangeMax(edit.range);
             edits.push_back(std::move(edit));
@@ -255,11 +267,12 @@ TextEdits cleanTables(StringView text) {
     return edits;
 }
 
-TextEdits makeTableRowsFromRange(StringView text, Range range) {
+TextEdits makeTableRowsFromRange(StringView text, Range range)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
-    const StringView source = text.substr(static_cast<size_t>(snapped.location),
-                                          static_cast<size_t>(snapped.length));
+    const StringView source =
+        text.substr(static_cast<size_t>(snapped.location), static_cast<size_t>(snapped.length));
     String rows = u"| ";
     for (const char16_t unit : source) {
         if (unit == u'\t') {
@@ -279,13 +292,17 @@ TextEdits makeTableRowsFromRange(StringView text, Range range) {
     }
     return replacementEdits(text, snapped, rows);
 }
-TextEdits makeTableRows(StringView text) { return makeTableRowsFromRange(text, platform::wholeRange(text)); }
+TextEdits makeTableRows(StringView text)
+{
+    return makeTableRowsFromRange(text, platform::wholeRange(text));
+}
 
-TextEdits makeTableFromRange(StringView text, Range range) {
+TextEdits makeTableFromRange(StringView text, Range range)
+{
     const Range snapped = snapRange(text, range);
     if (snapped.location == NotFound) return {};
-    const StringView source = text.substr(static_cast<size_t>(snapped.location),
-                                          static_cast<size_t>(snapped.length));
+    const StringView source =
+        text.substr(static_cast<size_t>(snapped.location), static_cast<size_t>(snapped.length));
     String table = *applyEdits(source, makeTableRows(source));
     const size_t feed = table.find(u'\n');
     const Row header = readRow(StringView(table).substr(0, feed));
@@ -300,6 +317,9 @@ TextEdits makeTableFromRange(StringView text, Range range) {
     table = *applyEdits(table, cleanTables(table));
     return replacementEdits(text, snapped, table);
 }
-TextEdits makeTable(StringView text) { return makeTableFromRange(text, platform::wholeRange(text)); }
+TextEdits makeTable(StringView text)
+{
+    return makeTableFromRange(text, platform::wholeRange(text));
+}
 
-}  // namespace tolv::text
+} // namespace tolv::text

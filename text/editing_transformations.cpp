@@ -4,12 +4,30 @@ namespace tolv::text {
 
 namespace {
 
-TextEdits bulletsInRange(StringView text, Range range) { return addListBulletsToRange(text, range); }
-TextEdits bullets(StringView text) { return addListBulletsToRange(text, platform::wholeRange(text)); }
-TextEdits numbers(StringView text) { return addListEnumeratorsToRange(text, platform::wholeRange(text)); }
-TextEdits quote(StringView text) { return addBlockquoteToRange(text, platform::wholeRange(text)); }
-TextEdits toggle(StringView text) { return toggleListItemsInRange(text, platform::wholeRange(text)); }
-TextEdits unwrapQuote(StringView text) { return unwrapBlockquoteWithRange(text, platform::wholeRange(text)); }
+TextEdits bulletsInRange(StringView text, Range range)
+{
+    return addListBulletsToRange(text, range);
+}
+TextEdits bullets(StringView text)
+{
+    return addListBulletsToRange(text, platform::wholeRange(text));
+}
+TextEdits numbers(StringView text)
+{
+    return addListEnumeratorsToRange(text, platform::wholeRange(text));
+}
+TextEdits quote(StringView text)
+{
+    return addBlockquoteToRange(text, platform::wholeRange(text));
+}
+TextEdits toggle(StringView text)
+{
+    return toggleListItemsInRange(text, platform::wholeRange(text));
+}
+TextEdits unwrapQuote(StringView text)
+{
+    return unwrapBlockquoteWithRange(text, platform::wholeRange(text));
+}
 
 constexpr EditingTransformation kTransformations[] = {
     {"lists", "renumber and normalise every list", cleanLists, cleanListAtRange},
@@ -41,15 +59,19 @@ constexpr EditingTransformation kTransformations[] = {
      stripMarkersFromRange},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const EditingTransformation> editingTransformations() { return kTransformations; }
+std::span<const EditingTransformation> editingTransformations()
+{
+    return kTransformations;
+}
 
-const EditingTransformation* findEditingTransformation(std::string_view name) {
-    for (const EditingTransformation& transformation : kTransformations) {
+const EditingTransformation *findEditingTransformation(std::string_view name)
+{
+    for (const EditingTransformation &transformation : kTransformations) {
         if (name == transformation.name) return &transformation;
     }
     return nullptr;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

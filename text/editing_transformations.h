@@ -12,15 +12,15 @@
 namespace tolv::text {
 
 struct EditingTransformation {
-    const char* name;
-    const char* summary;
+    const char *name;
+    const char *summary;
     TextEdits (*whole)(StringView text);
     TextEdits (*ranged)(StringView text, Range range);
 };
 
 std::span<const EditingTransformation> editingTransformations();
-const EditingTransformation* findEditingTransformation(std::string_view name);
+const EditingTransformation *findEditingTransformation(std::string_view name);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -9,7 +9,8 @@ namespace tolv::text {
 
 namespace {
 
-size_t trailingSpaces(StringView content) {
+size_t trailingSpaces(StringView content)
+{
     size_t count = 0;
     while (count < content.size() && content[content.size() - 1 - count] == u' ') ++count;
     return count;
@@ -18,7 +19,8 @@ size_t trailingSpaces(StringView content) {
 // The lines joined by single spaces, with runs of spaces made one. A line that ends in two
 // spaces keeps its hard break, and two spaces after a period stay two. No placeholder text
 // stands in for either, so nothing the text says can be taken for one.
-String joinLines(const std::vector<StringView>& lines) {
+String joinLines(const std::vector<StringView> &lines)
+{
     String out;
     bool hardBreak = false;
     for (const StringView line : lines) {
@@ -35,7 +37,8 @@ String joinLines(const std::vector<StringView>& lines) {
             }
             size_t run = at;
             while (run < words.size() && words[run] == u' ') ++run;
-            out += run - at >= 2 && at > 0 && words[at - 1] == u'.' ? StringView(u"  ") : StringView(u" ");
+            out += run - at >= 2 && at > 0 && words[at - 1] == u'.' ? StringView(u"  ")
+                                                                    : StringView(u" ");
             at = run;
         }
         hardBreak = spaces >= 2;
@@ -43,7 +46,8 @@ String joinLines(const std::vector<StringView>& lines) {
     return out;
 }
 
-bool isSetextUnderline(StringView content) {
+bool isSetextUnderline(StringView content)
+{
     const StringView line = content.substr(0, content.size() - trailingSpaces(content));
     if (line.empty() || (line[0] != u'=' && line[0] != u'-')) return false;
     for (const char16_t unit : line) {
@@ -53,7 +57,8 @@ bool isSetextUnderline(StringView content) {
 }
 
 // A line that makes its block something other than a paragraph.
-bool isStructureLine(StringView content) {
+bool isStructureLine(StringView content)
+{
     const size_t indent = leadingBlanks(content);
     if (indent >= content.size()) return false;
     const char16_t first = content[indent];
@@ -61,15 +66,16 @@ bool isStructureLine(StringView content) {
         first == u'`' || first == u'~') {
         return true;
     }
-    if (content.find(u'|') != StringView::npos) return true;  // a table row
+    if (content.find(u'|') != StringView::npos) return true; // a table row
     if (listMarkerOffset(content, StringView::npos, true) != StringView::npos) return true;
-    if (first == u'[' && content.find(u"]:") != StringView::npos) return true;  // a definition
+    if (first == u'[' && content.find(u"]:") != StringView::npos) return true; // a definition
     return isSetextUnderline(content);
 }
 
 // Rebuilds a heading line from its hashes ("%@ %@\n", or "%@ %@ %@\n" with closing hashes as
 // many as the opening ones).
-String rebuiltHeading(StringView content) {
+String rebuiltHeading(StringView content)
+{
     size_t hashes = 0;
     while (hashes < content.size() && content[hashes] == u'#') ++hashes;
     const size_t titleStart = hashes + leadingBlanks(content.substr(hashes));
@@ -91,7 +97,8 @@ String rebuiltHeading(StringView content) {
 }
 
 // The first line with its terminator, replaced.
-void replaceFirstLine(String& text, StringView replacement) {
+void replaceFirstLine(String &text, StringView replacement)
+{
     const Line line = lineFrom(text, 0);
     text.replace(0, line.end, replacement);
 }
@@ -211,7 +218,7 @@ TextEdits joinTouchedLines(StringView text, Range range, Joined joined)
     const std::vector<bool> code = codeLines(text, all);
     LineContents lines;
     size_t index = 0;
-    for (const Line& line : touched) {
+    for (const Line &line : touched) {
         while (index < all.size() && all[index].start < line.start) ++index;
         lines.contents.push_back(lineContent(text, line));
         lines.code.push_back(index < all.size() && code[index]);
@@ -251,14 +258,16 @@ TextEdits unwrapBlockquoteWithRange(StringView text, Range range)
     return joinTouchedLines(text, range, Joined{false, true});
 }
 
-TextEdits shiftFirstLineLeft(StringView text) {
+TextEdits shiftFirstLineLeft(StringView text)
+{
     String result(text);
     const Line line = lineFrom(result, 0);
     const StringView content = lineContent(result, line);
     if (isLocationInHeader(result, 0) && content.substr(0, 2) == u"##") {
         replaceFirstLine(result, rebuiltHeading(content.substr(1)));
     }
-    if (isLocationInBlockquote(result, 0) && StringView(result).substr(0, 2) == u">>") result.erase(0, 1);
+    if (isLocationInBlockquote(result, 0) && StringView(result).substr(0, 2) == u">>")
+        result.erase(0, 1);
     if (!result.empty() && result[0] == u'\t') {
         result.erase(0, 1);
     } else {
@@ -269,7 +278,8 @@ TextEdits shiftFirstLineLeft(StringView text) {
     return editsTo(text, result);
 }
 
-TextEdits shiftFirstLineRight(StringView text) {
+TextEdits shiftFirstLineRight(StringView text)
+{
     String result(text);
     const Line line = lineFrom(result, 0);
     if (isLocationInHeader(result, 0)) {
@@ -282,4 +292,4 @@ TextEdits shiftFirstLineRight(StringView text) {
     return editsTo(text, result);
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

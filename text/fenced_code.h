@@ -16,8 +16,8 @@ namespace tolv::text {
 std::vector<Range> fencedCodeRanges(StringView text);
 
 // The block of `fences` holding `position`, or null.
-const Range* fenceContaining(const std::vector<Range>& fences, int64_t position);
+const Range *fenceContaining(const std::vector<Range> &fences, int64_t position);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

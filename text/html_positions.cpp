@@ -7,7 +7,8 @@ namespace tolv::text {
 namespace {
 
 // What "\s" matches: the run before a tag may hold any of these.
-size_t skipSpaceBackwards(StringView text, size_t position) {
+size_t skipSpaceBackwards(StringView text, size_t position)
+{
     while (position > 0) {
         size_t units = 0;
         if (!platform::isRegexSpace(platform::codePointBefore(text, position, &units))) break;
@@ -16,9 +17,10 @@ size_t skipSpaceBackwards(StringView text, size_t position) {
     return position;
 }
 
-}  // namespace
+} // namespace
 
-int64_t locationInsideHTMLForLocation(StringView text, int64_t location) {
+int64_t locationInsideHTMLForLocation(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return location;
     // Reads '\s*(<[^>]*>\s*)+' backwards from the location: the leftmost start wins, so each
     // tag reaches back to the first "<" after the previous ">".
@@ -28,11 +30,11 @@ int64_t locationInsideHTMLForLocation(StringView text, int64_t location) {
         const size_t beforeSpace = skipSpaceBackwards(text, position);
         if (beforeSpace == 0 || text[beforeSpace - 1] != u'>') break;
         const size_t close = beforeSpace - 1;
-        size_t stretch = close;  // the first unit after the previous ">" (or 0)
+        size_t stretch = close; // the first unit after the previous ">" (or 0)
         while (stretch > 0 && text[stretch - 1] != u'>') --stretch;
         size_t open = stretch;
         while (open < close && text[open] != u'<') ++open;
-        if (open == close) break;  // no "<" for this ">"
+        if (open == close) break; // no "<" for this ">"
         position = open;
         start = static_cast<int64_t>(skipSpaceBackwards(text, open));
         if (static_cast<size_t>(start) < stretch) start = static_cast<int64_t>(stretch);
@@ -40,7 +42,8 @@ int64_t locationInsideHTMLForLocation(StringView text, int64_t location) {
     return start == NotFound ? location : start;
 }
 
-int64_t locationOutsideHTMLTag(StringView text, int64_t location) {
+int64_t locationOutsideHTMLTag(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return location;
     const auto here = static_cast<size_t>(location);
     // Inside an unclosed tag: a "<" after the last ">" before the location.
@@ -58,4 +61,4 @@ int64_t locationOutsideHTMLTag(StringView text, int64_t location) {
     return location;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -18,6 +18,6 @@ namespace tolv::text {
 int64_t locationInsideHTMLForLocation(StringView text, int64_t location);
 int64_t locationOutsideHTMLTag(StringView text, int64_t location);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

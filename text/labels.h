@@ -33,9 +33,9 @@
 namespace tolv::text {
 
 struct LabelDefinition {
-    String label;      // between the brackets: "ref", "^note", "#citation"
-    Range brackets;    // "[label]", the colon after it excluded
-    Range line;        // the definition's first line, its line end excluded
+    String label;   // between the brackets: "ref", "^note", "#citation"
+    Range brackets; // "[label]", the colon after it excluded
+    Range line;     // the definition's first line, its line end excluded
 };
 
 String titleOnly(StringView text);
@@ -52,6 +52,6 @@ bool labelsMatch(StringView written, StringView defined);
 Range rangeOfLabelForRange(StringView text, Range range);
 bool rangeInsideLabel(StringView text, Range range);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -13,13 +13,15 @@ using platform::makeRange;
 
 namespace {
 
-bool startsParagraph(char16_t unit) {
+bool startsParagraph(char16_t unit)
+{
     return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') || unit == u'#';
 }
 
 // A paragraph start: a line beginning with a letter or "#" right after a blank line that is
 // not the first line of the text.
-bool isParagraphStart(StringView text, const Line& line) {
+bool isParagraphStart(StringView text, const Line &line)
+{
     if (line.start == 0 || line.start >= text.size() || !startsParagraph(text[line.start])) {
         return false;
     }
@@ -29,7 +31,8 @@ bool isParagraphStart(StringView text, const Line& line) {
 
 // Where the search region of a location begins: the nearest paragraph start before it, moved
 // past the last header line between there and the location.
-size_t regionStart(StringView text, size_t location) {
+size_t regionStart(StringView text, size_t location)
+{
     Line line = lineAt(text, location);
     size_t start = 0;
     for (;;) {
@@ -54,7 +57,8 @@ size_t regionStart(StringView text, size_t location) {
 
 // Where it ends: the line feed ending the last non-blank line before the next paragraph start
 // at or after the location.
-size_t regionEnd(StringView text, size_t location) {
+size_t regionEnd(StringView text, size_t location)
+{
     size_t lastContentEnd = StringView::npos;
     for (size_t at = lineStartAt(text, location); at < text.size();) {
         const Line line = lineFrom(text, at);
@@ -69,10 +73,10 @@ size_t regionEnd(StringView text, size_t location) {
 }
 
 struct ListMatch {
-    size_t matchStart;  // where the list's match begins (blank lines before it included)
-    size_t first;       // its first marker character
-    size_t end;         // end of its last non-blank line
-    size_t matchEnd;    // after the blank lines that end it
+    size_t matchStart; // where the list's match begins (blank lines before it included)
+    size_t first;      // its first marker character
+    size_t end;        // end of its last non-blank line
+    size_t matchEnd;   // after the blank lines that end it
 };
 
 enum class EndRule {
@@ -82,13 +86,15 @@ enum class EndRule {
     ItemContinues,
 };
 
-bool continuesList(StringView content, EndRule rule) {
+bool continuesList(StringView content, EndRule rule)
+{
     if (rule == EndRule::IndentedOrItemContinues && isIndentedContent(content)) return true;
     return listMarkerOffset(content, 0, true) != StringView::npos;
 }
 
 // The end of a list whose marker line is `line`, inside [.., limit).
-void findListEnd(StringView text, Line line, size_t limit, EndRule rule, ListMatch& match) {
+void findListEnd(StringView text, Line line, size_t limit, EndRule rule, ListMatch &match)
+{
     size_t lastContentEnd = line.contentEnd;
     size_t at = line.end;
     bool inBlankRun = false;
@@ -117,7 +123,8 @@ void findListEnd(StringView text, Line line, size_t limit, EndRule rule, ListMat
 // The next list that starts at or after `from` in [from, limit); `regionOpen` when `from` is
 // the region's start, where a list may begin after any blank space.
 std::optional<ListMatch> nextList(StringView text, size_t from, size_t limit, bool regionOpen,
-                                  EndRule rule) {
+                                  EndRule rule)
+{
     if (regionOpen) {
         size_t first = from;
         while (first < limit && platform::isRegexSpace(text[first])) ++first;
@@ -160,7 +167,8 @@ std::optional<ListMatch> nextList(StringView text, size_t from, size_t limit, bo
     return std::nullopt;
 }
 
-const platform::Regex& itemExpression() {
+const platform::Regex &itemExpression()
+{
     // Item texts run to the end of the text, a blank line or the next marker line, across the
     // lines of a wrapped item.
     static const platform::Regex expression(
@@ -170,16 +178,18 @@ const platform::Regex& itemExpression() {
     return expression;
 }
 
-std::vector<Range> itemGroups(StringView text, Range range, size_t group) {
+std::vector<Range> itemGroups(StringView text, Range range, size_t group)
+{
     std::vector<Range> ranges;
     platform::RegexSearch search(itemExpression(), text, range);
     while (auto match = search.next()) ranges.push_back(match->group(group));
     return ranges;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<Range> listRangesInText(StringView text) {
+std::vector<Range> listRangesInText(StringView text)
+{
     std::vector<Range> lists;
     bool mayBegin = true;
     for (size_t start = 0; start < text.size();) {
@@ -204,7 +214,8 @@ std::vector<Range> listRangesInText(StringView text) {
     return lists;
 }
 
-Range listRangeForLocation(StringView text, int64_t location) {
+Range listRangeForLocation(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return noRange();
     const auto here = static_cast<size_t>(location);
     const size_t start = regionStart(text, here);
@@ -213,7 +224,8 @@ Range listRangeForLocation(StringView text, int64_t location) {
     if (platform::rangeIsNotFound(target)) return noRange();
     size_t from = start;
     while (from < limit) {
-        const auto match = nextList(text, from, limit, from == start, EndRule::IndentedOrItemContinues);
+        const auto match =
+            nextList(text, from, limit, from == start, EndRule::IndentedOrItemContinues);
         if (!match || static_cast<int64_t>(match->matchStart) > target.location) break;
         if (static_cast<int64_t>(match->matchStart) <= target.location &&
             rangeMax(target) <= static_cast<int64_t>(match->matchEnd)) {
@@ -226,7 +238,8 @@ Range listRangeForLocation(StringView text, int64_t location) {
     return noRange();
 }
 
-Range oldlistRangeForLocation(StringView text, int64_t location) {
+Range oldlistRangeForLocation(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return noRange();
     platform::log("look for list starts");
     std::vector<ListMatch> matches;
@@ -244,7 +257,7 @@ Range oldlistRangeForLocation(StringView text, int64_t location) {
     const int64_t lineStart = line.location;
     const int64_t lineEnd = rangeMax(line);
     int64_t floor = 0;
-    for (const ListMatch& match : matches) {
+    for (const ListMatch &match : matches) {
         const auto start = static_cast<int64_t>(match.matchStart);
         if (start < floor) continue;
         const auto end = static_cast<int64_t>(match.end);
@@ -257,7 +270,8 @@ Range oldlistRangeForLocation(StringView text, int64_t location) {
     return noRange();
 }
 
-Range listRangeForRange(StringView text, Range range) {
+Range listRangeForRange(StringView text, Range range)
+{
     const int64_t length = textLength(text);
     if (range.location == NotFound || range.location < 0 || range.length < 0) return noRange();
     if (range.length == 0) {
@@ -277,19 +291,22 @@ Range listRangeForRange(StringView text, Range range) {
     return overlapStart < overlapEnd ? first : noRange();
 }
 
-std::optional<std::vector<Range>> listItemRangesForRange(StringView text, Range range) {
+std::optional<std::vector<Range>> listItemRangesForRange(StringView text, Range range)
+{
     const Range list = listRangeForRange(text, range);
     if (platform::rangeIsNotFound(list)) return std::nullopt;
     return itemGroups(text, list, 3);
 }
 
-std::optional<std::vector<Range>> listItemMarkersForRange(StringView text, Range range) {
+std::optional<std::vector<Range>> listItemMarkersForRange(StringView text, Range range)
+{
     const Range list = listRangeForRange(text, range);
     if (platform::rangeIsNotFound(list)) return std::nullopt;
     return itemGroups(text, lineRangeForRange(text, range), 2);
 }
 
-int32_t listDepthForLocation(StringView text, int64_t location) {
+int32_t listDepthForLocation(StringView text, int64_t location)
+{
     const Range list = listRangeForLocation(text, location);
     if (platform::rangeIsNotFound(list)) return 0;
     std::optional<std::vector<Range>> markers;
@@ -297,9 +314,9 @@ int32_t listDepthForLocation(StringView text, int64_t location) {
         markers = listItemMarkersForRange(text, makeRange(list.location, location - list.location));
     }
     // Only markers that begin before the location count.
-    const Range* last = nullptr;
+    const Range *last = nullptr;
     if (markers) {
-        for (const Range& marker : *markers) {
+        for (const Range &marker : *markers) {
             if (marker.location < location) last = &marker;
         }
     }
@@ -308,7 +325,8 @@ int32_t listDepthForLocation(StringView text, int64_t location) {
     return listDepth(lineContent(text, line));
 }
 
-std::optional<String> leadingSpace(StringView text) {
+std::optional<String> leadingSpace(StringView text)
+{
     size_t end = 0;
     while (end < text.size()) {
         size_t units = 0;
@@ -320,7 +338,8 @@ std::optional<String> leadingSpace(StringView text) {
     return String(text.substr(0, end));
 }
 
-int32_t leadingSpaceEffectiveWidth(StringView text) {
+int32_t leadingSpaceEffectiveWidth(StringView text)
+{
     const auto space = leadingSpace(text);
     if (!space) return 0;
     const int32_t tabWidth =
@@ -335,6 +354,9 @@ int32_t leadingSpaceEffectiveWidth(StringView text) {
     return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
 }
 
-int32_t listDepth(StringView text) { return leadingSpaceEffectiveWidth(text) / 4; }
+int32_t listDepth(StringView text)
+{
+    return leadingSpaceEffectiveWidth(text) / 4;
+}
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -49,6 +49,6 @@ int32_t listDepth(StringView text);
 std::optional<String> leadingSpace(StringView text);
 int32_t leadingSpaceEffectiveWidth(StringView text);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -13,31 +13,36 @@ using platform::makeRange;
 namespace {
 
 // True when the expression matches the location's line (terminator included) exactly once.
-bool lineMatchesOnce(StringView text, int64_t location, const platform::Regex& expression) {
+bool lineMatchesOnce(StringView text, int64_t location, const platform::Regex &expression)
+{
     if (!locationFits(location, textLength(text))) return false;
     const Range line = lineRangeForRange(text, makeRange(location, 0));
     return platform::numberOfMatches(expression, text, line) == 1;
 }
 
-}  // namespace
+} // namespace
 
-bool isLocationInHeader(StringView text, int64_t location) {
+bool isLocationInHeader(StringView text, int64_t location)
+{
     static const platform::Regex header(u"^(#+)(?:[ \\t]*)(.*?)([ #]*)$", platform::RegexNoOptions);
     return lineMatchesOnce(text, location, header);
 }
 
-bool isLocationInBlockquote(StringView text, int64_t location) {
+bool isLocationInBlockquote(StringView text, int64_t location)
+{
     static const platform::Regex quote(u"^(>+\\s*)(.*)$", platform::RegexNoOptions);
     return lineMatchesOnce(text, location, quote);
 }
 
-bool isLocationInListItem(StringView text, int64_t location) {
+bool isLocationInListItem(StringView text, int64_t location)
+{
     static const platform::Regex item(u"^([ \\t]*)((?:[\\*\\+\\-]|\\d+\\.))(\\s+)(.*)$",
                                       platform::RegexNoOptions);
     return lineMatchesOnce(text, location, item);
 }
 
-bool isLocationInVerbatim(StringView text, int64_t location) {
+bool isLocationInVerbatim(StringView text, int64_t location)
+{
     if (!locationFits(location, textLength(text))) return false;
     const Range block = blockRangeForLocation(text, location);
     if (platform::rangeIsNotFound(block)) return false;
@@ -53,4 +58,4 @@ bool isLocationInVerbatim(StringView text, int64_t location) {
     return listDepth(lineText) > listDepthForLocation(text, location) + 1;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -18,6 +18,6 @@ bool isLocationInBlockquote(StringView text, int64_t location);
 bool isLocationInListItem(StringView text, int64_t location);
 bool isLocationInVerbatim(StringView text, int64_t location);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

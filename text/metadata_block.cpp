@@ -6,37 +6,49 @@ namespace tolv::text {
 
 namespace {
 
-bool isAsciiLetter(char16_t unit) {
+bool isAsciiLetter(char16_t unit)
+{
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
-bool isAsciiAlnum(char16_t unit) { return isAsciiLetter(unit) || isDigit(unit); }
-bool isKeyCharacter(char16_t unit) {
+bool isAsciiAlnum(char16_t unit)
+{
+    return isAsciiLetter(unit) || isDigit(unit);
+}
+bool isKeyCharacter(char16_t unit)
+{
     return isAsciiAlnum(unit) || unit == u' ' || unit == u'\t' || unit == u'_' || unit == u'-';
 }
-bool isBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
+bool isBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t';
+}
 
 // "letters://": the grammar never reads such a line as a key line.
-bool startsLikeUrl(StringView line) {
+bool startsLikeUrl(StringView line)
+{
     size_t at = 0;
     while (at < line.size() && isAsciiLetter(line[at])) ++at;
     return at > 0 && line.substr(at, 3) == u"://";
 }
 
-size_t skipBlanks(StringView line, size_t at) {
+size_t skipBlanks(StringView line, size_t at)
+{
     while (at < line.size() && isBlank(line[at])) ++at;
     return at;
 }
 
 // The key without the blanks between its last word and the colon.
-StringView keyOf(StringView line, size_t keyLength) {
+StringView keyOf(StringView line, size_t keyLength)
+{
     size_t end = keyLength;
     while (end > 1 && isBlank(line[end - 1])) --end;
     return line.substr(0, end);
 }
 
-}  // namespace
+} // namespace
 
-size_t metadataBlockEnd(StringView text) {
+size_t metadataBlockEnd(StringView text)
+{
     size_t end = 0;
     for (size_t start = 0; start < text.size();) {
         const Line line = lineFrom(text, start);
@@ -47,14 +59,16 @@ size_t metadataBlockEnd(StringView text) {
     return text.size();
 }
 
-size_t metadataKeyLength(StringView line) {
+size_t metadataKeyLength(StringView line)
+{
     if (line.empty() || !isAsciiAlnum(line[0]) || startsLikeUrl(line)) return 0;
     size_t at = 1;
     while (at < line.size() && isKeyCharacter(line[at])) ++at;
     return at < line.size() && line[at] == u':' ? at : 0;
 }
 
-bool isValidMetadataKey(StringView key) {
+bool isValidMetadataKey(StringView key)
+{
     if (key.empty() || !isAsciiAlnum(key[0]) || startsLikeUrl(key)) return false;
     for (const char16_t unit : key) {
         if (!isKeyCharacter(unit)) return false;
@@ -62,12 +76,14 @@ bool isValidMetadataKey(StringView key) {
     return true;
 }
 
-std::vector<MetadataPair> metadataPairs(StringView text, size_t end) {
+std::vector<MetadataPair> metadataPairs(StringView text, size_t end)
+{
     std::vector<MetadataPair> pairs;
     end = std::min(end, text.size());
     for (size_t start = 0; start < end;) {
         const Line line = lineFrom(text, start);
-        const StringView content = lineContent(text, line).substr(0, std::min(line.contentEnd, end) - start);
+        const StringView content =
+            lineContent(text, line).substr(0, std::min(line.contentEnd, end) - start);
         const size_t keyLength = metadataKeyLength(content);
         if (keyLength > 0) {
             MetadataPair pair;
@@ -77,7 +93,7 @@ std::vector<MetadataPair> metadataPairs(StringView text, size_t end) {
                                              static_cast<int64_t>(content.size()));
             pairs.push_back(std::move(pair));
         } else if (!pairs.empty() && !isBlankContent(content)) {
-            MetadataPair& pair = pairs.back();
+            MetadataPair &pair = pairs.back();
             pair.metavalue += u'\n';
             pair.metavalue += content.substr(skipBlanks(content, 0));
             pair.range.length = static_cast<int64_t>(start + content.size()) - pair.range.location;
@@ -87,7 +103,8 @@ std::vector<MetadataPair> metadataPairs(StringView text, size_t end) {
     return pairs;
 }
 
-TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues) {
+TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues)
+{
     TextEdits edits;
     end = std::min(end, text.size());
     // The content of the line at `start`, cut at the block's end.
@@ -112,7 +129,8 @@ TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues) 
                        String(following.substr(skipBlanks(following, 0)));
                 replaced = next.start + following.size() - start;
             } else if (value < content.size() || !keepEmptyValues) {
-                tidy = String(content.substr(0, keyLength + 1)) + u'\t' + String(content.substr(value));
+                tidy = String(content.substr(0, keyLength + 1)) + u'\t' +
+                       String(content.substr(value));
             } else {
                 tidy = String(content);
             }
@@ -130,10 +148,11 @@ TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues) 
     return edits;
 }
 
-TextEdits cleanMetaData(StringView text) {
+TextEdits cleanMetaData(StringView text)
+{
     const size_t end = metadataBlockEnd(text);
     if (end == text.size()) return {};
     return cleanMetaDataBlock(text, end, true);
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -35,7 +35,7 @@ namespace tolv::text {
 struct MetadataPair {
     String metakey;
     String metavalue;
-    Range range;  // the key line and its continuation lines
+    Range range; // the key line and its continuation lines
 };
 
 size_t metadataBlockEnd(StringView text);
@@ -46,6 +46,6 @@ std::vector<MetadataPair> metadataPairs(StringView text, size_t end);
 TextEdits cleanMetaData(StringView text);
 TextEdits cleanMetaDataBlock(StringView text, size_t end, bool keepEmptyValues);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -10,7 +10,8 @@ using platform::makeRange;
 
 namespace {
 
-bool inSet(StringView set, char32_t c) {
+bool inSet(StringView set, char32_t c)
+{
     for (size_t i = 0; i < set.size();) {
         size_t units = 0;
         if (codePointAt(set, i, &units) == c) return true;
@@ -19,16 +20,19 @@ bool inSet(StringView set, char32_t c) {
     return false;
 }
 
-bool isLineTerminator(char32_t c, bool lineSeparatorBreaks) {
+bool isLineTerminator(char32_t c, bool lineSeparatorBreaks)
+{
     return c == u'\n' || c == u'\r' || c == 0x2029 || (lineSeparatorBreaks && c == 0x2028);
 }
 
-Range wholeLines(StringView text, Range range, bool lineSeparatorBreaks) {
+Range wholeLines(StringView text, Range range, bool lineSeparatorBreaks)
+{
     const int64_t length = textLength(text);
     if (!rangeFits(range, length)) return noRange();
     auto start = static_cast<size_t>(range.location);
     // A location between the two units of "\r\n" belongs to the line the pair ends.
-    if (start > 0 && start < text.size() && text[start] == u'\n' && text[start - 1] == u'\r') --start;
+    if (start > 0 && start < text.size() && text[start] == u'\n' && text[start - 1] == u'\r')
+        --start;
     while (start > 0) {
         size_t units = 0;
         const char32_t c = codePointBefore(text, start, &units);
@@ -50,13 +54,15 @@ Range wholeLines(StringView text, Range range, bool lineSeparatorBreaks) {
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-}  // namespace
+} // namespace
 
-bool rangeIsValid(StringView text, Range range) {
+bool rangeIsValid(StringView text, Range range)
+{
     return range.location != NotFound && rangeFits(range, textLength(text));
 }
 
-Range trimCharactersInStringFromRange(StringView text, StringView set, Range range) {
+Range trimCharactersInStringFromRange(StringView text, StringView set, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     auto start = static_cast<size_t>(range.location);
     auto end = static_cast<size_t>(rangeMax(range));
@@ -74,7 +80,8 @@ Range trimCharactersInStringFromRange(StringView text, StringView set, Range ran
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-Range trimMatchingCharactersInStringFromRange(StringView text, StringView set, Range range) {
+Range trimMatchingCharactersInStringFromRange(StringView text, StringView set, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     if (range.length < 2) return range;
     auto start = static_cast<size_t>(range.location);
@@ -92,27 +99,33 @@ Range trimMatchingCharactersInStringFromRange(StringView text, StringView set, R
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-Range trimSpaceFromRange(StringView text, Range range) {
+Range trimSpaceFromRange(StringView text, Range range)
+{
     return trimCharactersInStringFromRange(text, u" \t\r\n", range);
 }
 
-Range trimNewlinesFromRange(StringView text, Range range) {
+Range trimNewlinesFromRange(StringView text, Range range)
+{
     return trimCharactersInStringFromRange(text, u"\r\n", range);
 }
 
-Range trimStrongEmphMarkersFromRange(StringView text, Range range) {
+Range trimStrongEmphMarkersFromRange(StringView text, Range range)
+{
     return trimCharactersInStringFromRange(text, u"*_", range);
 }
 
-Range trimMatchingStrongEmphMarkersFromRange(StringView text, Range range) {
+Range trimMatchingStrongEmphMarkersFromRange(StringView text, Range range)
+{
     return trimMatchingCharactersInStringFromRange(text, u"*_", range);
 }
 
-Range trimSpaceAndMarkupFromRange(StringView text, Range range) {
+Range trimSpaceAndMarkupFromRange(StringView text, Range range)
+{
     return trimCharactersInStringFromRange(text, u" \t\r\n*#-+", range);
 }
 
-Range extendRangeByWhitespace(StringView text, Range range) {
+Range extendRangeByWhitespace(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     const auto isBlank = [](char32_t c) {
         return platform::isWhiteSpace(c) || platform::isLineBreak(c);
@@ -137,10 +150,14 @@ Range extendRangeByWhitespace(StringView text, Range range) {
     return makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-Range lineRangeForRange(StringView text, Range range) { return wholeLines(text, range, true); }
+Range lineRangeForRange(StringView text, Range range)
+{
+    return wholeLines(text, range, true);
+}
 
-Range paragraphRangeForRange(StringView text, Range range) {
+Range paragraphRangeForRange(StringView text, Range range)
+{
     return wholeLines(text, range, false);
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -39,6 +39,6 @@ Range extendRangeByWhitespace(StringView text, Range range);
 Range lineRangeForRange(StringView text, Range range);
 Range paragraphRangeForRange(StringView text, Range range);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

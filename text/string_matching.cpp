@@ -4,13 +4,15 @@
 
 namespace tolv::text {
 
-bool matchesRegExp(StringView text, StringView expression) {
+bool matchesRegExp(StringView text, StringView expression)
+{
     // The expression is the caller's, so it is compiled for this call alone.
     const platform::Regex regex(expression, platform::RegexDotMatchesLineSeparators);
     return platform::matchesEntirely(regex, text, platform::wholeRange(text));
 }
 
-String escaped(StringView text) {
+String escaped(StringView text)
+{
     // Every character ICU gives a meaning outside a set or inside one ("}", "]" and "-"
     // included: ICU rejects a lone "}"), so the result compiles and matches literally.
     static constexpr StringView metacharacters = u"\\*+?|{}[]()^$.#-";
@@ -29,4 +31,4 @@ String escaped(StringView text) {
     return result;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

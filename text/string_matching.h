@@ -14,6 +14,6 @@ namespace tolv::text {
 bool matchesRegExp(StringView text, StringView expression);
 String escaped(StringView text);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

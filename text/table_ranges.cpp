@@ -10,35 +10,51 @@ using platform::makeRange;
 
 namespace {
 
-bool holdsPipe(StringView content) { return content.find(u'|') != StringView::npos; }
+bool holdsPipe(StringView content)
+{
+    return content.find(u'|') != StringView::npos;
+}
 
-bool isSeparatorContent(StringView content) {
+bool isSeparatorContent(StringView content)
+{
     if (!holdsPipe(content)) return false;
     bool dash = false;
     for (const char16_t unit : content) {
         switch (unit) {
-        case u'-': case u'=': dash = true; break;
-        case u'|': case u':': case u'+': case u' ': case u'\t': case u'\r': break;
-        default: return false;
+        case u'-':
+        case u'=':
+            dash = true;
+            break;
+        case u'|':
+        case u':':
+        case u'+':
+        case u' ':
+        case u'\t':
+        case u'\r':
+            break;
+        default:
+            return false;
         }
     }
     return dash;
 }
 
 struct TableRun {
-    size_t start;  // first line
-    size_t end;    // after the last line of the run (blank lines included)
+    size_t start; // first line
+    size_t end;   // after the last line of the run (blank lines included)
 };
 
 // A line that continues a run: it holds a "|", or it is blank and ends with a line feed.
-bool continuesRun(StringView text, const Line& line) {
+bool continuesRun(StringView text, const Line &line)
+{
     const StringView content = lineContent(text, line);
     return holdsPipe(content) || (isBlankContent(content) && line.terminated());
 }
 
 // The run that begins at the pipe line `first`, cut at `limit`; nullopt when it has no second
 // line.
-std::optional<TableRun> runFrom(StringView text, const Line& first, size_t limit) {
+std::optional<TableRun> runFrom(StringView text, const Line &first, size_t limit)
+{
     if (!first.terminated() || first.end > limit) return std::nullopt;
     size_t end = first.end;
     while (end < limit) {
@@ -52,7 +68,8 @@ std::optional<TableRun> runFrom(StringView text, const Line& first, size_t limit
     return TableRun{first.start, end};
 }
 
-bool isTable(StringView text, const TableRun& run, const std::vector<Range>& fences) {
+bool isTable(StringView text, const TableRun &run, const std::vector<Range> &fences)
+{
     const Line first = lineFrom(text, run.start);
     if (isIndentedContent(lineContent(text, first))) return false;
     if (fenceContaining(fences, static_cast<int64_t>(run.start))) return false;
@@ -74,7 +91,8 @@ bool isTable(StringView text, const TableRun& run, const std::vector<Range>& fen
 }
 
 // The run holding the line at `position`, if that line belongs to one.
-std::optional<TableRun> runAround(StringView text, size_t position) {
+std::optional<TableRun> runAround(StringView text, size_t position)
+{
     const Line here = lineAt(text, position);
     if (!continuesRun(text, here)) return std::nullopt;
     Line top = here;
@@ -96,7 +114,8 @@ std::optional<TableRun> runAround(StringView text, size_t position) {
 
 // The first table whose run begins in [from, limit).
 std::optional<TableRun> tableStartingIn(StringView text, size_t from, size_t limit,
-                                        const std::vector<Range>& fences) {
+                                        const std::vector<Range> &fences)
+{
     for (size_t at = from; at < limit && at < text.size();) {
         const Line line = lineFrom(text, at);
         if (holdsPipe(lineContent(text, line))) {
@@ -114,13 +133,14 @@ std::optional<TableRun> tableStartingIn(StringView text, size_t from, size_t lim
 }
 
 struct TableWithCaptions {
-    Range range;  // captions included, line ends trimmed
+    Range range; // captions included, line ends trimmed
     std::optional<Range> captionAbove;
     std::optional<Range> captionBelow;
 };
 
 std::optional<TableWithCaptions> tableForRange(StringView text, Range range,
-                                              const std::vector<Range>& fences) {
+                                               const std::vector<Range> &fences)
+{
     const int64_t length = textLength(text);
     if (range.location == NotFound || range.location < 0 || range.length < 0) return std::nullopt;
     if (range.length == 0) {
@@ -145,8 +165,9 @@ std::optional<TableWithCaptions> tableForRange(StringView text, Range range,
     if (run->end < end && tableStartingIn(text, run->end, end, fences)) return std::nullopt;
 
     TableWithCaptions table;
-    Range trimmed = trimNewlinesFromRange(
-        text, makeRange(static_cast<int64_t>(run->start), static_cast<int64_t>(run->end - run->start)));
+    Range trimmed =
+        trimNewlinesFromRange(text, makeRange(static_cast<int64_t>(run->start),
+                                              static_cast<int64_t>(run->end - run->start)));
     int64_t first = trimmed.location;
     int64_t last = rangeMax(trimmed);
     if (first > 0) {
@@ -170,12 +191,13 @@ std::optional<TableWithCaptions> tableForRange(StringView text, Range range,
     return table;
 }
 
-std::optional<String> captionOf(StringView text, const TableWithCaptions& table) {
+std::optional<String> captionOf(StringView text, const TableWithCaptions &table)
+{
     const std::optional<Range> line = table.captionAbove ? table.captionAbove : table.captionBelow;
     if (!line) return std::nullopt;
     const Range trimmed = trimSpaceFromRange(text, *line);
-    StringView caption = text.substr(static_cast<size_t>(trimmed.location),
-                                     static_cast<size_t>(trimmed.length));
+    StringView caption =
+        text.substr(static_cast<size_t>(trimmed.location), static_cast<size_t>(trimmed.length));
     while (!caption.empty() && (caption.front() == u'[' || caption.front() == u']')) {
         caption.remove_prefix(1);
     }
@@ -187,13 +209,15 @@ std::optional<String> captionOf(StringView text, const TableWithCaptions& table)
     return String(caption);
 }
 
-}  // namespace
+} // namespace
 
-bool isCaptionLine(StringView line) {
+bool isCaptionLine(StringView line)
+{
     return !line.empty() && line[0] == u'[' && line.find(u']', 1) != StringView::npos;
 }
 
-std::optional<std::vector<Range>> tableRangesInRange(StringView text, Range range) {
+std::optional<std::vector<Range>> tableRangesInRange(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) return std::nullopt;
     const std::vector<Range> fences = fencedCodeRanges(text);
     std::vector<Range> tables;
@@ -217,39 +241,44 @@ std::optional<std::vector<Range>> tableRangesInRange(StringView text, Range rang
     return tables;
 }
 
-Range tableRangeForRange(StringView text, Range range) {
+Range tableRangeForRange(StringView text, Range range)
+{
     return tableRangeForRangeWithFences(text, range, fencedCodeRanges(text));
 }
 
-Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range>& fences) {
+Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range> &fences)
+{
     const auto table = tableForRange(text, range, fences);
     return table ? table->range : noRange();
 }
 
-std::optional<String> captionForTableAtRange(StringView text, Range range) {
+std::optional<String> captionForTableAtRange(StringView text, Range range)
+{
     const auto table = tableForRange(text, range, fencedCodeRanges(text));
     if (!table) return std::nullopt;
     return captionOf(text, *table);
 }
 
-std::vector<CaptionedTable> captionedTablesInRange(StringView text, Range range) {
+std::vector<CaptionedTable> captionedTablesInRange(StringView text, Range range)
+{
     std::vector<CaptionedTable> captioned;
     const auto tables = tableRangesInRange(text, range);
     if (!tables) return captioned;
     const std::vector<Range> fences = fencedCodeRanges(text);
-    for (const Range& run : *tables) {
+    for (const Range &run : *tables) {
         const auto table = tableForRange(text, run, fences);
         if (table) captioned.push_back({table->range, captionOf(text, *table)});
     }
     return captioned;
 }
 
-std::vector<String> tableCaptionsInRange(StringView text, Range range) {
+std::vector<String> tableCaptionsInRange(StringView text, Range range)
+{
     std::vector<String> captions;
-    for (CaptionedTable& table : captionedTablesInRange(text, range)) {
+    for (CaptionedTable &table : captionedTablesInRange(text, range)) {
         if (table.caption) captions.push_back(std::move(*table.caption));
     }
     return captions;
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -33,7 +33,7 @@ std::optional<String> captionForTableAtRange(StringView text, Range range);
 
 // For callers that ask about many tables of one text: the fenced blocks, read once by the
 // caller (fencedCodeRanges), are passed in.
-Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range>& fences);
+Range tableRangeForRangeWithFences(StringView text, Range range, const std::vector<Range> &fences);
 // The captions (or labels) of every table in the range that has one, in text order.
 std::vector<String> tableCaptionsInRange(StringView text, Range range);
 // Every table in the range as tableRangeForRange answers it (caption lines included, line ends
@@ -47,6 +47,6 @@ std::vector<CaptionedTable> captionedTablesInRange(StringView text, Range range)
 // The caption test: a line that begins with "[" and holds a "]" after it.
 bool isCaptionLine(StringView line);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

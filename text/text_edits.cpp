@@ -7,14 +7,16 @@ namespace tolv::text {
 namespace {
 
 // True when `position` lies between the two units of a surrogate pair.
-bool splitsPair(StringView text, size_t position) {
+bool splitsPair(StringView text, size_t position)
+{
     return position > 0 && position < text.size() && U16_IS_LEAD(text[position - 1]) &&
            U16_IS_TRAIL(text[position]);
 }
 
-}  // namespace
+} // namespace
 
-Range snapRange(StringView text, Range range) {
+Range snapRange(StringView text, Range range)
+{
     if (range.location == NotFound || range.location < 0 || range.length < 0) return noRange();
     const int64_t length = textLength(text);
     if (range.location > length) return noRange();
@@ -26,11 +28,12 @@ Range snapRange(StringView text, Range range) {
     return platform::makeRange(static_cast<int64_t>(start), static_cast<int64_t>(end - start));
 }
 
-std::optional<String> applyEdits(StringView text, const TextEdits& edits) {
+std::optional<String> applyEdits(StringView text, const TextEdits &edits)
+{
     String result;
     result.reserve(text.size());
     int64_t copied = 0;
-    for (const TextEdit& edit : edits) {
+    for (const TextEdit &edit : edits) {
         if (!rangeFits(edit.range, textLength(text)) || edit.range.location < copied) {
             return std::nullopt;
         }
@@ -43,11 +46,13 @@ std::optional<String> applyEdits(StringView text, const TextEdits& edits) {
     return result;
 }
 
-TextEdits replacementEdits(StringView text, Range range, StringView replacement) {
-    const StringView old = text.substr(static_cast<size_t>(range.location),
-                                       static_cast<size_t>(range.length));
+TextEdits replacementEdits(StringView text, Range range, StringView replacement)
+{
+    const StringView old =
+        text.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length));
     size_t prefix = 0;
-    while (prefix < old.size() && prefix < replacement.size() && old[prefix] == replacement[prefix]) {
+    while (prefix < old.size() && prefix < replacement.size() &&
+           old[prefix] == replacement[prefix]) {
         ++prefix;
     }
     // Back to a code point boundary in both texts (they agree up to `prefix`).
@@ -65,8 +70,8 @@ TextEdits replacementEdits(StringView text, Range range, StringView replacement)
         ++suffix;
     }
     // The suffix must start on a boundary too: not on the trail unit of a pair.
-    while (suffix > 0 && U16_IS_TRAIL(old[old.size() - suffix]) &&
-           old.size() - suffix > prefix && U16_IS_LEAD(old[old.size() - suffix - 1])) {
+    while (suffix > 0 && U16_IS_TRAIL(old[old.size() - suffix]) && old.size() - suffix > prefix &&
+           U16_IS_LEAD(old[old.size() - suffix - 1])) {
         --suffix;
     }
     while (suffix > 0 && U16_IS_TRAIL(replacement[replacement.size() - suffix]) &&
@@ -80,8 +85,9 @@ TextEdits replacementEdits(StringView text, Range range, StringView replacement)
                      String(replacement.substr(prefix, replacement.size() - prefix - suffix))}};
 }
 
-void appendEdits(TextEdits& edits, TextEdits more) {
-    for (TextEdit& edit : more) edits.push_back(std::move(edit));
+void appendEdits(TextEdits &edits, TextEdits more)
+{
+    for (TextEdit &edit : more) edits.push_back(std::move(edit));
 }
 
-}  // namespace tolv::text
+} // namespace tolv::text

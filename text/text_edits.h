@@ -26,18 +26,18 @@ struct TextEdit {
     Range range;
     String replacement;
 
-    friend bool operator==(const TextEdit&, const TextEdit&) = default;
+    friend bool operator==(const TextEdit &, const TextEdit &) = default;
 };
 
 using TextEdits = std::vector<TextEdit>;
 
-std::optional<String> applyEdits(StringView text, const TextEdits& edits);
+std::optional<String> applyEdits(StringView text, const TextEdits &edits);
 TextEdits replacementEdits(StringView text, Range range, StringView replacement);
 Range snapRange(StringView text, Range range);
 
 // Appends the edits of `more` (which must follow those of `edits` in the text).
-void appendEdits(TextEdits& edits, TextEdits more);
+void appendEdits(TextEdits &edits, TextEdits more);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -16,6 +16,6 @@ namespace tolv::text {
 int64_t byteOffsetForCharacterOffset(StringView text, int64_t offset);
 int64_t characterOffsetForByteOffset(StringView text, int64_t offset);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

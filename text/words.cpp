@@ -10,12 +10,14 @@ using platform::codePointAt;
 using platform::codePointBefore;
 using platform::makeRange;
 
-bool isWordCharacter(char32_t c) {
+bool isWordCharacter(char32_t c)
+{
     if (c == u'<' || c == u'>') return false;
     return platform::isAlphanumeric(c) || c == u'.' || c == u'!' || c == u'?' || c == u',';
 }
 
-Range rangeOfWordAtRange(StringView text, Range range) {
+Range rangeOfWordAtRange(StringView text, Range range)
+{
     if (range.location == NotFound) return makeRange(NotFound, range.length);
     const size_t length = text.size();
     Range clipped = clipRange(range, textLength(text));
@@ -48,7 +50,8 @@ Range rangeOfWordAtRange(StringView text, Range range) {
     }
 }
 
-Range rangeOfNextWordFromRange(StringView text, Range range) {
+Range rangeOfNextWordFromRange(StringView text, Range range)
+{
     if (!rangeFits(range, textLength(text))) return noRange();
     auto position = static_cast<size_t>(rangeMax(range));
     if (position >= text.size()) return noRange();
@@ -69,7 +72,8 @@ Range rangeOfNextWordFromRange(StringView text, Range range) {
 namespace {
 
 template <typename IsSeparator>
-std::vector<StringView> splitDroppingEmpty(StringView text, IsSeparator isSeparator) {
+std::vector<StringView> splitDroppingEmpty(StringView text, IsSeparator isSeparator)
+{
     std::vector<StringView> pieces;
     size_t start = 0;
     size_t position = 0;
@@ -86,7 +90,8 @@ std::vector<StringView> splitDroppingEmpty(StringView text, IsSeparator isSepara
     return pieces;
 }
 
-String joinWithSpaces(const std::vector<StringView>& pieces, size_t count) {
+String joinWithSpaces(const std::vector<StringView> &pieces, size_t count)
+{
     String result;
     for (size_t i = 0; i < pieces.size() && i < count; ++i) {
         if (i > 0) result += u' ';
@@ -95,7 +100,8 @@ String joinWithSpaces(const std::vector<StringView>& pieces, size_t count) {
     return result;
 }
 
-String replaceLineFeeds(StringView text, StringView replacement) {
+String replaceLineFeeds(StringView text, StringView replacement)
+{
     String result;
     result.reserve(text.size());
     for (const char16_t unit : text) {
@@ -108,22 +114,24 @@ String replaceLineFeeds(StringView text, StringView replacement) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-String firstNWords(StringView text, int64_t count) {
+String firstNWords(StringView text, int64_t count)
+{
     if (count <= 0) return {};
-    const auto pieces = splitDroppingEmpty(text, [](char32_t c) {
-        return platform::isWhiteSpace(c) || platform::isLineBreak(c);
-    });
+    const auto pieces = splitDroppingEmpty(
+        text, [](char32_t c) { return platform::isWhiteSpace(c) || platform::isLineBreak(c); });
     return joinWithSpaces(pieces, static_cast<size_t>(count));
 }
 
-String stringWithNormalizedWhiteSpace(StringView text) {
+String stringWithNormalizedWhiteSpace(StringView text)
+{
     const auto pieces = splitDroppingEmpty(text, [](char32_t c) { return c == u' '; });
     return joinWithSpaces(pieces, pieces.size());
 }
 
-String reverseString(StringView text) {
+String reverseString(StringView text)
+{
     String result;
     result.reserve(text.size());
     size_t end = text.size();
@@ -136,8 +144,14 @@ String reverseString(StringView text) {
     return result;
 }
 
-String stringwithOldMacLineEndings(StringView text) { return replaceLineFeeds(text, u"\r"); }
+String stringwithOldMacLineEndings(StringView text)
+{
+    return replaceLineFeeds(text, u"\r");
+}
 
-String stringWithWindowsLineEndings(StringView text) { return replaceLineFeeds(text, u"\r\n"); }
+String stringWithWindowsLineEndings(StringView text)
+{
+    return replaceLineFeeds(text, u"\r\n");
+}
 
-}  // namespace tolv::text
+} // namespace tolv::text

@@ -28,6 +28,6 @@ String reverseString(StringView text);
 String stringwithOldMacLineEndings(StringView text);
 String stringWithWindowsLineEndings(StringView text);
 
-}  // namespace tolv::text
+} // namespace tolv::text
 
 #endif

@@ -6,8 +6,8 @@
 #include "library/gstring.h"
 #include "library/input_bytes.h"
 #include "library/records.h"
-#include "writers/writers.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -17,25 +17,21 @@ void print_critic_node(GString *out, node *n, CriticMode mode, bool marked);
 
 void print_critic_list(GString *out, node *list, CriticMode mode, bool marked)
 {
-    for (; list != nullptr; list = list->next)
-        print_critic_node(out, list, mode, marked);
+    for (; list != nullptr; list = list->next) print_critic_node(out, list, mode, marked);
 }
 
 // `str` inside the element `name`; a node without text prints nothing. Under the HTML filter
 // each tag carries the marker that tells the grammar it is the converter's own (ConverterTag).
 void print_element(GString *out, const node *n, const char *name, bool marked)
 {
-    if (n->str == nullptr)
-        return;
+    if (n->str == nullptr) return;
     g_string_append_c(out, '<');
-    if (marked)
-        g_string_append_c(out, tolv::kConverterElementMarker);
+    if (marked) g_string_append_c(out, tolv::kConverterElementMarker);
     g_string_append(out, name);
     g_string_append_c(out, '>');
     g_string_append(out, n->str);
     g_string_append_c(out, '<');
-    if (marked)
-        g_string_append_c(out, tolv::kConverterElementMarker);
+    if (marked) g_string_append_c(out, tolv::kConverterElementMarker);
     g_string_append_c(out, '/');
     g_string_append(out, name);
     g_string_append_c(out, '>');
@@ -43,8 +39,7 @@ void print_element(GString *out, const node *n, const char *name, bool marked)
 
 void print_critic_node(GString *out, node *n, CriticMode mode, bool marked)
 {
-    if (out == nullptr || n == nullptr)
-        return;
+    if (out == nullptr || n == nullptr) return;
     const bool accept = mode == CriticMode::accept;
     const bool reject = mode == CriticMode::reject;
     switch (n->key) {
@@ -90,8 +85,7 @@ void print_critic_accept_node(GString *out, node *n, scratch_pad *scratch)
 
 void print_critic_accept_node_tree(GString *out, node *list, scratch_pad *scratch)
 {
-    for (; list != nullptr; list = list->next)
-        print_critic_accept_node(out, list, scratch);
+    for (; list != nullptr; list = list->next) print_critic_accept_node(out, list, scratch);
 }
 
 void print_critic_reject_node(GString *out, node *n, scratch_pad *scratch)
@@ -102,8 +96,7 @@ void print_critic_reject_node(GString *out, node *n, scratch_pad *scratch)
 
 void print_critic_reject_node_tree(GString *out, node *list, scratch_pad *scratch)
 {
-    for (; list != nullptr; list = list->next)
-        print_critic_reject_node(out, list, scratch);
+    for (; list != nullptr; list = list->next) print_critic_reject_node(out, list, scratch);
 }
 
 void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratch)
@@ -114,8 +107,7 @@ void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratc
 
 void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad *scratch)
 {
-    for (; list != nullptr; list = list->next)
-        print_critic_html_highlight_node(out, list, scratch);
+    for (; list != nullptr; list = list->next) print_critic_html_highlight_node(out, list, scratch);
 }
 
 } // extern "C"

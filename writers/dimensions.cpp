@@ -1,5 +1,5 @@
-#include "library/allocation.h"
 #include "writers/dimensions.h"
+#include "library/allocation.h"
 
 #include <cctype>
 #include <cstdlib>

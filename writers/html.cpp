@@ -13,8 +13,10 @@
 
 namespace tolv::html {
 
-uint32_t output_offset(const GString *out) {
-    if (out->len > std::numeric_limits<uint32_t>::max()) return std::numeric_limits<uint32_t>::max();
+uint32_t output_offset(const GString *out)
+{
+    if (out->len > std::numeric_limits<uint32_t>::max())
+        return std::numeric_limits<uint32_t>::max();
     return static_cast<uint32_t>(out->len);
 }
 
@@ -25,7 +27,8 @@ using namespace tolv::html;
 namespace {
 
 /* A complete document opens its body before the first node that is not part of the head. */
-void close_head_if_needed(GString *out, node *n, scratch_pad *scratch) {
+void close_head_if_needed(GString *out, node *n, scratch_pad *scratch)
+{
     if (!scratch->complete || scratch->head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
     print_fallback_title(out, n);
@@ -35,21 +38,25 @@ void close_head_if_needed(GString *out, node *n, scratch_pad *scratch) {
 
 /* A key no grammar rule builds. The tree came from a faulty rule or a caller's hand; the
  * message names the key, and the node is skipped so that the rest of the document survives. */
-void report_unknown_key(int key) {
+void report_unknown_key(int key)
+{
     std::fprintf(stderr, "print_html_node encountered unknown node key = %d\n", key);
 }
 
-void print_children(GString *out, node *n, scratch_pad *scratch) {
+void print_children(GString *out, node *n, scratch_pad *scratch)
+{
     print_html_node_tree(out, n->children, scratch);
 }
 
-void print_paragraph(GString *out, node *n, scratch_pad *scratch) {
+void print_paragraph(GString *out, node *n, scratch_pad *scratch)
+{
     pad(out, 2, scratch);
     g_string_append(out, "<p>");
     n->out_start = output_offset(out);
     print_children(out, n, scratch);
     if (scratch->footnote_para_counter != 0) {
-        g_string_append_printf(out,
+        g_string_append_printf(
+            out,
             " <a href=\"#fnref:%d\" title=\"return to article\" class=\"reversefootnote\">"
             "&#160;&#8617;</a>",
             scratch->footnote_para_counter);
@@ -60,8 +67,8 @@ void print_paragraph(GString *out, node *n, scratch_pad *scratch) {
 }
 
 /* Inline element around the children, with the node's output start inside the tags. */
-void print_wrapped(GString *out, node *n, scratch_pad *scratch, const char *open,
-                   const char *close) {
+void print_wrapped(GString *out, node *n, scratch_pad *scratch, const char *open, const char *close)
+{
     g_string_append(out, open);
     n->out_start = output_offset(out);
     print_children(out, n, scratch);
@@ -69,7 +76,8 @@ void print_wrapped(GString *out, node *n, scratch_pad *scratch, const char *open
 }
 
 void print_simple_list(GString *out, node *n, scratch_pad *scratch, const char *open,
-                       const char *close) {
+                       const char *close)
+{
     pad(out, 2, scratch);
     g_string_append(out, open);
     scratch->padded = 0;
@@ -80,7 +88,8 @@ void print_simple_list(GString *out, node *n, scratch_pad *scratch, const char *
 }
 
 /* Own output of one node, after the common preamble of print_html_node. */
-void print_node_body(GString *out, node *n, scratch_pad *scratch) {
+void print_node_body(GString *out, node *n, scratch_pad *scratch)
+{
     switch (n->key) {
     case LIST:
     case HEADINGSECTION:
@@ -108,7 +117,12 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch) {
     case LINEBREAK:
         g_string_append(out, "<br/>\n");
         break;
-    case H1: case H2: case H3: case H4: case H5: case H6:
+    case H1:
+    case H2:
+    case H3:
+    case H4:
+    case H5:
+    case H6:
         print_heading(out, n, scratch);
         break;
     case METADATA:
@@ -312,7 +326,8 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch) {
 
 extern "C" {
 
-void print_html_node_tree(GString *out, node *list, scratch_pad *scratch) {
+void print_html_node_tree(GString *out, node *list, scratch_pad *scratch)
+{
     if (scratch->block_hook == nullptr) {
         for (node *n = list; n != nullptr; n = n->next) print_html_node(out, n, scratch);
         return;
@@ -324,7 +339,8 @@ void print_html_node_tree(GString *out, node *list, scratch_pad *scratch) {
     }
 }
 
-void print_html_node(GString *out, node *n, scratch_pad *scratch) {
+void print_html_node(GString *out, node *n, scratch_pad *scratch)
+{
     if (n == nullptr) return;
     close_head_if_needed(out, n, scratch);
     const bool track = scratch->track_output;

@@ -20,7 +20,10 @@ namespace {
 constexpr int lowest_heading_level = 1;
 constexpr int highest_heading_level = 6;
 
-bool same(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool same(const char *a, const char *b)
+{
+    return a != nullptr && std::strcmp(a, b) == 0;
+}
 
 /* Language names a document may give in place of their tags. */
 struct NamedLanguage {
@@ -28,8 +31,8 @@ struct NamedLanguage {
     const char *tag;
 };
 constexpr NamedLanguage named_languages[] = {
-    {"english", "en"}, {"dutch", "nl"},   {"french", "fr"},     {"german", "de"},
-    {"swedish", "sv"}, {"norwegian", "no"}, {"danish", "da"},   {"spanish", "es"},
+    {"english", "en"}, {"dutch", "nl"},      {"french", "fr"},  {"german", "de"},
+    {"swedish", "sv"}, {"norwegian", "no"},  {"danish", "da"},  {"spanish", "es"},
     {"italian", "it"}, {"portuguese", "pt"}, {"finnish", "fi"}, {"polish", "pl"}};
 
 /* The longest language tag kept: a language, script, region and a few variants fit well
@@ -38,7 +41,8 @@ constexpr size_t longest_language_tag = 35;
 
 /* Whether the text has the form of a language tag: a primary subtag of two or three letters,
  * then subtags of one to eight letters or digits, joined by hyphens. */
-bool is_language_tag(const std::string &text) {
+bool is_language_tag(const std::string &text)
+{
     if (text.size() > longest_language_tag) return false;
     size_t start = 0;
     bool primary = true;
@@ -72,11 +76,21 @@ void collect_title_text(node *list, std::string &text, int depth)
         case CODE:
             if (n->str != nullptr) text += n->str;
             break;
-        case SPACE: text += ' '; break;
-        case APOSTROPHE: text += '\''; break;
-        case ELLIPSIS: text += "..."; break;
-        case ENDASH: text += "\u2013"; break;
-        case EMDASH: text += "\u2014"; break;
+        case SPACE:
+            text += ' ';
+            break;
+        case APOSTROPHE:
+            text += '\'';
+            break;
+        case ELLIPSIS:
+            text += "...";
+            break;
+        case ENDASH:
+            text += "\u2013";
+            break;
+        case EMDASH:
+            text += "\u2014";
+            break;
         case SINGLEQUOTED:
         case DOUBLEQUOTED: {
             const char mark = n->key == SINGLEQUOTED ? '\'' : '"';
@@ -89,14 +103,18 @@ void collect_title_text(node *list, std::string &text, int depth)
         case STRONG:
         case LINK:
         case SUPERSCRIPT:
-        case SUBSCRIPT: collect_title_text(n->children, text, depth + 1); break;
-        default: break; // labels, notes, citations, raw HTML and math name nothing here
+        case SUBSCRIPT:
+            collect_title_text(n->children, text, depth + 1);
+            break;
+        default:
+            break; // labels, notes, citations, raw HTML and math name nothing here
         }
     }
 }
 
 /* The lang attribute's value from the metadata, or empty. */
-std::string page_language(node *tree) {
+std::string page_language(node *tree)
+{
     node *meta = tree;
     if (meta == nullptr || meta->key != METADATA) return {};
     for (node *key = meta->children; key != nullptr; key = key->next) {
@@ -117,20 +135,23 @@ std::string page_language(node *tree) {
     return {};
 }
 
-bool is_level_key(const char *key) {
+bool is_level_key(const char *key)
+{
     return same(key, "baseheaderlevel") || same(key, "xhtmlheaderlevel") ||
            same(key, "htmlheaderlevel");
 }
 
 /* Keys that only steer the writers and so do not make a document complete by themselves. */
-bool is_setting_key(const char *key) {
+bool is_setting_key(const char *key)
+{
     return is_level_key(key) || same(key, "latexheaderlevel") || same(key, "odfheaderlevel") ||
            same(key, "quoteslanguage");
 }
 
 /* Each entry's key is replaced by its label, in place, so that every later test and the
  * printed meta names use the label form. */
-void labelize_keys(node *meta) {
+void labelize_keys(node *meta)
+{
     for (node *key = meta->children; key != nullptr; key = key->next) {
         if (key->key != METADATAKEY) continue;
         char *label = label_from_string(key->str != nullptr ? key->str : "");
@@ -141,7 +162,8 @@ void labelize_keys(node *meta) {
 
 } // namespace
 
-void print_page_opening(GString *out, node *tree) {
+void print_page_opening(GString *out, node *tree)
+{
     const std::string language = page_language(tree);
     static constexpr const char opening[] = TOLV_HTML_PAGE_OPENING;
     const char *element = std::strstr(opening, "<html>");
@@ -163,7 +185,8 @@ void print_fallback_title(GString *out, node *body)
     // A section's first child is its heading: one step down is enough.
     for (node *n = body; n != nullptr && heading == nullptr; n = n->next) {
         node *candidate = n->key == HEADINGSECTION ? n->children : n;
-        if (candidate != nullptr && candidate->key >= H1 && candidate->key <= H6) heading = candidate;
+        if (candidate != nullptr && candidate->key >= H1 && candidate->key <= H6)
+            heading = candidate;
     }
     if (heading == nullptr) return;
     std::string text;
@@ -183,7 +206,8 @@ void print_fallback_title(GString *out, node *body)
     g_string_append(out, "</title>\n");
 }
 
-void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
+void print_metadata(GString *out, node *meta, scratch_pad *scratch)
+{
     /* Keys take their label form in every mode; is_html_complete_doc does that as it asks. */
     const bool complete_by_metadata = is_html_complete_doc(meta);
     if (extension(FLAG_SNIPPET, scratch->extensions)) {
@@ -202,7 +226,8 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch) {
     }
 }
 
-void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
+void print_metadata_key(GString *out, node *key, scratch_pad *scratch)
+{
     node *value = key->children;
     const char *value_text = value != nullptr ? value->str : nullptr;
     if (is_level_key(key->str)) {
@@ -240,12 +265,14 @@ void print_metadata_key(GString *out, node *key, scratch_pad *scratch) {
     }
 }
 
-void print_metadata_value(GString *out, node *value, scratch_pad *scratch) {
+void print_metadata_value(GString *out, node *value, scratch_pad *scratch)
+{
     trim_trailing_whitespace(value->str);
     print_html_string(out, value->str, scratch);
 }
 
-std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content) {
+std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content)
+{
     node *first = heading->children;
     if (content != nullptr) *content = first;
     if (extension(FLAG_COMPATIBILITY, scratch->extensions)) return "";
@@ -259,7 +286,8 @@ std::string natural_heading_id(node *heading, scratch_pad *scratch, node **conte
     return id ? std::string(id.get()) : std::string();
 }
 
-void reserve_heading_ids(node *tree, scratch_pad *scratch) {
+void reserve_heading_ids(node *tree, scratch_pad *scratch)
+{
     // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
     // but inline content (a heading's, a paragraph's) is looked into, with a stack of its own.
     std::vector<node *> pending;
@@ -277,7 +305,8 @@ void reserve_heading_ids(node *tree, scratch_pad *scratch) {
 
 // A heading whose text gives no id (no letter in it, "1.2.9") has no id attribute at all: an
 // empty one would be the target of every reference whose label is empty.
-void print_heading(GString *out, node *heading, scratch_pad *scratch) {
+void print_heading(GString *out, node *heading, scratch_pad *scratch)
+{
     int level = scratch->baseheaderlevel + (heading->key - H1);
     if (level > highest_heading_level) level = highest_heading_level;
     if (level < lowest_heading_level) level = lowest_heading_level;
@@ -299,7 +328,8 @@ void print_heading(GString *out, node *heading, scratch_pad *scratch) {
 
 } // namespace tolv::html
 
-extern "C" bool is_html_complete_doc(node *meta) {
+extern "C" bool is_html_complete_doc(node *meta)
+{
     if (meta == nullptr || meta->children == nullptr) return false;
     tolv::html::labelize_keys(meta);
     for (node *key = meta->children; key != nullptr; key = key->next) {

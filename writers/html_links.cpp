@@ -14,24 +14,31 @@ namespace tolv::html {
 
 namespace {
 
-char *raw_text(node *list) {
+char *raw_text(node *list)
+{
     tolv::OwnedBuffer raw(g_string_new(nullptr));
     print_raw_node_tree(raw.get(), list);
     return g_string_free(raw.release(), false);
 }
 
-bool is_nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+bool is_nonempty(const char *text)
+{
+    return text != nullptr && text[0] != '\0';
+}
 
-bool starts_with(const char *text, const char *prefix) {
+bool starts_with(const char *text, const char *prefix)
+{
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-const char *attribute_value(node *attribute) {
+const char *attribute_value(node *attribute)
+{
     if (attribute == nullptr || attribute->children == nullptr) return nullptr;
     return attribute->children->str;
 }
 
-void print_unresolved_link(GString *out, node *link, const char *label, scratch_pad *scratch) {
+void print_unresolved_link(GString *out, node *link, const char *label, scratch_pad *scratch)
+{
     node *first = link->children;
     g_string_append(out, "[");
     print_html_node(out, first, scratch);
@@ -49,7 +56,8 @@ void print_unresolved_link(GString *out, node *link, const char *label, scratch_
     }
 }
 
-void print_image_style(GString *out, node *attributes) {
+void print_image_style(GString *out, node *attributes)
+{
     const char *height = attribute_value(node_for_attribute("height", attributes));
     const char *width = attribute_value(node_for_attribute("width", attributes));
     if (height == nullptr && width == nullptr) return;
@@ -69,7 +77,8 @@ void print_image_style(GString *out, node *attributes) {
 
 } // namespace
 
-void print_attribute(GString *out, node *attribute, scratch_pad *) {
+void print_attribute(GString *out, node *attribute, scratch_pad *)
+{
     const char *key = attribute->str;
     if (key == nullptr || std::strcmp(key, "height") == 0 || std::strcmp(key, "width") == 0) return;
     g_string_append(out, " ");
@@ -79,7 +88,8 @@ void print_attribute(GString *out, node *attribute, scratch_pad *) {
     g_string_append(out, "\"");
 }
 
-void print_link(GString *out, node *link, scratch_pad *scratch) {
+void print_link(GString *out, node *link, scratch_pad *scratch)
+{
     const writers::ResolvedLink resolution(link, scratch);
     if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
         print_unresolved_link(out, link, resolution.label().c_str(), scratch);
@@ -106,7 +116,8 @@ void print_link(GString *out, node *link, scratch_pad *scratch) {
     scratch->obfuscate = false;
 }
 
-void print_image(GString *out, node *image, scratch_pad *scratch) {
+void print_image(GString *out, node *image, scratch_pad *scratch)
+{
     const bool block = image->key == IMAGEBLOCK;
     if (block) {
         pad(out, 2, scratch);

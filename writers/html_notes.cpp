@@ -15,7 +15,8 @@ namespace {
 
 /* Entries of `used_notes` from `from` up to (not including) `until`, oldest first: the order
  * of their numbers. SENTINELs are no entries. */
-std::vector<node *> notes_in_number_order(node *from, node *until) {
+std::vector<node *> notes_in_number_order(node *from, node *until)
+{
     std::vector<node *> entries;
     for (node *n = from; n != nullptr && n != until; n = n->next) {
         if (n->key != SENTINEL) entries.push_back(n);
@@ -23,10 +24,12 @@ std::vector<node *> notes_in_number_order(node *from, node *until) {
     return {entries.rbegin(), entries.rend()};
 }
 
-void print_endnote(GString *out, node *note, int number, scratch_pad *scratch) {
+void print_endnote(GString *out, node *note, int number, scratch_pad *scratch)
+{
     pad(out, 1, scratch);
     if (note->key == CITATIONNOTE) {
-        g_string_append_printf(out,
+        g_string_append_printf(
+            out,
             "<li id=\"fn:%d\" class=\"citation\"><span class=\"citekey\" style=\"display:none\">",
             number);
         print_attribute_text(out, note->str);
@@ -46,7 +49,8 @@ void print_endnote(GString *out, node *note, int number, scratch_pad *scratch) {
 
 } // namespace
 
-void print_note_reference(GString *out, node *reference, scratch_pad *scratch) {
+void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
+{
     const int number = note_number_for_node(reference, scratch);
     if (number <= 0) {
         /* A reference without a definition or a fallback note: shown as written. */
@@ -56,20 +60,22 @@ void print_note_reference(GString *out, node *reference, scratch_pad *scratch) {
         return;
     }
     node *note = used_note_for_number(scratch, number);
-    const char *css_class = note != nullptr && note->key == GLOSSARY ? "footnote glossary" : "footnote";
+    const char *css_class =
+        note != nullptr && note->key == GLOSSARY ? "footnote glossary" : "footnote";
     if (number > scratch->max_footnote_number) {
-        g_string_append_printf(out,
-            "<a href=\"#fn:%d\" id=\"fnref:%d\" title=\"see footnote\" class=\"%s\">[%d]</a>",
+        g_string_append_printf(
+            out, "<a href=\"#fn:%d\" id=\"fnref:%d\" title=\"see footnote\" class=\"%s\">[%d]</a>",
             number, number, css_class, number);
         scratch->max_footnote_number = number;
     } else {
         g_string_append_printf(out,
-            "<a href=\"#fn:%d\" title=\"see footnote\" class=\"%s\">[%d]</a>", number, css_class,
-            number);
+                               "<a href=\"#fn:%d\" title=\"see footnote\" class=\"%s\">[%d]</a>",
+                               number, css_class, number);
     }
 }
 
-void print_glossary_term(GString *out, node *term, scratch_pad *scratch) {
+void print_glossary_term(GString *out, node *term, scratch_pad *scratch)
+{
     g_string_append(out, "<span class=\"glossary name\">");
     if (term->children != nullptr) print_html_string(out, term->children->str, scratch);
     g_string_append(out, "</span>");
@@ -81,7 +87,8 @@ void print_glossary_term(GString *out, node *term, scratch_pad *scratch) {
     g_string_append(out, ": ");
 }
 
-void print_citation(GString *out, node *citation, scratch_pad *scratch) {
+void print_citation(GString *out, node *citation, scratch_pad *scratch)
+{
     if (citation->link_data == nullptr) return;
     const char *key = citation->link_data->label;
     const bool not_cited = citation->key == NOTCITED;
@@ -109,8 +116,8 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch) {
     if (not_cited) {
         g_string_append_printf(out, "<span class=\"notcited\" id=\"%d\">", number);
     } else {
-        g_string_append_printf(out,
-            "<a class=\"citation\" href=\"#fn:%d\" title=\"Jump to citation\">[", number);
+        g_string_append_printf(
+            out, "<a class=\"citation\" href=\"#fn:%d\" title=\"Jump to citation\">[", number);
         if (citation->children != nullptr) {
             g_string_append(out, "<span class=\"locator\">");
             print_html_node(out, citation->children, scratch);
@@ -129,7 +136,8 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch) {
 
 using namespace tolv::html;
 
-extern "C" void print_html_endnotes(GString *out, scratch_pad *scratch) {
+extern "C" void print_html_endnotes(GString *out, scratch_pad *scratch)
+{
     std::vector<node *> pending = notes_in_number_order(scratch->used_notes, nullptr);
     if (pending.empty()) return;
     pad(out, 2, scratch);

@@ -16,27 +16,36 @@ namespace {
 /* The alignment letter of a column, or 0 past the letters the alignment row gave (rows may
  * hold more cells than the row has letters). The length is known, so that a row of n cells
  * costs n and not n squared. */
-char alignment_letter(const scratch_pad *scratch, int column) {
+char alignment_letter(const scratch_pad *scratch, int column)
+{
     const char *letters = scratch->table_alignment;
     if (letters == nullptr || column < 0) return 0;
     const auto index = static_cast<size_t>(column);
     return index < scratch->table_alignment_length ? letters[index] : 0;
 }
 
-const char *column_line(char letter) {
+const char *column_line(char letter)
+{
     switch (letter) {
-    case 'C': return "<col style=\"text-align:center;\" class=\"extended\"/>\n";
-    case 'L': return "<col style=\"text-align:left;\" class=\"extended\"/>\n";
-    case 'R': return "<col style=\"text-align:right;\" class=\"extended\"/>\n";
-    case 'c': return "<col style=\"text-align:center;\"/>\n";
-    case 'r': return "<col style=\"text-align:right;\"/>\n";
-    default: return "<col style=\"text-align:left;\"/>\n";
+    case 'C':
+        return "<col style=\"text-align:center;\" class=\"extended\"/>\n";
+    case 'L':
+        return "<col style=\"text-align:left;\" class=\"extended\"/>\n";
+    case 'R':
+        return "<col style=\"text-align:right;\" class=\"extended\"/>\n";
+    case 'c':
+        return "<col style=\"text-align:center;\"/>\n";
+    case 'r':
+        return "<col style=\"text-align:right;\"/>\n";
+    default:
+        return "<col style=\"text-align:left;\"/>\n";
     }
 }
 
 } // namespace
 
-void print_table(GString *out, node *table, scratch_pad *scratch) {
+void print_table(GString *out, node *table, scratch_pad *scratch)
+{
     pad(out, 2, scratch);
     g_string_append(out, "<table>\n");
     node *rest = table->children;
@@ -52,7 +61,8 @@ void print_table(GString *out, node *table, scratch_pad *scratch) {
 namespace {
 
 /* The id a caption is found by: its label, else a label made from its text. */
-char *caption_id(node *caption) {
+char *caption_id(node *caption)
+{
     node *first = caption->children;
     return first != nullptr && first->key == CAPTIONLABEL
                ? label_from_string(first->str != nullptr ? first->str : "")
@@ -64,7 +74,8 @@ char *caption_id(node *caption) {
 /* A table has one caption element. The captions written above and below it (they follow one
  * another at the start of its children) all go into it, in that order and a line apart, each
  * keeping its id: the first on the caption, the others on a span of their own. */
-void print_table_caption(GString *out, node *caption, scratch_pad *scratch) {
+void print_table_caption(GString *out, node *caption, scratch_pad *scratch)
+{
     for (node *part = caption; part != nullptr && part->key == TABLECAPTION; part = part->next) {
         const bool first = part == caption;
         const tolv::OwnedText id(caption_id(part));
@@ -90,7 +101,8 @@ void set_table_alignment(const node *separator, scratch_pad *scratch)
     scratch->table_alignment_length = separator->str != nullptr ? std::strlen(separator->str) : 0;
 }
 
-void print_table_head(GString *out, node *head, scratch_pad *scratch) {
+void print_table_head(GString *out, node *head, scratch_pad *scratch)
+{
     g_string_append(out, "<colgroup>\n");
     if (const char *letters = scratch->table_alignment) {
         for (const char *p = letters; *p != '\0'; ++p) {
@@ -105,7 +117,8 @@ void print_table_head(GString *out, node *head, scratch_pad *scratch) {
     scratch->cell_type = 'd';
 }
 
-void print_table_cell(GString *out, node *cell, scratch_pad *scratch) {
+void print_table_cell(GString *out, node *cell, scratch_pad *scratch)
+{
     char tag = scratch->cell_type;
     char letter = alignment_letter(scratch, scratch->table_column);
     if (letter == 'h') {
@@ -115,8 +128,10 @@ void print_table_cell(GString *out, node *cell, scratch_pad *scratch) {
         letter = alignment_letter(scratch, scratch->table_column);
     }
     const char *style = "left";
-    if (letter == 'C' || letter == 'c') style = "center";
-    else if (letter == 'R' || letter == 'r') style = "right";
+    if (letter == 'C' || letter == 'c')
+        style = "center";
+    else if (letter == 'R' || letter == 'r')
+        style = "right";
     g_string_append_printf(out, "\t<t%c style=\"text-align:%s;\"", tag, style);
     node *first = cell->children;
     if (first != nullptr && first->key == EXTENDEDCELL) {

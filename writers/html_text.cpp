@@ -19,41 +19,56 @@ constexpr char filler_byte = 0x02;
 
 /* The entity for a byte that must not appear literally in HTML text or a quoted attribute,
  * or null for any other byte. */
-const char *entity_for(char byte) {
+const char *entity_for(char byte)
+{
     switch (byte) {
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return nullptr;
+    case '"':
+        return "&quot;";
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
     }
 }
 
 /* One generator per thread: conversions on different threads draw independently and share
  * no mutable state. The choice is cosmetic, so a fast engine suffices. */
-std::minstd_rand &obfuscation_generator() {
+std::minstd_rand &obfuscation_generator()
+{
     thread_local std::minstd_rand generator{std::random_device{}()};
     return generator;
 }
 
 } // namespace
 
-bool obfuscation_picks_hex() { return (obfuscation_generator()() & 1u) != 0; }
+bool obfuscation_picks_hex()
+{
+    return (obfuscation_generator()() & 1u) != 0;
+}
 
 namespace {
 
 // Whether a byte is printed as it is (no entity, not the filler byte).
-bool plain_byte(char byte) { return byte != filler_byte && entity_for(byte) == nullptr; }
+bool plain_byte(char byte)
+{
+    return byte != filler_byte && entity_for(byte) == nullptr;
+}
 
 // The end of the run of plain bytes that starts at p.
-const char *plain_run_end(const char *p) {
+const char *plain_run_end(const char *p)
+{
     while (*p != '\0' && plain_byte(*p)) ++p;
     return p;
 }
 
 } // namespace
 
-void print_attribute_text(GString *out, const char *text) {
+void print_attribute_text(GString *out, const char *text)
+{
     if (text == nullptr) return;
     for (const char *p = text; *p != '\0';) {
         const char *end = plain_run_end(p);
@@ -67,7 +82,8 @@ void print_attribute_text(GString *out, const char *text) {
     }
 }
 
-void print_math(GString *out, node *math, scratch_pad *scratch) {
+void print_math(GString *out, node *math, scratch_pad *scratch)
+{
     const char *text = math->str;
     if (text == nullptr || text[0] == '\0') return;
     const size_t length = std::strlen(text);
@@ -98,7 +114,8 @@ void print_math(GString *out, node *math, scratch_pad *scratch) {
     }
 }
 
-void print_verbatim(GString *out, node *code, scratch_pad *scratch) {
+void print_verbatim(GString *out, node *code, scratch_pad *scratch)
+{
     pad(out, 2, scratch);
     node *fence = code->children;
     if (fence != nullptr && fence->key == FENCETYPE) {
@@ -124,18 +141,28 @@ void print_verbatim(GString *out, node *code, scratch_pad *scratch) {
     scratch->padded = 0;
 }
 
-void print_critic(GString *out, node *mark, scratch_pad *scratch) {
+void print_critic(GString *out, node *mark, scratch_pad *scratch)
+{
     auto wrap = [&](const char *open, const char *close) {
         g_string_append(out, open);
         print_html_string(out, mark->str, scratch);
         g_string_append(out, close);
     };
     switch (mark->key) {
-    case CRITICADDITION: wrap("<ins>", "</ins>"); break;
-    case CRITICDELETION: wrap("<del>", "</del>"); break;
-    case CRITICHIGHLIGHT: wrap("<mark>", "</mark>"); break;
-    case CRITICSUBSTITUTION: print_html_node_tree(out, mark->children, scratch); break;
-    default: break; /* a comment is not part of the text */
+    case CRITICADDITION:
+        wrap("<ins>", "</ins>");
+        break;
+    case CRITICDELETION:
+        wrap("<del>", "</del>");
+        break;
+    case CRITICHIGHLIGHT:
+        wrap("<mark>", "</mark>");
+        break;
+    case CRITICSUBSTITUTION:
+        print_html_node_tree(out, mark->children, scratch);
+        break;
+    default:
+        break; /* a comment is not part of the text */
     }
 }
 
@@ -145,7 +172,8 @@ using namespace tolv::html;
 
 extern "C" {
 
-void print_html_string(GString *out, const char *text, scratch_pad *scratch) {
+void print_html_string(GString *out, const char *text, scratch_pad *scratch)
+{
     if (text == nullptr) return;
     const bool obfuscating = scratch->obfuscate && extension(FLAG_OBFUSCATE, scratch->extensions);
     if (!obfuscating) { // runs of plain bytes at once
@@ -158,36 +186,49 @@ void print_html_string(GString *out, const char *text, scratch_pad *scratch) {
         if (const char *entity = entity_for(byte)) {
             g_string_append(out, entity);
         } else if (obfuscating && *p < 0x80) {
-            if (obfuscation_picks_hex()) g_string_append_printf(out, "&#x%x;", *p);
-            else g_string_append_printf(out, "&#%d;", *p);
+            if (obfuscation_picks_hex())
+                g_string_append_printf(out, "&#x%x;", *p);
+            else
+                g_string_append_printf(out, "&#%d;", *p);
         } else {
             g_string_append_c(out, byte);
         }
     }
 }
 
-void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch) {
+void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch)
+{
     /* Quotes by language (rows: English, Dutch, French, German, German guillemets, Swedish;
      * columns: opening single, closing single, opening double, closing double). */
     static const char *const quotes[6][4] = {
-        {"&#8216;", "&#8217;", "&#8220;", "&#8221;"},
-        {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
-        {"&#39;", "&#8217;", "&#171;", "&#187;"},
-        {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
-        {"&#8250;", "&#8249;", "&#187;", "&#171;"},
-        {"&#8217;", "&#8217;", "&#8221;", "&#8221;"},
+        {"&#8216;", "&#8217;", "&#8220;", "&#8221;"}, {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
+        {"&#39;", "&#8217;", "&#171;", "&#187;"},     {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
+        {"&#8250;", "&#8249;", "&#187;", "&#171;"},   {"&#8217;", "&#8217;", "&#8221;", "&#8221;"},
     };
     switch (kind) {
-    case 0: case 1: case 2: case 3: {
-        const int language = scratch->language >= 0 && scratch->language < 6 ? scratch->language : 0;
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
+        const int language =
+            scratch->language >= 0 && scratch->language < 6 ? scratch->language : 0;
         g_string_append(out, quotes[language][kind]);
         break;
     }
-    case 4: g_string_append(out, "&#8211;"); break;
-    case 5: g_string_append(out, "&#8212;"); break;
-    case 6: g_string_append(out, "&#8230;"); break;
-    case 7: g_string_append(out, "&#8217;"); break;
-    default: break;
+    case 4:
+        g_string_append(out, "&#8211;");
+        break;
+    case 5:
+        g_string_append(out, "&#8212;");
+        break;
+    case 6:
+        g_string_append(out, "&#8230;");
+        break;
+    case 7:
+        g_string_append(out, "&#8217;");
+        break;
+    default:
+        break;
     }
 }
 

@@ -3,8 +3,8 @@
  *
  * The writer's entry points (print_html_document, print_html_node, print_html_node_tree,
  * print_html_string, print_html_localized_typography, print_html_endnotes, is_html_complete_doc)
- * are declared in writers/writers.h. Everything here prints into the caller's buffer and keeps its state in the
- * scratch pad; nothing is global.
+ * are declared in writers/writers.h. Everything here prints into the caller's buffer and keeps its
+ * state in the scratch pad; nothing is global.
  */
 #ifndef TOLV_WRITERS_HTML_WRITER_H
 #define TOLV_WRITERS_HTML_WRITER_H
@@ -13,8 +13,8 @@
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
-#include "writers/writers.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 #include <cstdint>
 #include <string>

@@ -24,7 +24,10 @@ void report_unknown_key(int key)
     std::fprintf(stderr, "print_latex_node encountered unknown node key = %d\n", key);
 }
 
-void print_children(GString *out, node *n, Writer &w) { print_tree(out, n->children, w); }
+void print_children(GString *out, node *n, Writer &w)
+{
+    print_tree(out, n->children, w);
+}
 
 void print_wrapped(GString *out, node *n, Writer &w, const char *open, const char *close)
 {
@@ -70,8 +73,10 @@ void print_flat_list(GString *out, node *list, Writer &w)
             continue;
         }
         pad(out, 2, w.scratch);
-        if (list->key == ORDEREDLIST) g_string_append_printf(out, "%d.~", ++number);
-        else g_string_append(out, "\\textbullet{}~");
+        if (list->key == ORDEREDLIST)
+            g_string_append_printf(out, "%d.~", ++number);
+        else
+            g_string_append(out, "\\textbullet{}~");
         w.scratch->padded = 2;
         print_children(out, item, w);
         w.scratch->padded = 0;
@@ -88,8 +93,10 @@ void print_item_list(GString *out, node *list, Writer &w)
     }
     ++w.list_depth;
     ++kind_depth;
-    if (ordered) print_environment(out, list, w, "\\begin{enumerate}", "\\end{enumerate}");
-    else print_environment(out, list, w, "\\begin{itemize}", "\\end{itemize}");
+    if (ordered)
+        print_environment(out, list, w, "\\begin{enumerate}", "\\end{enumerate}");
+    else
+        print_environment(out, list, w, "\\begin{itemize}", "\\end{itemize}");
     --kind_depth;
     --w.list_depth;
 }
@@ -180,7 +187,12 @@ void print_node_body(GString *out, node *n, Writer &w)
         print_children(out, n, w);
         scratch->padded = 0;
         break;
-    case H1: case H2: case H3: case H4: case H5: case H6:
+    case H1:
+    case H2:
+    case H3:
+    case H4:
+    case H5:
+    case H6:
         print_heading(out, n, w);
         break;
     case METADATA:

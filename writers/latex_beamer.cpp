@@ -12,15 +12,26 @@ namespace {
 constexpr int frame_level = 3;
 constexpr int article_level = 4;
 
-bool is_heading(const node *n) { return n != nullptr && n->key >= H1 && n->key <= H6; }
+bool is_heading(const node *n)
+{
+    return n != nullptr && n->key >= H1 && n->key <= H6;
+}
 
 /* Blocks that print something on a page. Beamer typesets nothing outside a frame (an
  * environment there stops the compile), so such blocks outside any slide get one. */
 bool is_slide_block(const node *n)
 {
     switch (n->key) {
-    case PARA: case PLAIN: case BLOCKQUOTE: case VERBATIM: case BULLETLIST: case ORDEREDLIST:
-    case DEFINITIONLIST: case TABLE: case IMAGEBLOCK: case HORIZONTALRULE:
+    case PARA:
+    case PLAIN:
+    case BLOCKQUOTE:
+    case VERBATIM:
+    case BULLETLIST:
+    case ORDEREDLIST:
+    case DEFINITIONLIST:
+    case TABLE:
+    case IMAGEBLOCK:
+    case HORIZONTALRULE:
         return true;
     default:
         return false;
@@ -59,7 +70,8 @@ void print_section(GString *out, node *section, Writer &w)
         if (tree_contains_key(section->children, VERBATIM)) g_string_append(out, "[fragile]");
         scratch->padded = 0;
         w.in_frame = true;
-        for (node *child = section->children; child != nullptr; child = child->next) print_beamer(out, child, w);
+        for (node *child = section->children; child != nullptr; child = child->next)
+            print_beamer(out, child, w);
         w.in_frame = false;
         g_string_append(out, "\n\n\\end{frame}\n\n");
         scratch->padded = 2;
@@ -69,7 +81,8 @@ void print_section(GString *out, node *section, Writer &w)
         scratch->padded = 0;
         // The section is the argument of \mode: no verbatim environment can stand in it.
         ++w.argument_depth;
-        for (node *child = heading->next; child != nullptr; child = child->next) print_beamer(out, child, w);
+        for (node *child = heading->next; child != nullptr; child = child->next)
+            print_beamer(out, child, w);
         --w.argument_depth;
         g_string_append(out, "\n\n}\n\n");
         scratch->padded = 2;
@@ -82,17 +95,28 @@ void print_beamer_heading(GString *out, node *heading, Writer &w)
 {
     pad(out, 2, w.scratch);
     switch (heading_level(heading, w.scratch)) {
-    case 1: g_string_append(out, "\\part{"); break;
-    case 2: g_string_append(out, "\\section{"); break;
-    case 3: g_string_append(out, "\\frametitle{"); break;
-    default: g_string_append(out, "\\emph{"); break;
+    case 1:
+        g_string_append(out, "\\part{");
+        break;
+    case 2:
+        g_string_append(out, "\\section{");
+        break;
+    case 3:
+        g_string_append(out, "\\frametitle{");
+        break;
+    default:
+        g_string_append(out, "\\emph{");
+        break;
     }
     print_heading_text_and_label(out, heading, w);
 }
 
 } // namespace
 
-void print_beamer_siblings(GString *out, node *list, Writer &w) { print_siblings(out, list, w); }
+void print_beamer_siblings(GString *out, node *list, Writer &w)
+{
+    print_siblings(out, list, w);
+}
 
 void print_beamer(GString *out, node *n, Writer &w)
 {
@@ -105,7 +129,12 @@ void print_beamer(GString *out, node *n, Writer &w)
     case HEADINGSECTION:
         print_section(out, n, w);
         break;
-    case H1: case H2: case H3: case H4: case H5: case H6:
+    case H1:
+    case H2:
+    case H3:
+    case H4:
+    case H5:
+    case H6:
         print_beamer_heading(out, n, w);
         break;
     default:

@@ -3,8 +3,8 @@
  * then (at DOCEND, or after the tree when the document has no metadata) the bibliography, the
  * footer and the end of document.
  */
-#include "writers/latex_writer.h"
 #include "writers/latex_resources.h"
+#include "writers/latex_writer.h"
 
 namespace tolv::latex {
 
@@ -13,8 +13,12 @@ namespace {
 void print_with_variant(GString *out, node *n, Writer &w)
 {
     switch (w.format) {
-    case MEMOIR_FORMAT: print_memoir(out, n, w); break;
-    default: print_node(out, n, w); break;
+    case MEMOIR_FORMAT:
+        print_memoir(out, n, w);
+        break;
+    default:
+        print_node(out, n, w);
+        break;
     }
 }
 
@@ -40,7 +44,8 @@ void print_document_end(GString *out, Writer &w)
     // document's own, or the default preamble.
     const bool ends_document = w.complete && w.begun;
     if (w.format == BEAMER_FORMAT) {
-        print_bibliography(out, w,
+        print_bibliography(
+            out, w,
             "\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
             "\\def\\newblock{}\n\\begin{thebibliography}{0}\n",
             "\\end{thebibliography}\n\\end{frame}\n\n");
@@ -69,7 +74,8 @@ extern "C" void print_latex_document(GString *out, node *tree, scratch_pad *scra
         g_string_append(out, tolv::latex::default_begin(format));
         w.begun = true;
     }
-    if (format == BEAMER_FORMAT) tolv::latex::print_beamer_siblings(out, tree, w);
+    if (format == BEAMER_FORMAT)
+        tolv::latex::print_beamer_siblings(out, tree, w);
     else
         for (node *n = tree; n != nullptr; n = n->next) tolv::latex::print_with_variant(out, n, w);
     tolv::latex::print_document_end(out, w);

@@ -19,14 +19,17 @@ namespace {
  * definition. A leader file reads it as \csname tolvmeta@keywords\endcsname. */
 constexpr const char *metadata_macro_prefix = "tolvmeta@";
 
-bool same(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool same(const char *a, const char *b)
+{
+    return a != nullptr && std::strcmp(a, b) == 0;
+}
 
 /* Keys that only steer the writers and so do not make a document complete by themselves. */
 bool is_setting_key(const char *key)
 {
-    static const char *const settings[] = {"baseheaderlevel", "xhtmlheaderlevel", "htmlheaderlevel",
-                                           "latexheaderlevel", "odfheaderlevel", "xhtmlheader",
-                                           "htmlheader", "quoteslanguage"};
+    static const char *const settings[] = {
+        "baseheaderlevel", "xhtmlheaderlevel", "htmlheaderlevel", "latexheaderlevel",
+        "odfheaderlevel",  "xhtmlheader",      "htmlheader",      "quoteslanguage"};
     for (const char *setting : settings)
         if (same(key, setting)) return true;
     return false;
@@ -72,8 +75,8 @@ void print_definition(GString *out, const char *macro, node *key)
 
 const char *sectioning_command(int level)
 {
-    static const char *const commands[] = {"\\part{", "\\chapter{", "\\section{", "\\subsection{",
-                                           "\\subsubsection{", "\\paragraph{"};
+    static const char *const commands[] = {"\\part{",       "\\chapter{",       "\\section{",
+                                           "\\subsection{", "\\subsubsection{", "\\paragraph{"};
     if (level >= 1 && level <= 6) return commands[level - 1];
     return "\\subparagraph{";
 }

@@ -123,9 +123,12 @@ Size read_size(const char *written)
 void print_size(GString *out, const char *name, const Size &size, const char *relative,
                 const char *fallback)
 {
-    if (size.kind == Size::percent) g_string_append_printf(out, "%s=%.4f%s", name, size.fraction, relative);
-    else if (size.kind == Size::length) g_string_append_printf(out, "%s=%s", name, size.text.c_str());
-    else g_string_append(out, fallback);
+    if (size.kind == Size::percent)
+        g_string_append_printf(out, "%s=%.4f%s", name, size.fraction, relative);
+    else if (size.kind == Size::length)
+        g_string_append_printf(out, "%s=%s", name, size.text.c_str());
+    else
+        g_string_append(out, fallback);
 }
 
 void print_graphics_options(GString *out, node *attributes)
@@ -136,7 +139,8 @@ void print_graphics_options(GString *out, node *attributes)
         g_string_append(out, "keepaspectratio,width=\\textwidth,height=0.75\\textheight");
         return;
     }
-    if (width.kind == Size::none || height.kind == Size::none) g_string_append(out, "keepaspectratio,");
+    if (width.kind == Size::none || height.kind == Size::none)
+        g_string_append(out, "keepaspectratio,");
     print_size(out, "width", width, "\\textwidth", "width=\\textwidth");
     g_string_append(out, ",");
     print_size(out, "height", height, "\\textheight", "height=0.75\\textheight");
@@ -174,7 +178,8 @@ void print_link(GString *out, node *link, Writer &w)
             g_string_append(note.get(), "}{");
             print_latex_string(note.get(), url);
             g_string_append(note.get(), "}");
-            if (notes_stand_inline(w)) g_string_append(out, inline_note(note->str).c_str());
+            if (notes_stand_inline(w))
+                g_string_append(out, inline_note(note->str).c_str());
             else
                 g_string_append_printf(out, "\\footnote{%s}", note->str);
         }

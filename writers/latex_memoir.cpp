@@ -10,7 +10,8 @@ namespace {
 
 void print_memoir_children(GString *out, node *n, Writer &w)
 {
-    for (node *child = n->children; child != nullptr; child = child->next) print_memoir(out, child, w);
+    for (node *child = n->children; child != nullptr; child = child->next)
+        print_memoir(out, child, w);
 }
 
 } // namespace

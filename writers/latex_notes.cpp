@@ -68,9 +68,12 @@ std::string with_paragraph_commands(const std::string &text)
 /* The term without the white space the grammar leaves before the sort key. */
 std::string trimmed_term(const node *term)
 {
-    std::string text = term != nullptr && term->children != nullptr && term->children->str != nullptr
-                           ? term->children->str : "";
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.pop_back();
+    std::string text =
+        term != nullptr && term->children != nullptr && term->children->str != nullptr
+            ? term->children->str
+            : "";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'))
+        text.pop_back();
     return text;
 }
 
@@ -125,8 +128,8 @@ void print_note_reference(GString *out, node *reference, Writer &w)
     // Notes print where they are referenced, so a note that refers to itself (or to a note
     // that refers back) would print for ever, and a long chain of notes in notes would
     // exhaust the stack: such a reference is shown as written.
-    const bool in_progress =
-        std::find(w.notes_in_progress.begin(), w.notes_in_progress.end(), note) != w.notes_in_progress.end();
+    const bool in_progress = std::find(w.notes_in_progress.begin(), w.notes_in_progress.end(),
+                                       note) != w.notes_in_progress.end();
     if (note == nullptr || in_progress || w.notes_in_progress.size() >= max_note_nesting) {
         // No definition and no fallback, or a note already being printed: shown as written.
         g_string_append(out, "[\\^{}");
@@ -146,8 +149,10 @@ void print_note_reference(GString *out, node *reference, Writer &w)
     } else {
         g_string_append(out, "\\footnote{");
         const std::string body = print_argument(note->children, w);
-        if (w.format == BEAMER_FORMAT) g_string_append(out, with_paragraph_commands(body).c_str());
-        else g_string_append(out, body.c_str());
+        if (w.format == BEAMER_FORMAT)
+            g_string_append(out, with_paragraph_commands(body).c_str());
+        else
+            g_string_append(out, body.c_str());
         g_string_append(out, "}");
     }
     scratch->padded = 0;
@@ -212,7 +217,8 @@ void print_citation(GString *out, node *citation, Writer &w)
     }
     join_to_text_before(out, joiner);
     g_string_append(out, command);
-    if (citation->children != nullptr) print_optional_argument(out, print_to_string(citation->children, w));
+    if (citation->children != nullptr)
+        print_optional_argument(out, print_to_string(citation->children, w));
     g_string_append(out, "{");
     print_key(out, key.c_str());
     g_string_append(out, "}");
@@ -250,13 +256,15 @@ extern "C" {
 void print_latex_endnotes(GString *out, scratch_pad *scratch)
 {
     tolv::latex::Writer w(scratch);
-    tolv::latex::print_bibliography(out, w, "\\begin{thebibliography}{0}", "\\end{thebibliography}");
+    tolv::latex::print_bibliography(out, w, "\\begin{thebibliography}{0}",
+                                    "\\end{thebibliography}");
 }
 
 void print_beamer_endnotes(GString *out, scratch_pad *scratch)
 {
     tolv::latex::Writer w(scratch);
-    tolv::latex::print_bibliography(out, w,
+    tolv::latex::print_bibliography(
+        out, w,
         "\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
         "\\def\\newblock{}\n\\begin{thebibliography}{0}\n",
         "\\end{thebibliography}\n\\end{frame}\n\n");

@@ -20,9 +20,12 @@ namespace tolv::latex {
 const char *default_leader(int format)
 {
     switch (format) {
-    case MEMOIR_FORMAT: return resources::memoir_leader;
-    case BEAMER_FORMAT: return resources::beamer_leader;
-    default: return resources::report_leader;
+    case MEMOIR_FORMAT:
+        return resources::memoir_leader;
+    case BEAMER_FORMAT:
+        return resources::beamer_leader;
+    default:
+        return resources::report_leader;
     }
 }
 

@@ -20,7 +20,8 @@ int row_width(const node *row)
     for (const node *cell = row->children; cell != nullptr; cell = cell->next) {
         if (cell->key != CELL) continue;
         const node *first = cell->children;
-        const bool extended = first != nullptr && first->key == EXTENDEDCELL && first->str != nullptr;
+        const bool extended =
+            first != nullptr && first->key == EXTENDEDCELL && first->str != nullptr;
         width += 1 + (extended ? static_cast<int>(std::strlen(first->str)) : 0);
     }
     return width;
@@ -53,7 +54,8 @@ void open_tabulary(GString *out, const char *alignment, Writer &w)
     const int width = w.table != nullptr ? table_width(w.table) : 0;
     if (static_cast<int>(columns.size()) < width) columns.resize(static_cast<size_t>(width), 'L');
     if (columns.empty()) columns.push_back('L');
-    g_string_append_printf(out, "\\begin{tabulary}{\\textwidth}{@{}%s@{}} \\toprule\n", columns.c_str());
+    g_string_append_printf(out, "\\begin{tabulary}{\\textwidth}{@{}%s@{}} \\toprule\n",
+                           columns.c_str());
     w.tabulary_open = true;
 }
 
@@ -64,8 +66,10 @@ void print_table(GString *out, node *table, Writer &w)
     pad(out, 2, w.scratch);
     // A float cannot stand in a macro argument (a note): there the table stands in the text.
     const bool as_float = w.argument_depth == 0;
-    if (as_float) g_string_append(out, "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n");
-    else g_string_append(out, "\\begin{center}\n");
+    if (as_float)
+        g_string_append(out, "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n");
+    else
+        g_string_append(out, "\\begin{center}\n");
     g_string_append(out, "\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n\\small\n");
     const node *outer = w.table;
     const bool outer_open = w.tabulary_open;
@@ -81,8 +85,10 @@ void print_table(GString *out, node *table, Writer &w)
     w.table = outer;
     w.tabulary_open = outer_open;
     g_string_append(out, "\n\\end{tabulary}\n");
-    if (as_float) g_string_append(out, "\\end{minipage}\n\\end{table}");
-    else g_string_append(out, "\\end{center}");
+    if (as_float)
+        g_string_append(out, "\\end{minipage}\n\\end{table}");
+    else
+        g_string_append(out, "\\end{center}");
     w.scratch->padded = 0;
 }
 
@@ -98,8 +104,10 @@ void print_table_caption(GString *out, node *caption, Writer &w)
     --w.moving_depth;
     w.scratch->latex_in_header = w.moving_depth > 0;
     // \caption exists only in a float; in a note the caption is a line of text.
-    if (w.argument_depth == 0) g_string_append_printf(out, "\\caption{%s}\n", text.c_str());
-    else if (!text.empty()) g_string_append_printf(out, "%s\\\\\n", text.c_str());
+    if (w.argument_depth == 0)
+        g_string_append_printf(out, "\\caption{%s}\n", text.c_str());
+    else if (!text.empty())
+        g_string_append_printf(out, "%s\\\\\n", text.c_str());
     g_string_append_printf(out, "\\label{%s}\n", label ? label.get() : "");
 }
 
@@ -112,8 +120,10 @@ void print_separator_line(GString *out, node *separator, Writer &w)
 void print_table_body(GString *out, node *body, Writer &w)
 {
     print_tree(out, body->children, w);
-    if (body->next != nullptr && body->next->key == TABLEBODY) g_string_append(out, "\n\\midrule\n");
-    else g_string_append(out, "\n\\bottomrule\n");
+    if (body->next != nullptr && body->next->key == TABLEBODY)
+        g_string_append(out, "\n\\midrule\n");
+    else
+        g_string_append(out, "\n\\bottomrule\n");
 }
 
 void print_cell(GString *out, node *cell, Writer &w)

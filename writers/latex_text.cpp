@@ -40,19 +40,57 @@ const char *listings_language(const std::string &word)
         const char *listings;
     };
     static const Name names[] = {
-        {"ada", "Ada"},       {"awk", "Awk"},         {"bash", "bash"},     {"sh", "sh"},
-        {"shell", "bash"},    {"zsh", "bash"},        {"c", "C"},           {"h", "C"},
-        {"cpp", "C++"},       {"c++", "C++"},         {"cxx", "C++"},       {"hpp", "C++"},
-        {"cobol", "Cobol"},   {"csh", "csh"},         {"delphi", "Delphi"}, {"erlang", "erlang"},
-        {"fortran", "Fortran"}, {"haskell", "Haskell"}, {"hs", "Haskell"},  {"html", "HTML"},
-        {"java", "Java"},     {"latex", "[LaTeX]TeX"}, {"tex", "TeX"},      {"lisp", "Lisp"},
-        {"lua", "[5.3]Lua"},       {"make", "make"},       {"makefile", "make"}, {"matlab", "Matlab"},
-        {"ml", "ML"},         {"ocaml", "[Objective]Caml"}, {"pascal", "Pascal"},
-        {"perl", "Perl"},     {"pl", "Perl"},         {"php", "PHP"},       {"prolog", "Prolog"},
-        {"python", "Python"}, {"py", "Python"},       {"r", "R"},           {"ruby", "Ruby"},
-        {"rb", "Ruby"},       {"scala", "Scala"},     {"sql", "SQL"},       {"tcl", "tcl"},
-        {"vhdl", "VHDL"},     {"verilog", "Verilog"}, {"xml", "XML"},       {"xslt", "XSLT"},
-        {"go", "Go"},         {"golang", "Go"},       {"swift", "Swift"},   {"ksh", "ksh"},
+        {"ada", "Ada"},
+        {"awk", "Awk"},
+        {"bash", "bash"},
+        {"sh", "sh"},
+        {"shell", "bash"},
+        {"zsh", "bash"},
+        {"c", "C"},
+        {"h", "C"},
+        {"cpp", "C++"},
+        {"c++", "C++"},
+        {"cxx", "C++"},
+        {"hpp", "C++"},
+        {"cobol", "Cobol"},
+        {"csh", "csh"},
+        {"delphi", "Delphi"},
+        {"erlang", "erlang"},
+        {"fortran", "Fortran"},
+        {"haskell", "Haskell"},
+        {"hs", "Haskell"},
+        {"html", "HTML"},
+        {"java", "Java"},
+        {"latex", "[LaTeX]TeX"},
+        {"tex", "TeX"},
+        {"lisp", "Lisp"},
+        {"lua", "[5.3]Lua"},
+        {"make", "make"},
+        {"makefile", "make"},
+        {"matlab", "Matlab"},
+        {"ml", "ML"},
+        {"ocaml", "[Objective]Caml"},
+        {"pascal", "Pascal"},
+        {"perl", "Perl"},
+        {"pl", "Perl"},
+        {"php", "PHP"},
+        {"prolog", "Prolog"},
+        {"python", "Python"},
+        {"py", "Python"},
+        {"r", "R"},
+        {"ruby", "Ruby"},
+        {"rb", "Ruby"},
+        {"scala", "Scala"},
+        {"sql", "SQL"},
+        {"tcl", "tcl"},
+        {"vhdl", "VHDL"},
+        {"verilog", "Verilog"},
+        {"xml", "XML"},
+        {"xslt", "XSLT"},
+        {"go", "Go"},
+        {"golang", "Go"},
+        {"swift", "Swift"},
+        {"ksh", "ksh"},
     };
     const std::string key = lowered(word);
     for (const Name &name : names)
@@ -116,11 +154,18 @@ void print_file_path(GString *out, const char *path)
     if (path == nullptr) return;
     for (const char *p = path; *p != '\0'; ++p) {
         switch (*p) {
-        case filler_byte: break;
+        case filler_byte:
+            break;
         // A '%' would begin a comment and "\%" is no file name character to graphicx.
-        case '%': g_string_append(out, "\\csname @percentchar\\endcsname "); break;
-        case '~': g_string_append(out, "\\string~"); break;
-        default: g_string_append_c(out, *p); break;
+        case '%':
+            g_string_append(out, "\\csname @percentchar\\endcsname ");
+            break;
+        case '~':
+            g_string_append(out, "\\string~");
+            break;
+        default:
+            g_string_append_c(out, *p);
+            break;
         }
     }
 }
@@ -147,8 +192,10 @@ void print_key(GString *out, const char *key)
                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
                            byte == ':' || byte == '.' || byte == '/' || byte == '+';
         if (byte == static_cast<unsigned char>(filler_byte)) continue;
-        if (plain) g_string_append_c(out, static_cast<char>(byte));
-        else append_hex(out, "=", byte);
+        if (plain)
+            g_string_append_c(out, static_cast<char>(byte));
+        else
+            append_hex(out, "=", byte);
     }
 }
 
@@ -158,8 +205,10 @@ void print_optional_argument(GString *out, const std::string &text)
     // commands that read their optional argument twice (natbib), and the whole is braced.
     g_string_append(out, "[{");
     for (char byte : text) {
-        if (byte == ']') g_string_append(out, "{]}");
-        else g_string_append_c(out, byte);
+        if (byte == ']')
+            g_string_append(out, "{]}");
+        else
+            g_string_append_c(out, byte);
     }
     g_string_append(out, "}]");
 }
@@ -198,11 +247,15 @@ void print_math(GString *out, node *math)
     const bool paren = length >= 5 && std::strncmp(text, "\\(", 2) == 0 &&
                        std::strcmp(text + length - 3, "\\\\)") == 0;
     if (double_dollar) {
-        if (begins_environment(2)) append_range(2, length - 4);
-        else g_string_append(out, text);
+        if (begins_environment(2))
+            append_range(2, length - 4);
+        else
+            g_string_append(out, text);
     } else if (dollar) {
-        if (begins_environment(1)) append_range(1, length - 2);
-        else g_string_append(out, text);
+        if (begins_environment(1))
+            append_range(1, length - 2);
+        else
+            g_string_append(out, text);
     } else if (bracket) {
         if (begins_environment(2)) {
             append_range(2, length - 5);
@@ -247,7 +300,8 @@ void print_verbatim(GString *out, node *code, Writer &w, bool indented)
         g_string_append_printf(out, "\\begin{lstlisting}[language={%s}]\n", language);
     else if (language != nullptr)
         g_string_append_printf(out, "\\begin{lstlisting}[language=%s]\n", language);
-    else g_string_append(out, indented ? "\\begin{verbatim}\n\n" : "\\begin{verbatim}\n");
+    else
+        g_string_append(out, indented ? "\\begin{verbatim}\n\n" : "\\begin{verbatim}\n");
     g_string_append(out, text);
     if (indented) g_string_append(out, "\n");
     // The end must stand at the start of a line for the environment to see it.
@@ -295,9 +349,16 @@ void print_latex_string(GString *out, const char *text)
             // A break before '[' is closed with "{}": "\\[" takes an optional length.
             if (p - text >= 2 && p[-1] == ' ' && p[-2] == ' ')
                 g_string_append(out, p[1] == '[' ? "\\\\{}\n" : "\\\\\n");
-            else g_string_append_c(out, '\n');
+            else
+                g_string_append_c(out, '\n');
             break;
-        case '#': case '$': case '%': case '&': case '_': case '{': case '}':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '_':
+        case '{':
+        case '}':
             g_string_append_c(out, '\\');
             g_string_append_c(out, byte);
             break;
@@ -310,13 +371,27 @@ void print_latex_string(GString *out, const char *text)
             p = run;
             break;
         }
-        case '<': g_string_append(out, "$<$"); break;
-        case '>': g_string_append(out, "$>$"); break;
-        case '\\': g_string_append(out, "\\textbackslash{}"); break;
-        case '^': g_string_append(out, "\\^{}"); break;
-        case '|': g_string_append(out, "\\textbar{}"); break;
-        case '~': g_string_append(out, "\\ensuremath{\\sim}"); break;
-        default: g_string_append_c(out, byte); break;
+        case '<':
+            g_string_append(out, "$<$");
+            break;
+        case '>':
+            g_string_append(out, "$>$");
+            break;
+        case '\\':
+            g_string_append(out, "\\textbackslash{}");
+            break;
+        case '^':
+            g_string_append(out, "\\^{}");
+            break;
+        case '|':
+            g_string_append(out, "\\textbar{}");
+            break;
+        case '~':
+            g_string_append(out, "\\ensuremath{\\sim}");
+            break;
+        default:
+            g_string_append_c(out, byte);
+            break;
         }
     }
 }
@@ -354,17 +429,30 @@ void print_latex_localized_typography(GString *out, int kind, scratch_pad *scrat
         {"'", "'", "''", "''"},
     };
     switch (kind) {
-    case 0: case 1: case 2: case 3: {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
         const int language = scratch != nullptr && scratch->language >= 0 && scratch->language < 6
-                                 ? scratch->language : 0;
+                                 ? scratch->language
+                                 : 0;
         g_string_append(out, quotes[language][kind]);
         break;
     }
-    case 4: g_string_append(out, "--"); break;
-    case 5: g_string_append(out, "---"); break;
-    case 6: g_string_append(out, "{\\ldots}"); break;
-    case 7: g_string_append(out, "'"); break;
-    default: break;
+    case 4:
+        g_string_append(out, "--");
+        break;
+    case 5:
+        g_string_append(out, "---");
+        break;
+    case 6:
+        g_string_append(out, "{\\ldots}");
+        break;
+    case 7:
+        g_string_append(out, "'");
+        break;
+    default:
+        break;
     }
 }
 

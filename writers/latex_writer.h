@@ -48,27 +48,27 @@ namespace tolv::latex {
 
 struct Writer {
     explicit Writer(scratch_pad *pad, int variant = LATEX_FORMAT)
-        : scratch(pad), format(variant),
-          complete(extension(FLAG_COMPLETE, pad->extensions) && !extension(FLAG_SNIPPET, pad->extensions))
+        : scratch(pad), format(variant), complete(extension(FLAG_COMPLETE, pad->extensions) &&
+                                                  !extension(FLAG_SNIPPET, pad->extensions))
     {
     }
 
     scratch_pad *scratch;
-    int format;                     // the variant: its document end and default preamble
-    bool complete;                  // a complete document: FLAG_COMPLETE, or metadata asking so
-    bool head_closed = false;       // the blank line after the metadata definitions is written
-    bool default_preamble = false;  // the shipped leader, begin and footer frame the document
-    bool begun = false;             // a \begin{document} was written (ours or a LaTeX input's)
-    bool ended = false;             // the bibliography and the end of document were written
-    int argument_depth = 0;         // >0 inside a macro argument (note, glossary, \mode<article>)
-    int moving_depth = 0;           // >0 inside a heading or caption text
-    bool in_frame = false;          // Beamer: inside a slide
-    int list_depth = 0;             // list environments open (quote, description included)
-    int itemize_depth = 0;          // itemize environments open
-    int enumerate_depth = 0;        // enumerate environments open
-    const node *table = nullptr;    // the table being printed
-    bool tabulary_open = false;     // its tabulary environment has begun
-    int cell_depth = 0;             // >0 inside a table cell
+    int format;                    // the variant: its document end and default preamble
+    bool complete;                 // a complete document: FLAG_COMPLETE, or metadata asking so
+    bool head_closed = false;      // the blank line after the metadata definitions is written
+    bool default_preamble = false; // the shipped leader, begin and footer frame the document
+    bool begun = false;            // a \begin{document} was written (ours or a LaTeX input's)
+    bool ended = false;            // the bibliography and the end of document were written
+    int argument_depth = 0;        // >0 inside a macro argument (note, glossary, \mode<article>)
+    int moving_depth = 0;          // >0 inside a heading or caption text
+    bool in_frame = false;         // Beamer: inside a slide
+    int list_depth = 0;            // list environments open (quote, description included)
+    int itemize_depth = 0;         // itemize environments open
+    int enumerate_depth = 0;       // enumerate environments open
+    const node *table = nullptr;   // the table being printed
+    bool tabulary_open = false;    // its tabulary environment has begun
+    int cell_depth = 0;            // >0 inside a table cell
     std::vector<node *> notes_in_progress; // notes whose text is being printed, outermost first
     std::unordered_set<std::string>
         glossary_keys; // entries defined so far (a set: thousands of them)
@@ -90,12 +90,12 @@ void print_file_path(GString *out, const char *path); // for \includegraphics
 bool is_includable_path(const char *path);            // local and free of what graphicx refuses
 void print_key(GString *out, const char *key);        // citation and glossary keys
 void print_optional_argument(GString *out, const std::string &text); // "[{...}]", ']' braced
-std::string print_to_string(node *list, Writer &w);   // the LaTeX of a list, separately
+std::string print_to_string(node *list, Writer &w); // the LaTeX of a list, separately
 /* Where \footnote loses its text (inside another footnote, in a table cell), a note's text
  * stands in the text instead, in parentheses. */
 bool notes_stand_inline(const Writer &w);
 std::string inline_note(const std::string &body);
-std::string raw_text(node *list);                     // the raw text of a list
+std::string raw_text(node *list); // the raw text of a list
 void print_math(GString *out, node *math);
 void print_verbatim(GString *out, node *code, Writer &w, bool indented);
 void print_critic(GString *out, node *mark);

@@ -58,7 +58,7 @@ namespace {
 uint32_t output_offset(const GString *out)
 {
     return out->len > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                             : static_cast<uint32_t>(out->len);
+                                                           : static_cast<uint32_t>(out->len);
 }
 
 // Outline levels are positive; a base header level of 0 or below would make them 0 or less.
@@ -88,7 +88,8 @@ void print_text_span(GString *out, const char *style, const char *text)
 void print_paragraph(GString *out, node *n, scratch_pad *scratch)
 {
     pad(out, n->key == PLAIN ? 1 : 2, scratch);
-    g_string_append_printf(out, "<text:p text:style-name=\"%s\">", paragraph_style(scratch->odf_block));
+    g_string_append_printf(out, "<text:p text:style-name=\"%s\">",
+                           paragraph_style(scratch->odf_block));
     print_children(out, n, scratch);
     g_string_append(out, "</text:p>");
     if (n->key == PLAIN) {
@@ -114,7 +115,8 @@ void print_heading(GString *out, node *heading, scratch_pad *scratch)
         owned_name.reset(label_from_node_tree(first));
     }
     const char *name = owned_name.get();
-    g_string_append_printf(out, "<text:h text:outline-level=\"%ld\"><text:bookmark text:name=\"", level);
+    g_string_append_printf(out, "<text:h text:outline-level=\"%ld\"><text:bookmark text:name=\"",
+                           level);
     tolv::xml::append_attribute(out, name);
     g_string_append(out, "\"/>");
     print_odf_node_tree(out, content, scratch);
@@ -154,7 +156,8 @@ void print_list_item(GString *out, node *item, scratch_pad *scratch)
 void print_term(GString *out, node *term, scratch_pad *scratch)
 {
     pad(out, 1, scratch);
-    g_string_append(out, "<text:p text:style-name=\"Standard\"><text:span text:style-name=\"Tolv-Bold\">");
+    g_string_append(
+        out, "<text:p text:style-name=\"Standard\"><text:span text:style-name=\"Tolv-Bold\">");
     print_children(out, term, scratch);
     g_string_append(out, "</text:span></text:p>\n");
     scratch->padded = 1;
@@ -213,7 +216,12 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
     case PLAIN:
         print_paragraph(out, n, scratch);
         break;
-    case H1: case H2: case H3: case H4: case H5: case H6:
+    case H1:
+    case H2:
+    case H3:
+    case H4:
+    case H5:
+    case H6:
         print_heading(out, n, scratch);
         break;
     case METADATA:

@@ -25,12 +25,15 @@ namespace {
 // A frame without a width of its own takes this share of the text width.
 constexpr double kDefaultWidthShare = 0.95;
 
-bool is_nonempty(const char *text) { return text != nullptr && text[0] != '\0'; }
+bool is_nonempty(const char *text)
+{
+    return text != nullptr && text[0] != '\0';
+}
 
 // An image size as the document model takes it.
 struct dimension {
     enum kind { none, length, share } kind = none;
-    std::string text;   // a length with its unit ("600pt"), or a percentage ("50%")
+    std::string text;    // a length with its unit ("600pt"), or a percentage ("50%")
     double fraction = 0; // for a share: the part of the text width, 0.5 for "50%"
 };
 
@@ -83,7 +86,8 @@ void print_width(GString *out, const dimension &width)
         g_string_append_printf(out, "svg:width=\"%s\"\n", width.text.c_str());
     } else {
         const double share = width.kind == dimension::share ? width.fraction : kDefaultWidthShare;
-        g_string_append_printf(out, "svg:width=\"%.4fin\" style:rel-width=\"%s\"\n", share * kTextWidthInches,
+        g_string_append_printf(out, "svg:width=\"%.4fin\" style:rel-width=\"%s\"\n",
+                               share * kTextWidthInches,
                                width.kind == dimension::share ? width.text.c_str() : "95%");
     }
 }
@@ -102,9 +106,13 @@ void print_frame(GString *out, node *image, scratch_pad *scratch)
     link_data *data = image->link_data;
     const dimension width = read_dimension(data->attributes, "width");
     const dimension height = read_dimension(data->attributes, "height");
-    g_string_append(out, "<draw:frame text:anchor-type=\"as-char\"\ndraw:z-index=\"0\" draw:style-name=\"fr1\" ");
+    g_string_append(
+        out,
+        "<draw:frame text:anchor-type=\"as-char\"\ndraw:z-index=\"0\" draw:style-name=\"fr1\" ");
     print_width(out, width);
-    g_string_append(out, ">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
+    g_string_append(
+        out,
+        ">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
     if (width.kind != dimension::none && height.kind == dimension::length) {
         g_string_append_printf(out, "svg:height=\"%s\"\n", height.text.c_str());
         print_width(out, width);
@@ -116,8 +124,10 @@ void print_frame(GString *out, node *image, scratch_pad *scratch)
     if (image->key == IMAGEBLOCK) {
         g_string_append(out, "<text:p>");
         if (image->children != nullptr) {
-            g_string_append(out, "Figure <text:sequence text:name=\"Figure\" text:formula=\"ooow:Figure+1\""
-                                 " style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
+            g_string_append(
+                out,
+                "Figure <text:sequence text:name=\"Figure\" text:formula=\"ooow:Figure+1\""
+                " style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
             print_odf_node_tree(out, image->children, scratch);
         }
         g_string_append(out, "</text:p></draw:text-box></draw:frame>\n");
@@ -169,7 +179,8 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
     const bool block = image->key == IMAGEBLOCK;
     if (block) {
         pad(out, 2, scratch);
-        g_string_append_printf(out, "<text:p text:style-name=\"%s\">\n", paragraph_style(scratch->odf_block));
+        g_string_append_printf(out, "<text:p text:style-name=\"%s\">\n",
+                               paragraph_style(scratch->odf_block));
     }
     const writers::ResolvedLink resolution(image, scratch);
     if (resolution.how() == writers::ResolvedLink::kind::unresolved) {

@@ -45,7 +45,8 @@ note_mark mark_for(node *note, int number, scratch_pad *scratch)
 
 void print_note_ref(GString *out, const note_mark &mark)
 {
-    g_string_append_printf(out,
+    g_string_append_printf(
+        out,
         "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"%s\""
         " text:reference-format=\"text\" text:ref-name=\"%s%d\">%s</text:note-ref></text:span>",
         mark.note_class, mark.id_prefix, mark.id, mark.shown.c_str());
@@ -57,9 +58,10 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
 {
     const note_mark mark = mark_for(note, number, scratch);
     g_string_append_printf(out,
-        "<text:note text:id=\"%s%d\" text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
-        "<text:note-body>\n",
-        mark.id_prefix, mark.id, mark.note_class, mark.shown.c_str());
+                           "<text:note text:id=\"%s%d\" "
+                           "text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
+                           "<text:note-body>\n",
+                           mark.id_prefix, mark.id, mark.note_class, mark.shown.c_str());
     const bool tables_framed = scratch->odf_flag;
     scratch->odf_flag = true;
     ++scratch->odf_note_depth;
@@ -114,7 +116,8 @@ void print_note_reference(GString *out, node *reference, scratch_pad *scratch)
     }
     if (number <= scratch->max_footnote_number)
         print_note_ref(out, mark_for(note, number, scratch));
-    else print_first_reference(out, note, number, scratch);
+    else
+        print_first_reference(out, note, number, scratch);
 }
 
 void print_glossary_term(GString *out, node *term)
@@ -153,9 +156,11 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch)
         }
         if (number <= scratch->max_footnote_number)
             print_note_ref(out, mark_for(note, number, scratch));
-        else print_first_reference(out, note, number, scratch);
+        else
+            print_first_reference(out, note, number, scratch);
     }
-    if (citation->next != nullptr && citation->next->key == CITATIONREFERENCE) g_string_append(out, " ");
+    if (citation->next != nullptr && citation->next->key == CITATIONREFERENCE)
+        g_string_append(out, " ");
 }
 
 } // namespace tolv::odf

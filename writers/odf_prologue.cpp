@@ -64,9 +64,9 @@ constexpr const char *kFontFaces =
     "</office:font-face-decls>\n";
 
 // Courier New 11pt in the western, Asian and complex scripts.
-#define TOLV_ODF_CODE_FONT                                                                       \
-    "<style:text-properties style:font-name=\"Courier New\" fo:font-size=\"11pt\""               \
-    " style:font-name-asian=\"Courier New\" style:font-size-asian=\"11pt\""                      \
+#define TOLV_ODF_CODE_FONT                                                                         \
+    "<style:text-properties style:font-name=\"Courier New\" fo:font-size=\"11pt\""                 \
+    " style:font-name-asian=\"Courier New\" style:font-size-asian=\"11pt\""                        \
     " style:font-name-complex=\"Courier New\" style:font-size-complex=\"11pt\"/>"
 
 constexpr const char *kStyles =
@@ -257,7 +257,8 @@ constexpr const char *kTextAndParagraphStyles =
 void print_list_level_geometry(GString *out, int level)
 {
     const double indent = 0.25 * (level + 1);
-    g_string_append_printf(out,
+    g_string_append_printf(
+        out,
         "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
         "<style:list-level-label-alignment text:label-followed-by=\"listtab\""
         " text:list-tab-stop-position=\"%.2fin\" fo:text-indent=\"-0.25in\""
@@ -265,8 +266,8 @@ void print_list_level_geometry(GString *out, int level)
         indent, indent);
 }
 
-constexpr int kListLevels = 10;         // the levels an ODF list style describes
-constexpr int kBulletedListLevels = 3;  // levels of L1 with a bullet; deeper ones are numbered
+constexpr int kListLevels = 10;        // the levels an ODF list style describes
+constexpr int kBulletedListLevels = 3; // levels of L1 with a bullet; deeper ones are numbered
 
 void print_list_styles(GString *out)
 {
@@ -274,15 +275,18 @@ void print_list_styles(GString *out)
     for (int level = 1; level <= kListLevels; ++level) {
         if (level <= kBulletedListLevels) {
             // U+F095, the bullet of the "starbats" symbol font.
-            g_string_append_printf(out,
+            g_string_append_printf(
+                out,
                 "  <text:list-level-style-bullet text:level=\"%d\" text:style-name=\"Tolv-Bullet\""
                 " text:bullet-char=\"\xEF\x82\x95\">",
                 level);
             print_list_level_geometry(out, level);
-            g_string_append(out, "<style:text-properties fo:font-family=\"starbats\""
-                                 " style:font-charset=\"x-symbol\"/></text:list-level-style-bullet>\n");
+            g_string_append(out,
+                            "<style:text-properties fo:font-family=\"starbats\""
+                            " style:font-charset=\"x-symbol\"/></text:list-level-style-bullet>\n");
         } else {
-            g_string_append_printf(out,
+            g_string_append_printf(
+                out,
                 "  <text:list-level-style-number text:level=\"%d\" style:num-suffix=\".\""
                 " style:num-format=\"1\">",
                 level);
@@ -292,7 +296,8 @@ void print_list_styles(GString *out)
     }
     g_string_append(out, " </text:list-style>\n <text:list-style style:name=\"L2\">\n");
     for (int level = 1; level <= kListLevels; ++level) {
-        g_string_append_printf(out,
+        g_string_append_printf(
+            out,
             "  <text:list-level-style-number text:level=\"%d\" style:num-suffix=\".\""
             " style:num-format=\"1\">",
             level);
@@ -333,7 +338,10 @@ constexpr const char *kBodyOpening =
 
 constexpr const char *kDocumentClosing = "</office:text>\n</office:body>\n</office:document>";
 
-bool same(const char *a, const char *b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool same(const char *a, const char *b)
+{
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
 
 // The metadata block: the first METADATA among the top-level nodes (the grammar only ever
 // puts it first).
@@ -347,7 +355,8 @@ node *metadata_block(node *tree)
 bool is_ignored_key(const char *label)
 {
     static const char *const kOtherWritersKeys[] = {
-        "css", "xhtmlheader", "htmlheader", "htmlheaderlevel", "latexinput", "latexfooter", "latexmode",
+        "css",        "xhtmlheader", "htmlheader", "htmlheaderlevel",
+        "latexinput", "latexfooter", "latexmode",
     };
     for (const char *key : kOtherWritersKeys)
         if (same(label, key)) return true;

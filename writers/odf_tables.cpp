@@ -85,7 +85,8 @@ void print_cell(GString *out, node *cell, const std::string &letters, scratch_pa
     scratch->padded = 2;
     print_odf_node_tree(out, cell->children, scratch);
     g_string_append(out, "</text:p>\n</table:table-cell>\n");
-    for (size_t covered = 1; covered < span; ++covered) g_string_append(out, "<table:covered-table-cell/>\n");
+    for (size_t covered = 1; covered < span; ++covered)
+        g_string_append(out, "<table:covered-table-cell/>\n");
     scratch->table_column = static_cast<int32_t>(column + span);
 }
 
@@ -199,7 +200,8 @@ void print_table(GString *out, node *table, scratch_pad *scratch)
     }
     // A list item holds only paragraphs, headings and lists, and LibreOffice drops a table in a
     // note: there the table stands in a frame of a paragraph of its own, as wide as the text.
-    g_string_append_printf(out,
+    g_string_append_printf(
+        out,
         "<text:p text:style-name=\"%s\"><draw:frame draw:style-name=\"fr1\""
         " text:anchor-type=\"as-char\" svg:width=\"%.2fin\" style:rel-width=\"100%%\""
         " draw:z-index=\"0\"><draw:text-box>\n",

@@ -17,7 +17,10 @@ namespace {
 // Four spaces of paragraph text stand for a tab (the input's tabs became spaces before parsing).
 constexpr size_t kSpacesPerTab = 4;
 
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+bool is_line_end(char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 enum class line_ends { breaks, spaces };
 
@@ -38,9 +41,12 @@ void print_code(GString *out, const char *text, line_ends ends)
         }
         if (*p == ' ') {
             const size_t spaces = std::strspn(p, " ");
-            if (spaces == 1 && !line_start) g_string_append(out, " ");
-            else if (spaces == 1) g_string_append(out, "<text:s/>");
-            else g_string_append_printf(out, "<text:s text:c=\"%zu\"/>", spaces);
+            if (spaces == 1 && !line_start)
+                g_string_append(out, " ");
+            else if (spaces == 1)
+                g_string_append(out, "<text:s/>");
+            else
+                g_string_append_printf(out, "<text:s text:c=\"%zu\"/>", spaces);
             p += spaces;
             line_start = false;
         } else if (*p == '\t') {
@@ -61,7 +67,10 @@ void print_code(GString *out, const char *text, line_ends ends)
 
 } // namespace
 
-bool is_comment(const char *html) { return html != nullptr && std::strncmp(html, "<!--", 4) == 0; }
+bool is_comment(const char *html)
+{
+    return html != nullptr && std::strncmp(html, "<!--", 4) == 0;
+}
 
 void print_comment_text(GString *out, const char *html)
 {
@@ -103,7 +112,10 @@ void print_verbatim(GString *out, node *code, scratch_pad *scratch)
     });
 }
 
-void print_code_span(GString *out, const char *text) { print_code(out, text, line_ends::spaces); }
+void print_code_span(GString *out, const char *text)
+{
+    print_code(out, text, line_ends::spaces);
+}
 
 } // namespace tolv::odf
 

@@ -29,8 +29,8 @@ namespace tolv::odf {
 const char *paragraph_style(int block);
 
 /* Runs `print` with `odf_block` set to `block`, restoring the enclosing block's value after. */
-template <typename Print>
-void within_block(scratch_pad *scratch, int block, Print print) {
+template <typename Print> void within_block(scratch_pad *scratch, int block, Print print)
+{
     const int saved = scratch->odf_block;
     scratch->odf_block = block;
     print();

@@ -10,23 +10,25 @@
 
 #include "library/gstring.h"
 #include "library/nodes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
+#include "library/records.h"
+#include "tolv/compat.h"
 #include "writers/writers.h"
 #include "writers/xml_text.h"
-#include "tolv/compat.h"
 
 namespace {
 
 constexpr const char *kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
 
-bool is_heading(const node *n) { return n != nullptr && n->key >= H1 && n->key <= H6; }
+bool is_heading(const node *n)
+{
+    return n != nullptr && n->key >= H1 && n->key <= H6;
+}
 
 // The level of a heading section (1 to 6), or 0 for any other node.
 int section_level(const node *n)
 {
-    if (n == nullptr || n->key != HEADINGSECTION || !is_heading(n->children))
-        return 0;
+    if (n == nullptr || n->key != HEADINGSECTION || !is_heading(n->children)) return 0;
     return n->children->key - H1 + 1;
 }
 
@@ -48,8 +50,7 @@ void print_metadata_entry(GString *out, node *entry)
 node *metadata_entries(node *tree)
 {
     for (; tree != nullptr; tree = tree->next) {
-        if (tree->key == METADATA)
-            return tree->children;
+        if (tree->key == METADATA) return tree->children;
     }
     return nullptr;
 }
@@ -72,8 +73,7 @@ extern "C" {
 // (U+FFFE, U+FFFF), becomes U+FFFD, so that a damaged text still leaves a mark of every byte.
 void print_opml_string(GString *out, const char *text)
 {
-    if (out == nullptr || text == nullptr)
-        return;
+    if (out == nullptr || text == nullptr) return;
     const auto *at = reinterpret_cast<const unsigned char *>(text);
     while (*at != '\0') {
         switch (*at) {
@@ -119,8 +119,7 @@ void print_opml_string(GString *out, const char *text)
 
 void print_opml_node(GString *out, node *n)
 {
-    if (out == nullptr || n == nullptr)
-        return;
+    if (out == nullptr || n == nullptr) return;
     switch (n->key) {
     case STR:
     case SPACE:
@@ -129,8 +128,7 @@ void print_opml_node(GString *out, node *n)
         break;
     case PLAIN:
         print_opml_node_tree(out, n->children);
-        if (n->next != nullptr && n->next->key == PLAIN)
-            g_string_append(out, "&#10;");
+        if (n->next != nullptr && n->next->key == PLAIN) g_string_append(out, "&#10;");
         break;
     case LINEBREAK:
         g_string_append(out, "  &#10;");
@@ -139,8 +137,7 @@ void print_opml_node(GString *out, node *n)
         g_string_append(out, "<outline ");
         print_opml_node(out, n->children);
         g_string_append(out, " _note=\"");
-        if (n->children != nullptr)
-            print_opml_node_tree(out, n->children->next);
+        if (n->children != nullptr) print_opml_node_tree(out, n->children->next);
         g_string_append(out, "\">");
         break;
     case H1:
@@ -171,8 +168,7 @@ void print_opml_node(GString *out, node *n)
 // section after that becomes its sibling; no section is ever left out.
 void print_opml_section_and_children(GString *out, node *section)
 {
-    if (out == nullptr || section == nullptr)
-        return;
+    if (out == nullptr || section == nullptr) return;
     const int level = section_level(section);
     print_opml_node(out, section);
     int shallowest_between = 7; // shallowest level met since this section, 7 for none yet
@@ -197,16 +193,14 @@ void print_opml_node_tree(GString *out, node *list)
         }
         print_opml_section_and_children(out, list);
         list = list->next;
-        while (section_level(list) > level)
-            list = list->next; // printed inside the section above
+        while (section_level(list) > level) list = list->next; // printed inside the section above
     }
 }
 
 void begin_opml_output(GString *out, node *tree, scratch_pad *scratch)
 {
     (void)scratch;
-    if (out == nullptr)
-        return;
+    if (out == nullptr) return;
     g_string_append(out, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml version=\"1.0\">\n");
     if (tree_contains_key(tree, METADATAKEY)) {
         node *title = metadata_for_key("title", tree);
@@ -225,8 +219,7 @@ void begin_opml_output(GString *out, node *tree, scratch_pad *scratch)
 void end_opml_output(GString *out, node *tree, scratch_pad *scratch)
 {
     (void)scratch;
-    if (out == nullptr)
-        return;
+    if (out == nullptr) return;
     if (tree_contains_key(tree, METADATAKEY)) {
         g_string_append(out, "<outline text=\"Metadata\">\n");
         print_opml_node_tree(out, metadata_entries(tree));

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "library/gstring.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
-#include "writers/writers.h"
+#include "library/records.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ int trailing_line_ends(const char *text, int limit)
 {
     int count = 0;
     for (size_t length = std::strlen(text); length > 0 && count < limit; --length) {
-        if (text[length - 1] != '\n')
-            break;
+        if (text[length - 1] != '\n') break;
         ++count;
     }
     return count;
@@ -30,8 +29,7 @@ extern "C" {
 
 void print_text_node(GString *out, node *n, scratch_pad *scratch)
 {
-    if (out == nullptr || n == nullptr || scratch == nullptr)
-        return;
+    if (out == nullptr || n == nullptr || scratch == nullptr) return;
     switch (n->key) {
     case STR:
         g_string_append(out, n->str);
@@ -62,8 +60,7 @@ void print_text_node(GString *out, node *n, scratch_pad *scratch)
 
 void print_text_node_tree(GString *out, node *list, scratch_pad *scratch)
 {
-    for (; list != nullptr; list = list->next)
-        print_text_node(out, list, scratch);
+    for (; list != nullptr; list = list->next) print_text_node(out, list, scratch);
 }
 
 } // extern "C"

@@ -29,7 +29,7 @@ void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratc
  * resolved link data, notes used by citations become CITATIONNOTE): print a tree once.
  * ------------------------------------------------------------------------------------------- */
 void print_html_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
-void print_html_node(GString *out, node *n, scratch_pad *scratch);        /* null prints nothing */
+void print_html_node(GString *out, node *n, scratch_pad *scratch);         /* null prints nothing */
 void print_html_string(GString *out, const char *text, scratch_pad *scratch); /* escaped text */
 void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch);
 void print_html_endnotes(GString *out, scratch_pad *scratch); /* after the whole tree */
@@ -66,7 +66,7 @@ void end_odf_output(GString *out, node *tree, scratch_pad *scratch);
 void print_odf_footer(GString *out, node *tree);
 
 void print_odf_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
-void print_odf_node(GString *out, node *n, scratch_pad *scratch);        /* null prints nothing */
+void print_odf_node(GString *out, node *n, scratch_pad *scratch);         /* null prints nothing */
 
 /* Paragraph text: escaped, four spaces a tab, a line end after two spaces a line break. */
 void print_odf_string(GString *out, const char *text);

@@ -13,27 +13,39 @@ constexpr const char *kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
 const char *reference_for(unsigned char byte, bool attribute)
 {
     switch (byte) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return attribute ? "&quot;" : nullptr;
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return attribute ? "&quot;" : nullptr;
     // An attribute's white space would be read back as spaces (attribute value normalisation).
-    case '\t': return attribute ? "&#9;" : nullptr;
-    case '\n': return attribute ? "&#10;" : nullptr;
-    case '\r': return attribute ? "&#13;" : nullptr;
-    default: return nullptr;
+    case '\t':
+        return attribute ? "&#9;" : nullptr;
+    case '\n':
+        return attribute ? "&#10;" : nullptr;
+    case '\r':
+        return attribute ? "&#13;" : nullptr;
+    default:
+        return nullptr;
     }
 }
 
 // Control characters other than tab, line feed and carriage return: XML admits DEL and the C1
 // range, but they mean nothing in a document and office applications show them as boxes.
-bool is_control(uint32_t code) { return code == 0x7F || (code >= 0x80 && code <= 0x9F); }
+bool is_control(uint32_t code)
+{
+    return code == 0x7F || (code >= 0x80 && code <= 0x9F);
+}
 
 void append_escaped(GString *out, const unsigned char *p, const unsigned char *end, bool attribute)
 {
     const unsigned char *run = p; // start of the bytes not yet written that stand as they are
     auto flush = [&](const unsigned char *upto) {
-        if (upto > run) append_bytes(out, reinterpret_cast<const char *>(run), static_cast<size_t>(upto - run));
+        if (upto > run)
+            append_bytes(out, reinterpret_cast<const char *>(run), static_cast<size_t>(upto - run));
     };
     while (p < end) {
         if (*p >= 0x20 && *p < 0x7F) {
@@ -59,7 +71,9 @@ void append_escaped(GString *out, const unsigned char *p, const unsigned char *e
             flush(p);
             p += length;
             run = p;
-        } else if (const char *reference = code < 0x80 ? reference_for(static_cast<unsigned char>(code), attribute) : nullptr) {
+        } else if (const char *reference =
+                       code < 0x80 ? reference_for(static_cast<unsigned char>(code), attribute)
+                                   : nullptr) {
             flush(p);
             g_string_append(out, reference);
             run = ++p;

@@ -40,7 +40,8 @@ constexpr int InputParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // Answering no input makes libxml2 treat the entity or DTD as one that failed to load.
-xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
+xmlParserInputPtr refuseExternalEntity(const char *, const char *, xmlParserCtxtPtr)
+{
     return nullptr;
 }
 
@@ -48,12 +49,13 @@ xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 // is held, and no other libxml2 use may overlap with it anyway).
 class RefuseExternalEntities {
 public:
-    RefuseExternalEntities() : previous_(xmlGetExternalEntityLoader()) {
+    RefuseExternalEntities() : previous_(xmlGetExternalEntityLoader())
+    {
         xmlSetExternalEntityLoader(refuseExternalEntity);
     }
     ~RefuseExternalEntities() { xmlSetExternalEntityLoader(previous_); }
-    RefuseExternalEntities(const RefuseExternalEntities&) = delete;
-    RefuseExternalEntities& operator=(const RefuseExternalEntities&) = delete;
+    RefuseExternalEntities(const RefuseExternalEntities &) = delete;
+    RefuseExternalEntities &operator=(const RefuseExternalEntities &) = delete;
 
 private:
     xmlExternalEntityLoader previous_;
@@ -61,25 +63,28 @@ private:
 
 // encoding is null for file bytes (the document's own declaration or mark decides) and
 // "UTF-8" for text we encoded ourselves, whatever encoding its declaration still names.
-Document parseInput(const std::string& bytes, const char* url, const char* encoding) {
+Document parseInput(const std::string &bytes, const char *url, const char *encoding)
+{
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
     RefuseExternalEntities guard;
     return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url, encoding,
                                   InputParseOptions));
 }
 
-constexpr const char* OurUTF8 = "UTF-8";
+constexpr const char *OurUTF8 = "UTF-8";
 
-StyleSheet loadStyleSheetFile(const std::string& path) {
-    return StyleSheet(xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str())));
+StyleSheet loadStyleSheetFile(const std::string &path)
+{
+    return StyleSheet(xsltParseStylesheetFile(reinterpret_cast<const xmlChar *>(path.c_str())));
 }
 
 // The same parse options libxslt uses for a style-sheet file, so a style sheet in memory
 // behaves like the same text read from a file.
-StyleSheet loadStyleSheetText(const std::string& text) {
+StyleSheet loadStyleSheetText(const std::string &text)
+{
     if (text.size() > static_cast<size_t>(INT_MAX)) return nullptr;
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                       OurUTF8, XSLT_PARSE_OPTIONS);
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, OurUTF8,
+                                       XSLT_PARSE_OPTIONS);
     if (!document) return nullptr;
     xsltStylesheetPtr style = xsltParseStylesheetDoc(document);
     // On success the style sheet owns the document; on failure it is still ours.
@@ -87,15 +92,16 @@ StyleSheet loadStyleSheetText(const std::string& text) {
     return StyleSheet(style);
 }
 
-std::optional<String> transform(const StyleSheet& style, const Document& input) {
+std::optional<String> transform(const StyleSheet &style, const Document &input)
+{
     Document result(xsltApplyStylesheet(style.get(), input.get(), nullptr));
     if (!result) return std::nullopt;
-    xmlChar* buffer = nullptr;
+    xmlChar *buffer = nullptr;
     int length = 0;
     const int status = xsltSaveResultToString(&buffer, &length, result.get(), style.get());
     std::optional<String> text;
     if (status == 0) {
-        text = buffer ? platform::fromUTF8(std::string_view(reinterpret_cast<char*>(buffer),
+        text = buffer ? platform::fromUTF8(std::string_view(reinterpret_cast<char *>(buffer),
                                                             static_cast<size_t>(length)))
                       : String();
     }
@@ -105,8 +111,8 @@ std::optional<String> transform(const StyleSheet& style, const Document& input) 
 
 // Runs one transformation under the lock and releases the libraries' global state after it,
 // whatever the outcome.
-template <typename Work>
-std::optional<String> serialised(Work work) {
+template <typename Work> std::optional<String> serialised(Work work)
+{
     std::lock_guard lock(XSLTHandler::libraryMutex());
     // The EXSLT extension functions are unregistered by each clean-up, so they are registered
     // again for every transformation.
@@ -117,15 +123,17 @@ std::optional<String> serialised(Work work) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-std::mutex& XSLTHandler::libraryMutex() {
+std::mutex &XSLTHandler::libraryMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-std::optional<String> XSLTHandler::parseFileWithStyleSheet(const String& path,
-                                                           const String& styleSheetPath) {
+std::optional<String> XSLTHandler::parseFileWithStyleSheet(const String &path,
+                                                           const String &styleSheetPath)
+{
     const std::string file = platform::toUTF8(path);
     const std::string sheet = platform::toUTF8(styleSheetPath);
     return serialised([&]() -> std::optional<String> {
@@ -143,8 +151,9 @@ std::optional<String> XSLTHandler::parseFileWithStyleSheet(const String& path,
     });
 }
 
-std::optional<String> XSLTHandler::parseStringWithStyleSheetPath(const String& text,
-                                                                 const String& styleSheetPath) {
+std::optional<String> XSLTHandler::parseStringWithStyleSheetPath(const String &text,
+                                                                 const String &styleSheetPath)
+{
     const std::string bytes = platform::toUTF8(text);
     const std::string sheet = platform::toUTF8(styleSheetPath);
     return serialised([&]() -> std::optional<String> {
@@ -156,8 +165,9 @@ std::optional<String> XSLTHandler::parseStringWithStyleSheetPath(const String& t
     });
 }
 
-std::optional<String> XSLTHandler::parseStringWithStyleSheet(const String& text,
-                                                             const String& styleSheet) {
+std::optional<String> XSLTHandler::parseStringWithStyleSheet(const String &text,
+                                                             const String &styleSheet)
+{
     const std::string bytes = platform::toUTF8(text);
     const std::string sheet = platform::toUTF8(styleSheet);
     return serialised([&]() -> std::optional<String> {
@@ -169,4 +179,4 @@ std::optional<String> XSLTHandler::parseStringWithStyleSheet(const String& text,
     });
 }
 
-}  // namespace tolv
+} // namespace tolv

@@ -29,16 +29,17 @@ namespace tolv {
 
 class XSLTHandler {
 public:
-    std::optional<platform::String> parseFileWithStyleSheet(const platform::String& path,
-                                                            const platform::String& styleSheetPath);
-    std::optional<platform::String> parseStringWithStyleSheetPath(
-        const platform::String& text, const platform::String& styleSheetPath);
-    std::optional<platform::String> parseStringWithStyleSheet(const platform::String& text,
-                                                              const platform::String& styleSheet);
+    std::optional<platform::String> parseFileWithStyleSheet(const platform::String &path,
+                                                            const platform::String &styleSheetPath);
+    std::optional<platform::String>
+    parseStringWithStyleSheetPath(const platform::String &text,
+                                  const platform::String &styleSheetPath);
+    std::optional<platform::String> parseStringWithStyleSheet(const platform::String &text,
+                                                              const platform::String &styleSheet);
 
-    static std::mutex& libraryMutex();
+    static std::mutex &libraryMutex();
 };
 
-}  // namespace tolv
+} // namespace tolv
 
 #endif

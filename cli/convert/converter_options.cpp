@@ -205,19 +205,24 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     ConverterOptions options;
     options.flags = FLAG_SMART | FLAG_NOTES;
     std::optional<int> raw_flags;
-    bool format_chosen = false; // by -t
+    bool format_chosen = false;        // by -t
     std::vector<std::string> settings; // read once the flags are known
     int set = 0, clear = 0;
 
-    opterr = 0;  // our own messages, below
-    optind = 0;  // a fresh scan (glibc): the parser may run more than once in a process
+    opterr = 0; // our own messages, below
+    optind = 0; // a fresh scan (glibc): the parser may run more than once in a process
     const int argc = static_cast<int>(argv.size() - 1);
     // The leading ':' reports a missing value as ':' rather than '?'.
-    for (int c; (c = getopt_long(argc, argv.data(), ":ht:o:", long_options.data(), nullptr)) != -1;) {
+    for (int c;
+         (c = getopt_long(argc, argv.data(), ":ht:o:", long_options.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (c) {
-        case kHelp: options.action = Action::Help; break;
-        case kVersion: options.action = Action::Version; break;
+        case kHelp:
+            options.action = Action::Help;
+            break;
+        case kVersion:
+            options.action = Action::Version;
+            break;
         case kTo:
             if (!parse_format(value, options, error)) return std::nullopt;
             format_chosen = true;
@@ -235,12 +240,16 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
             raw_flags = word;
             break;
         }
-        case kMetadataKeys: options.action = Action::MetadataKeys; break;
+        case kMetadataKeys:
+            options.action = Action::MetadataKeys;
+            break;
         case kMetadata:
             options.action = Action::MetadataValue;
             options.metadata_key = value;
             break;
-        case kTree: options.action = Action::Tree; break;
+        case kTree:
+            options.action = Action::Tree;
+            break;
         case kSet:
             settings.push_back(value);
             break;
@@ -265,9 +274,10 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         case '?': {
             // optopt holds the letter of an unknown short option; for a long one (unknown,
             // ambiguous, or given a value it takes none) the argument itself is the clue.
-            const std::string arg = optopt && optopt < 256 && !std::string_view(argv[optind - 1]).starts_with("--")
-                                        ? std::string("-") + static_cast<char>(optopt)
-                                        : std::string(argv[optind - 1]);
+            const std::string arg =
+                optopt && optopt < 256 && !std::string_view(argv[optind - 1]).starts_with("--")
+                    ? std::string("-") + static_cast<char>(optopt)
+                    : std::string(argv[optind - 1]);
             error = "unknown option '" + arg + "'";
             // "--name=value": a value for an option that takes none, or an unknown option.
             const size_t equals = arg.find('=');

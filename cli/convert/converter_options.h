@@ -15,12 +15,12 @@ enum class Action { Convert, MetadataKeys, MetadataValue, Tree, Help, Version, L
 
 struct ConverterOptions {
     Action action = Action::Convert;
-    int format = 0;               // HTML_FORMAT
+    int format = 0;                         // HTML_FORMAT
     const ServiceFormat *service = nullptr; // a format of the services library (-t epub)
-    int flags = 0;                // extension flags
-    std::string metadata_key;     // for MetadataValue
-    std::optional<std::string> output; // -o FILE
-    std::vector<std::string> inputs;   // empty: standard input
+    int flags = 0;                          // extension flags
+    std::string metadata_key;               // for MetadataValue
+    std::optional<std::string> output;      // -o FILE
+    std::vector<std::string> inputs;        // empty: standard input
     std::vector<std::string> image_folders; // --allow-outside FOLDER, for -t epub
     std::vector<MetadataSetting> settings;  // --set KEY=VALUE, in their order
     bool join = false;                      // --join: the inputs are one text

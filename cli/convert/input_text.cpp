@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "tolv/owned_text.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 
 namespace tolv::cli {
 
@@ -16,9 +16,9 @@ OwnedText decoded_input_text(const std::string &name, const std::string &bytes)
     OwnedText text(tolv_decode_text(bytes.data(), bytes.size(), &encoding, nullptr));
     if (!text) throw std::bad_alloc();
     if (encoding == TOLV_ENCODING_WINDOWS_1252) {
-        const std::string message = "tolv: warning: " +
-                                    (name == "-" ? std::string("standard input") : name) +
-                                    " is not UTF-8 text; read as Windows-1252\n";
+        const std::string message =
+            "tolv: warning: " + (name == "-" ? std::string("standard input") : name) +
+            " is not UTF-8 text; read as Windows-1252\n";
         std::fputs(message.c_str(), stderr);
     }
     return text;

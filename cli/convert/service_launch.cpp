@@ -94,7 +94,8 @@ int export_with_service(const ServiceFormat &format, int flags, const std::strin
         execv(program.c_str(), argv.data());
         reasons += "; " + program + ": " + std::strerror(errno);
     }
-    std::fprintf(stderr, "tolv: the %s format needs the services library %s, which cannot be loaded%s\n",
+    std::fprintf(stderr,
+                 "tolv: the %s format needs the services library %s, which cannot be loaded%s\n",
                  format.name, TOLV_SERVICES_LIBRARY,
                  reasons.empty() ? " (not found beside this program)" : reasons.c_str());
     return 1;

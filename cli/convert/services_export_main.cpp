@@ -11,9 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
-#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -78,9 +78,11 @@ int run(const tolv::cli::ServiceFormat &format, int flags, const std::string &in
     const std::string base_folder = folder.empty() ? "." : folder.string();
     // The entry point is this program's own (it links the services library), found by the name
     // in the table.
-    const auto export_book = reinterpret_cast<tolv_services_export_function>(dlsym(RTLD_DEFAULT, format.symbol));
+    const auto export_book =
+        reinterpret_cast<tolv_services_export_function>(dlsym(RTLD_DEFAULT, format.symbol));
     if (!export_book) {
-        std::fprintf(stderr, "tolv: the services library %s has no %s\n", TOLV_SERVICES_LIBRARY, format.symbol);
+        std::fprintf(stderr, "tolv: the services library %s has no %s\n", TOLV_SERVICES_LIBRARY,
+                     format.symbol);
         return 1;
     }
     char *result = nullptr;
@@ -108,7 +110,8 @@ int main(int argc, char **argv)
     char *flags_end = nullptr;
     const long flags = argc >= 5 ? std::strtol(argv[2], &flags_end, 10) : 0;
     if (!format || !flags_end || *flags_end != '\0') {
-        std::fputs("tolv-services-export: run by tolv for its -t formats of the services library\n", stderr);
+        std::fputs("tolv-services-export: run by tolv for its -t formats of the services library\n",
+                   stderr);
         return 2;
     }
     try {

@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <malloc.h>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -31,7 +31,10 @@ using tolv::OwnedText;
 
 // Messages go to standard error through stdio: the command includes no iostream, whose static
 // set-up is a tenth of the start-up of a small conversion.
-void say(const std::string &message) { std::fputs(message.c_str(), stderr); }
+void say(const std::string &message)
+{
+    std::fputs(message.c_str(), stderr);
+}
 
 // The result of one input: its text, whether a metadata query found nothing, and how the
 // conversion ended (a failed one has no text).
@@ -48,16 +51,18 @@ Result process(const ConverterOptions &options, OwnedText &text)
     Result result;
     switch (options.action) {
     case Action::MetadataKeys: {
-        OwnedText keys(tolv_extract_metadata_keys_status(text.get(), options.flags, &result.status));
+        OwnedText keys(
+            tolv_extract_metadata_keys_status(text.get(), options.flags, &result.status));
         result.text = keys ? keys.get() : "";
         break;
     }
     case Action::MetadataValue: {
-        OwnedText value(tolv_extract_metadata_value_status(text.get(), options.flags,
-                                                           options.metadata_key.c_str(),
-                                                           &result.status));
-        if (value) result.text = std::string(value.get()) + "\n";
-        else result.absent = result.status == TOLV_STATUS_OK;
+        OwnedText value(tolv_extract_metadata_value_status(
+            text.get(), options.flags, options.metadata_key.c_str(), &result.status));
+        if (value)
+            result.text = std::string(value.get()) + "\n";
+        else
+            result.absent = result.status == TOLV_STATUS_OK;
         break;
     }
     case Action::Tree: {
@@ -141,10 +146,12 @@ int run(int argc, char **argv)
     }
     if (options->inputs.empty()) options->inputs.push_back("-");
     if (options->service && options->inputs.size() > 1 && !options->join)
-        return usage_error(std::string("a ") + options->service->name + " result is made from one input");
+        return usage_error(std::string("a ") + options->service->name +
+                           " result is made from one input");
     if (options->service && options->service->binary && !options->output && isatty(STDOUT_FILENO))
-        return usage_error(std::string("refusing to write the binary ") + options->service->name +
-                           " result to a terminal; name a file with -o FILE or redirect the output");
+        return usage_error(
+            std::string("refusing to write the binary ") + options->service->name +
+            " result to a terminal; name a file with -o FILE or redirect the output");
     if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
         return usage_error("the output " + *options->output + " is one of the inputs");
 

@@ -12,7 +12,8 @@ namespace {
 constexpr char kUTF8Mark[] = "\xEF\xBB\xBF";
 } // namespace
 
-std::optional<Document> loadDocument(const std::string& name, std::string& error) {
+std::optional<Document> loadDocument(const std::string &name, std::string &error)
+{
     const auto input = read_input_file(name, error);
     if (!input) return std::nullopt;
     Document document;
@@ -29,17 +30,20 @@ std::optional<Document> loadDocument(const std::string& name, std::string& error
     return document;
 }
 
-int64_t OffsetUnits::shown(int64_t location) const {
+int64_t OffsetUnits::shown(int64_t location) const
+{
     return utf8_ ? text::byteOffsetForCharacterOffset(text_, location) : location;
 }
 
-std::pair<int64_t, int64_t> OffsetUnits::shown(platform::Range range) const {
+std::pair<int64_t, int64_t> OffsetUnits::shown(platform::Range range) const
+{
     if (!utf8_) return {range.location, range.length};
     const int64_t start = shown(range.location);
     return {start, shown(platform::rangeMax(range)) - start};
 }
 
-std::optional<int64_t> OffsetUnits::parse(const std::string& offset) const {
+std::optional<int64_t> OffsetUnits::parse(const std::string &offset) const
+{
     int64_t value = 0;
     const auto [end, status] = std::from_chars(offset.data(), offset.data() + offset.size(), value);
     if (status != std::errc() || end != offset.data() + offset.size() || value < 0) {
@@ -49,4 +53,4 @@ std::optional<int64_t> OffsetUnits::parse(const std::string& offset) const {
     return value <= static_cast<int64_t>(text_.size()) ? value : platform::NotFound;
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -5,31 +5,31 @@ namespace tolv::cli::doc {
 namespace {
 
 struct OptionName {
-    const char* name;
+    const char *name;
     Option option;
     bool takesValue;
 };
 
 constexpr OptionName kOptions[] = {
-    {"--json", OptionJson, false},     {"--utf8", OptionUtf8, false},
-    {"-o", OptionOutput, true},        {"--output", OptionOutput, true},
+    {"--json", OptionJson, false},        {"--utf8", OptionUtf8, false},
+    {"-o", OptionOutput, true},           {"--output", OptionOutput, true},
     {"--in-place", OptionInPlace, false}, {"--at", OptionAt, true},
-    {"--all", OptionAll, false},      {"--range", OptionRange, true},
-    {"--filter", OptionFilter, true},
-    {"--sheet", OptionSheet, true},    {"--html", OptionHtml, false},
-    {"--allow-outside", OptionAllowOutside, false},
+    {"--all", OptionAll, false},          {"--range", OptionRange, true},
+    {"--filter", OptionFilter, true},     {"--sheet", OptionSheet, true},
+    {"--html", OptionHtml, false},        {"--allow-outside", OptionAllowOutside, false},
 };
 
-}  // namespace
+} // namespace
 
-std::optional<Invocation> parseInvocation(const std::string& subcommand,
-                                          const std::vector<std::string>& args,
-                                          uint32_t accepted, std::string& error) {
+std::optional<Invocation> parseInvocation(const std::string &subcommand,
+                                          const std::vector<std::string> &args, uint32_t accepted,
+                                          std::string &error)
+{
     Invocation invocation;
     invocation.subcommand = subcommand;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        const std::string &arg = args[i];
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
             invocation.arguments.push_back(arg);
             continue;
@@ -44,12 +44,13 @@ std::optional<Invocation> parseInvocation(const std::string& subcommand,
         }
         std::string name = arg;
         std::optional<std::string> value;
-        if (const size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (const size_t equals = arg.find('=');
+            arg.rfind("--", 0) == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        const OptionName* known = nullptr;
-        for (const auto& option : kOptions) {
+        const OptionName *known = nullptr;
+        for (const auto &option : kOptions) {
             if (name == option.name) known = &option;
         }
         if (!known || !(accepted & known->option)) {
@@ -76,4 +77,4 @@ std::optional<Invocation> parseInvocation(const std::string& subcommand,
     return invocation;
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -73,13 +73,14 @@ constexpr Subcommand kSubcommands[] = {
      0, 0, 0, runLsp},
 };
 
-}  // namespace
+} // namespace
 
 // The rows above, then one row per editing transformation of the text layer's own table.
-std::span<const Subcommand> subcommands() {
+std::span<const Subcommand> subcommands()
+{
     static const std::vector<Subcommand> all = [] {
         std::vector<Subcommand> rows(std::begin(kSubcommands), std::end(kSubcommands));
-        for (const text::EditingTransformation& transformation : text::editingTransformations()) {
+        for (const text::EditingTransformation &transformation : text::editingTransformations()) {
             const bool ranged = transformation.ranged != nullptr;
             rows.push_back({transformation.name,
                             ranged ? "FILE [--range START:LENGTH] [-o OUT | --in-place]"
@@ -92,11 +93,12 @@ std::span<const Subcommand> subcommands() {
     return all;
 }
 
-const Subcommand* findSubcommand(const std::string& name) {
-    for (const Subcommand& subcommand : subcommands()) {
+const Subcommand *findSubcommand(const std::string &name)
+{
+    for (const Subcommand &subcommand : subcommands()) {
         if (name == subcommand.name) return &subcommand;
     }
     return nullptr;
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -102,18 +102,23 @@ int printDocumentText(const Document &document, const std::string &bytes)
     return printText(document.byteOrderMark + bytes);
 }
 
-int writeEdited(const Invocation& invocation, const Document& document, const text::TextEdits& edits) {
+int writeEdited(const Invocation &invocation, const Document &document,
+                const text::TextEdits &edits)
+{
     const auto result = text::applyEdits(document.text, edits);
     if (!result) return fail(kExitInputError, "the edits do not apply to " + document.name);
     const OffsetUnits units(document.text, invocation.has(OptionUtf8));
     nlohmann::json list = nlohmann::json::array();
-    for (const text::TextEdit& edit : edits) {
+    for (const text::TextEdit &edit : edits) {
         const auto [location, length] = units.shown(edit.range);
-        list.push_back({{"location", location}, {"length", length}, {"replacement", jsonString(edit.replacement)}});
+        list.push_back({{"location", location},
+                        {"length", length},
+                        {"replacement", jsonString(edit.replacement)}});
     }
     const std::string bytes = platform::toUTF8(*result);
     if (invocation.has(OptionOutput) || invocation.has(OptionInPlace)) {
-        const std::string target = invocation.has(OptionInPlace) ? document.name : *invocation.output;
+        const std::string target =
+            invocation.has(OptionInPlace) ? document.name : *invocation.output;
         std::string error;
         if (!writeDocumentFile(invocation, document, bytes, error))
             return fail(kExitInputError, error);
@@ -124,4 +129,4 @@ int writeEdited(const Invocation& invocation, const Document& document, const te
     return printDocumentText(document, bytes);
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

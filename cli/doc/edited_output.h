@@ -20,7 +20,7 @@ int checkOutputTargets(const Invocation &invocation);
 
 // Checks --in-place against what the file holds that the rewrite would change besides the edit
 // (another encoding, NUL bytes); answers an exit status, or -1 when the invocation may go on.
-int checkEditTarget(const Invocation& invocation, const Document& document);
+int checkEditTarget(const Invocation &invocation, const Document &document);
 
 // Writes the edited text (`bytes`, UTF-8 without a mark) to -o OUT, or back into FILE with
 // --in-place while it is still the file read; the document's byte-order mark goes first.
@@ -32,8 +32,9 @@ bool writeDocumentFile(const Invocation &invocation, const Document &document,
 int printDocumentText(const Document &document, const std::string &bytes);
 
 // Applies the edits to the document and writes or prints the result.
-int writeEdited(const Invocation& invocation, const Document& document, const text::TextEdits& edits);
+int writeEdited(const Invocation &invocation, const Document &document,
+                const text::TextEdits &edits);
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc
 
 #endif

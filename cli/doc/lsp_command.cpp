@@ -8,7 +8,8 @@
 
 namespace tolv::cli::doc {
 
-int runLsp(const Invocation&) {
+int runLsp(const Invocation &)
+{
     // A client that goes away closes the pipe; writing to it must not end the process before
     // the end of its input does.
     std::signal(SIGPIPE, SIG_IGN);
@@ -17,4 +18,4 @@ int runLsp(const Invocation&) {
     return lsp::serveMessages(input, output);
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -10,9 +10,11 @@
 
 namespace tolv::cli::doc {
 
-int runMerge(const Invocation& invocation) {
-    const std::string& name = invocation.arguments[0];
-    if (name == "-") return fail(kExitUsage, "merge needs the index file itself: its folder holds the files");
+int runMerge(const Invocation &invocation)
+{
+    const std::string &name = invocation.arguments[0];
+    if (name == "-")
+        return fail(kExitUsage, "merge needs the index file itself: its folder holds the files");
     std::string error;
     const auto document = loadDocument(name, error);
     if (!document) return fail(kExitInputError, error);
@@ -20,7 +22,7 @@ int runMerge(const Invocation& invocation) {
     tolv->setFilePath(platform::fromUTF8(name));
     const auto merged = tolv->tolvMergeString(invocation.has(OptionAllowOutside));
     if (!merged) return fail(kExitInputError, name + ": cannot be merged");
-    for (const std::string& missing : merged->missing) fail(0, name + ": skipped " + missing);
+    for (const std::string &missing : merged->missing) fail(0, name + ": skipped " + missing);
     const std::string bytes = platform::toUTF8(merged->text);
     const int status = merged->missing.empty() ? kExitSuccess : kExitInputError;
     if (invocation.has(OptionOutput)) {
@@ -29,16 +31,20 @@ int runMerge(const Invocation& invocation) {
             return fail(kExitUsage, "the output " + *invocation.output + " is a file the index " +
                                         name + " merges");
         }
-        if (!write_output_file(*invocation.output, bytes, error)) return fail(kExitInputError, error);
-        if (invocation.has(OptionJson)) printJson({{"written", *invocation.output}, {"missing", merged->missing}});
+        if (!write_output_file(*invocation.output, bytes, error))
+            return fail(kExitInputError, error);
+        if (invocation.has(OptionJson))
+            printJson({{"written", *invocation.output}, {"missing", merged->missing}});
         return status;
     }
-    const int printed = invocation.has(OptionJson) ? printJson({{"text", bytes}, {"missing", merged->missing}})
-                                                   : printText(bytes);
+    const int printed = invocation.has(OptionJson)
+                            ? printJson({{"text", bytes}, {"missing", merged->missing}})
+                            : printText(bytes);
     return printed != kExitSuccess ? printed : status;
 }
 
-int runCustomHtml(const Invocation& invocation) {
+int runCustomHtml(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
@@ -59,4 +65,4 @@ int runCustomHtml(const Invocation& invocation) {
     return printText(platform::toUTF8(result.html));
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -9,35 +9,43 @@ namespace tolv::cli::doc {
 
 namespace {
 
-std::shared_ptr<TolvString> documentOf(const Document& document) {
+std::shared_ptr<TolvString> documentOf(const Document &document)
+{
     return TolvString::initWithString(document.text);
 }
 
-}  // namespace
+} // namespace
 
-int runMeta(const Invocation& invocation) {
+int runMeta(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
     auto tolv = documentOf(*document);
     if (invocation.arguments.size() > 1) {
         const auto value = tolv->metaForKey(platform::fromUTF8(invocation.arguments[1]));
-        if (!value) return fail(kExitInputError, "no metadata key '" + invocation.arguments[1] + "' in " + document->name);
-        if (invocation.has(OptionJson)) return printJson({{"key", invocation.arguments[1]}, {"value", jsonString(*value)}});
+        if (!value)
+            return fail(kExitInputError,
+                        "no metadata key '" + invocation.arguments[1] + "' in " + document->name);
+        if (invocation.has(OptionJson))
+            return printJson({{"key", invocation.arguments[1]}, {"value", jsonString(*value)}});
         return printText(platform::toUTF8(*value) + "\n");
     }
     const auto keys = tolv->metaKeys();
     if (invocation.has(OptionJson)) {
         nlohmann::json list = nlohmann::json::array();
-        for (const platform::String& key : keys.value_or(std::vector<platform::String>())) list.push_back(jsonString(key));
+        for (const platform::String &key : keys.value_or(std::vector<platform::String>()))
+            list.push_back(jsonString(key));
         return printJson({{"keys", list}});
     }
     std::string text;
-    for (const platform::String& key : keys.value_or(std::vector<platform::String>())) text += platform::toUTF8(key) + "\n";
+    for (const platform::String &key : keys.value_or(std::vector<platform::String>()))
+        text += platform::toUTF8(key) + "\n";
     return printText(text);
 }
 
-int runMetaSet(const Invocation& invocation) {
+int runMetaSet(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
@@ -49,7 +57,8 @@ int runMetaSet(const Invocation& invocation) {
     return writeEdited(invocation, *document, *edits);
 }
 
-int runMetaClean(const Invocation& invocation) {
+int runMetaClean(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
@@ -60,4 +69,4 @@ int runMetaClean(const Invocation& invocation) {
     return writeEdited(invocation, *document, edits.value_or(text::TextEdits()));
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -17,16 +17,18 @@ using platform::makeRange;
 using platform::Range;
 using platform::StringView;
 
-const Range* containing(const std::vector<Range>& ranges, int64_t location) {
-    const Range* found = nullptr;
-    for (const Range& range : ranges) {
+const Range *containing(const std::vector<Range> &ranges, int64_t location)
+{
+    const Range *found = nullptr;
+    for (const Range &range : ranges) {
         if (range.location <= location && location <= platform::rangeMax(range)) found = &range;
     }
     return found;
 }
 
 // The item of the list at `location`: its marker and its text.
-std::optional<std::pair<Range, Range>> itemAt(StringView text, int64_t location) {
+std::optional<std::pair<Range, Range>> itemAt(StringView text, int64_t location)
+{
     const Range list = text::listRangeForRange(text, makeRange(location, 0));
     if (platform::rangeIsNotFound(list)) return std::nullopt;
     const auto items = text::listItemRangesForRange(text, list);
@@ -38,13 +40,14 @@ std::optional<std::pair<Range, Range>> itemAt(StringView text, int64_t location)
     return std::nullopt;
 }
 
-Range findRange(const std::string& kind, StringView text, int64_t location) {
+Range findRange(const std::string &kind, StringView text, int64_t location)
+{
     const Range caret = makeRange(location, 0);
     const Range whole = makeRange(0, static_cast<int64_t>(text.size()));
     if (kind == "block") return text::blockRangeForLocation(text, location);
     if (kind == "paragraph") {
         const auto paragraphs = text::paragraphRangesInRange(text, whole);
-        const Range* found = containing(paragraphs, location);
+        const Range *found = containing(paragraphs, location);
         return found ? *found : platform::notFoundRange();
     }
     if (kind == "list") return text::listRangeForRange(text, caret);
@@ -56,19 +59,20 @@ Range findRange(const std::string& kind, StringView text, int64_t location) {
     if (kind == "table") return text::tableRangeForRange(text, caret);
     if (kind == "quote") {
         const auto quotes = text::blockquoteRangesInRange(text, whole);
-        const Range* found = quotes ? containing(*quotes, location) : nullptr;
+        const Range *found = quotes ? containing(*quotes, location) : nullptr;
         return found ? *found : platform::notFoundRange();
     }
     return text::criticMarkupRangeForLocation(text, location);
 }
 
-constexpr const char* kKinds[] = {"block", "paragraph", "list",    "item",  "marker",
+constexpr const char *kKinds[] = {"block", "paragraph", "list",  "item",  "marker",
                                   "table", "caption",   "quote", "critic"};
 
-}  // namespace
+} // namespace
 
-int runRange(const Invocation& invocation) {
-    const std::string& kind = invocation.arguments[0];
+int runRange(const Invocation &invocation)
+{
+    const std::string &kind = invocation.arguments[0];
     if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) {
         return fail(kExitUsage, "unknown range kind '" + kind +
                                     "' (block, paragraph, list, item, marker, table, caption, "
@@ -79,17 +83,18 @@ int runRange(const Invocation& invocation) {
     if (!document) return fail(kExitInputError, error);
     const OffsetUnits units(document->text, invocation.has(OptionUtf8));
     const auto location = units.parse(invocation.arguments[2]);
-    if (!location) return fail(kExitUsage, "OFFSET must be a number, not '" + invocation.arguments[2] + "'");
+    if (!location)
+        return fail(kExitUsage, "OFFSET must be a number, not '" + invocation.arguments[2] + "'");
     if (*location == platform::NotFound) {
-        return fail(kExitInputError,
-                    "offset " + invocation.arguments[2] + " lies past the end of " + document->name);
+        return fail(kExitInputError, "offset " + invocation.arguments[2] +
+                                         " lies past the end of " + document->name);
     }
     const bool json = invocation.has(OptionJson);
     if (kind == "caption") {
         const auto caption = text::captionForTableAtRange(document->text, makeRange(*location, 0));
         if (json) {
-            return printJson({{"kind", kind},
-                              {"caption", caption ? jsonString(*caption) : nlohmann::json()}});
+            return printJson(
+                {{"kind", kind}, {"caption", caption ? jsonString(*caption) : nlohmann::json()}});
         }
         return printText(caption ? platform::toUTF8(*caption) + "\n" : "none\n");
     }
@@ -100,9 +105,10 @@ int runRange(const Invocation& invocation) {
     }
     const auto [start, length] = units.shown(range);
     if (json) {
-        return printJson({{"kind", kind}, {"found", true}, {"location", start}, {"length", length}});
+        return printJson(
+            {{"kind", kind}, {"found", true}, {"location", start}, {"length", length}});
     }
     return printText(std::to_string(start) + " " + std::to_string(length) + "\n");
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -6,7 +6,8 @@
 
 namespace tolv::cli::doc {
 
-int runStats(const Invocation& invocation) {
+int runStats(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
@@ -22,4 +23,4 @@ int runStats(const Invocation& invocation) {
                      "\ncharacters: " + std::to_string(characters) + " (code points)\n");
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

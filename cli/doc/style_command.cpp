@@ -30,7 +30,8 @@ namespace {
 // keeps a wrong file name from reading a disk image into memory.
 constexpr std::streamsize kMaxStyleSheetBytes = 1 << 20;
 
-std::optional<StyleSheet> loadStyleSheet(const std::string& path, std::string& error) {
+std::optional<StyleSheet> loadStyleSheet(const std::string &path, std::string &error)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the style sheet " + path;
@@ -79,7 +80,8 @@ PageColours pageColours(const StyleSheet &sheet)
     return colours;
 }
 
-std::string hexColour(const platform::Color& colour) {
+std::string hexColour(const platform::Color &colour)
+{
     auto channel = [](double component) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02X",
@@ -91,35 +93,45 @@ std::string hexColour(const platform::Color& colour) {
            channel(colour.green) + channel(colour.blue);
 }
 
-const char* alignmentName(TextAlignment alignment) {
+const char *alignmentName(TextAlignment alignment)
+{
     switch (alignment) {
-    case TextAlignment::Natural: return "natural";
-    case TextAlignment::Justified: return "justified";
-    case TextAlignment::Left: return "left";
-    case TextAlignment::Right: return "right";
-    case TextAlignment::Center: return "center";
+    case TextAlignment::Natural:
+        return "natural";
+    case TextAlignment::Justified:
+        return "justified";
+    case TextAlignment::Left:
+        return "left";
+    case TextAlignment::Right:
+        return "right";
+    case TextAlignment::Center:
+        return "center";
     }
     return "natural";
 }
 
-nlohmann::json jsonValue(const AttributeValue& value) {
-    if (const Font* font = std::get_if<Font>(&value)) {
-        return {{"family", font->family}, {"size", font->size}, {"traits", font->traits},
-                {"bold", font->bold()}, {"italic", font->italic()}, {"monospace", font->fixedPitch()}};
+nlohmann::json jsonValue(const AttributeValue &value)
+{
+    if (const Font *font = std::get_if<Font>(&value)) {
+        return {{"family", font->family},   {"size", font->size},
+                {"traits", font->traits},   {"bold", font->bold()},
+                {"italic", font->italic()}, {"monospace", font->fixedPitch()}};
     }
-    if (const platform::Color* colour = std::get_if<platform::Color>(&value)) return hexColour(*colour);
-    if (const int64_t* integer = std::get_if<int64_t>(&value)) return *integer;
-    if (const std::string* text = std::get_if<std::string>(&value)) return *text;
-    if (const ParagraphStyle* style = std::get_if<ParagraphStyle>(&value)) {
-        return {{"alignment", alignmentName(style->alignment)}, {"headIndent", style->headIndent},
-                {"firstLineHeadIndent", style->firstLineHeadIndent}, {"tailIndent", style->tailIndent},
-                {"lineHeightMultiple", style->lineHeightMultiple}, {"tabStops", style->tabStops}};
+    if (const platform::Color *colour = std::get_if<platform::Color>(&value))
+        return hexColour(*colour);
+    if (const int64_t *integer = std::get_if<int64_t>(&value)) return *integer;
+    if (const std::string *text = std::get_if<std::string>(&value)) return *text;
+    if (const ParagraphStyle *style = std::get_if<ParagraphStyle>(&value)) {
+        return {
+            {"alignment", alignmentName(style->alignment)},      {"headIndent", style->headIndent},
+            {"firstLineHeadIndent", style->firstLineHeadIndent}, {"tailIndent", style->tailIndent},
+            {"lineHeightMultiple", style->lineHeightMultiple},   {"tabStops", style->tabStops}};
     }
-    const TableCell& cell = std::get<TableCell>(value);
+    const TableCell &cell = std::get<TableCell>(value);
     return {{"table", cell.table}, {"row", cell.row}, {"column", cell.column}};
 }
 
-}  // namespace
+} // namespace
 
 int runStyle(const Invocation &invocation)
 {
@@ -139,13 +151,14 @@ int runStyle(const Invocation &invocation)
         return printText(styledPage(text, document->name, pageColours(*sheet)));
     const OffsetUnits units(document->text, invocation.has(OptionUtf8));
     nlohmann::json runs = nlohmann::json::array();
-    for (const auto& [range, attributes] : text.runs()) {
+    for (const auto &[range, attributes] : text.runs()) {
         nlohmann::json values = nlohmann::json::object();
-        for (const auto& [key, value] : attributes) values[attributeKeyName(key)] = jsonValue(value);
+        for (const auto &[key, value] : attributes)
+            values[attributeKeyName(key)] = jsonValue(value);
         const auto [location, length] = units.shown(range);
         runs.push_back({{"location", location}, {"length", length}, {"attributes", values}});
     }
     return printJson({{"length", units.shown(text.length())}, {"runs", runs}});
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

@@ -10,22 +10,33 @@ using namespace richtext;
 
 namespace {
 
-std::string escapedHTML(std::string_view text) {
+std::string escapedHTML(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::string number(double value) {
+std::string number(double value)
+{
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.4g", value);
     return buffer;
@@ -34,14 +45,16 @@ std::string number(double value) {
 // The CSS of one run. Paragraph styles are shown on the run itself (an inline-level span
 // cannot indent a line, so indents become a left margin on a block-level span only where the
 // run starts a line).
-std::string cssOf(const Attributes& attributes) {
+std::string cssOf(const Attributes &attributes)
+{
     std::string css;
-    for (const auto& [key, value] : attributes) {
+    for (const auto &[key, value] : attributes) {
         switch (key) {
         case AttributeKey::Font: {
-            const Font& font = std::get<Font>(value);
+            const Font &font = std::get<Font>(value);
             css += "font-family:'" + escapedHTML(font.family) + "'" +
-                   (font.fixedPitch() ? ",monospace" : "") + ";font-size:" + number(font.size) + "pt;";
+                   (font.fixedPitch() ? ",monospace" : "") + ";font-size:" + number(font.size) +
+                   "pt;";
             css += font.bold() ? "font-weight:bold;" : "font-weight:normal;";
             css += font.italic() ? "font-style:italic;" : "font-style:normal;";
             break;
@@ -68,7 +81,7 @@ std::string cssOf(const Attributes& attributes) {
             css += "text-decoration:underline;cursor:pointer;";
             break;
         case AttributeKey::ParagraphStyle: {
-            const ParagraphStyle& style = std::get<ParagraphStyle>(value);
+            const ParagraphStyle &style = std::get<ParagraphStyle>(value);
             if (style.headIndent != 0) css += "--head-indent:" + number(style.headIndent) + "pt;";
             break;
         }
@@ -79,14 +92,15 @@ std::string cssOf(const Attributes& attributes) {
     return css;
 }
 
-}  // namespace
+} // namespace
 
-std::string cssColour(const platform::Color& colour) {
+std::string cssColour(const platform::Color &colour)
+{
     auto channel = [](double component) {
         return std::to_string(static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255)));
     };
-    return "rgba(" + channel(colour.red) + ", " + channel(colour.green) + ", " + channel(colour.blue) +
-           ", " + number(std::clamp(colour.alpha, 0.0, 1.0)) + ")";
+    return "rgba(" + channel(colour.red) + ", " + channel(colour.green) + ", " +
+           channel(colour.blue) + ", " + number(std::clamp(colour.alpha, 0.0, 1.0)) + ")";
 }
 
 std::string styledPage(const AttributedString &text, const std::string &title,
@@ -101,17 +115,19 @@ std::string styledPage(const AttributedString &text, const std::string &title,
         " }\npre.styled { white-space: pre-wrap; "
         "font-family: 'DejaVu Sans'; font-size: 12pt; tab-size: 4; }\n</style>\n</head>\n<body>\n"
         "<pre class=\"styled\">";
-    for (const auto& [range, attributes] : text.runs()) {
-        const std::string content = platform::toUTF8(platform::StringView(text.string()).substr(
-            static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
+    for (const auto &[range, attributes] : text.runs()) {
+        const std::string content = platform::toUTF8(
+            platform::StringView(text.string())
+                .substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)));
         page += "<span data-location=\"" + std::to_string(range.location) + "\"";
         if (auto link = attributes.find(AttributeKey::Link); link != attributes.end()) {
             page += " data-link=\"" + escapedHTML(std::get<std::string>(link->second)) + "\"";
         }
-        page += " style=\"" + escapedHTML(cssOf(attributes)) + "\">" + escapedHTML(content) + "</span>";
+        page +=
+            " style=\"" + escapedHTML(cssOf(attributes)) + "\">" + escapedHTML(content) + "</span>";
     }
     page += "</pre>\n</body>\n</html>\n";
     return page;
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

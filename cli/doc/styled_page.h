@@ -20,8 +20,8 @@ struct PageColours {
 std::string styledPage(const richtext::AttributedString &text, const std::string &title,
                        const PageColours &colours = {});
 // A colour as CSS: "rgba(r, g, b, a)".
-std::string cssColour(const platform::Color& colour);
+std::string cssColour(const platform::Color &colour);
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc
 
 #endif

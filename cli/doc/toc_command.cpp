@@ -12,11 +12,13 @@ namespace tolv::cli::doc {
 
 namespace {
 
-nlohmann::json recordJson(const HeadingRecord& record, const OffsetUnits& units) {
-    const auto [location, length] = units.shown(platform::makeRange(record.location, record.length));
+nlohmann::json recordJson(const HeadingRecord &record, const OffsetUnits &units)
+{
+    const auto [location, length] =
+        units.shown(platform::makeRange(record.location, record.length));
     nlohmann::json children = nlohmann::json::array();
     if (record.children) {
-        for (const auto& child : *record.children) children.push_back(recordJson(*child, units));
+        for (const auto &child : *record.children) children.push_back(recordJson(*child, units));
     }
     nlohmann::json json = {{"title", jsonString(record.title)},
                            {"titleonly", jsonString(record.titleonly)},
@@ -28,8 +30,9 @@ nlohmann::json recordJson(const HeadingRecord& record, const OffsetUnits& units)
 }
 
 // One line per heading, two spaces of indent per depth; a title's line ends shown as "\n".
-void appendOutline(const HeadingList& list, size_t depth, std::string& out) {
-    for (const auto& record : list) {
+void appendOutline(const HeadingList &list, size_t depth, std::string &out)
+{
+    for (const auto &record : list) {
         std::string title = platform::toUTF8(record->title);
         for (size_t at; (at = title.find('\n')) != std::string::npos;) title.replace(at, 1, "\\n");
         for (size_t at; (at = title.find('\r')) != std::string::npos;) title.replace(at, 1, "\\r");
@@ -39,15 +42,16 @@ void appendOutline(const HeadingList& list, size_t depth, std::string& out) {
 }
 
 // "0.1.2": the outline's root, then the position in the list of each level.
-std::optional<std::vector<size_t>> parseIndexPath(const std::string& text) {
+std::optional<std::vector<size_t>> parseIndexPath(const std::string &text)
+{
     std::vector<size_t> path;
     size_t start = 0;
     while (start <= text.size()) {
         size_t dot = text.find('.', start);
         if (dot == std::string::npos) dot = text.size();
         size_t value = 0;
-        const char* first = text.data() + start;
-        const char* last = text.data() + dot;
+        const char *first = text.data() + start;
+        const char *last = text.data() + dot;
         const auto [end, error] = std::from_chars(first, last, value);
         if (first == last || error != std::errc() || end != last) return std::nullopt;
         path.push_back(value);
@@ -56,8 +60,9 @@ std::optional<std::vector<size_t>> parseIndexPath(const std::string& text) {
     return path;
 }
 
-std::shared_ptr<HeadingRecord> headingForPath(TolvString& document, const std::string& text,
-                                              std::string& error) {
+std::shared_ptr<HeadingRecord> headingForPath(TolvString &document, const std::string &text,
+                                              std::string &error)
+{
     const auto path = parseIndexPath(text);
     if (!path) {
         error = "'" + text + "' is no index path (positions joined by '.', the root first: 0.1)";
@@ -73,7 +78,8 @@ int writeResult(const Invocation &invocation, const Document &read, const platfo
 {
     const std::string bytes = platform::toUTF8(text);
     if (invocation.has(OptionOutput) || invocation.has(OptionInPlace)) {
-        const std::string target = invocation.has(OptionInPlace) ? invocation.arguments[0] : *invocation.output;
+        const std::string target =
+            invocation.has(OptionInPlace) ? invocation.arguments[0] : *invocation.output;
         std::string error;
         if (!writeDocumentFile(invocation, read, bytes, error)) return fail(kExitInputError, error);
         if (invocation.has(OptionJson)) return printJson({{"written", target}});
@@ -87,7 +93,7 @@ int writeResult(const Invocation &invocation, const Document &read, const platfo
 std::shared_ptr<TolvString> loadForEdit(const Invocation &invocation, Document &read, int &status)
 {
     status = kExitSuccess;
-    const std::string& name = invocation.arguments[0];
+    const std::string &name = invocation.arguments[0];
     if (invocation.has(OptionOutput) && invocation.has(OptionInPlace)) {
         status = fail(kExitUsage, "-o and --in-place exclude each other");
         return nullptr;
@@ -115,20 +121,21 @@ std::shared_ptr<TolvString> loadForEdit(const Invocation &invocation, Document &
     return result;
 }
 
-}  // namespace
+} // namespace
 
-int runToc(const Invocation& invocation) {
+int runToc(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
     auto tolv = TolvString::initWithString(document->text);
-    const HeadingList outline = invocation.filter
-                                    ? tolv->tocArrayMatchingRegexp(platform::fromUTF8(*invocation.filter))
-                                    : tolv->prunedToCArrayForQuery(platform::String());
+    const HeadingList outline =
+        invocation.filter ? tolv->tocArrayMatchingRegexp(platform::fromUTF8(*invocation.filter))
+                          : tolv->prunedToCArrayForQuery(platform::String());
     if (invocation.has(OptionJson)) {
         const OffsetUnits units(document->text, invocation.has(OptionUtf8));
         nlohmann::json list = nlohmann::json::array();
-        for (const auto& record : outline) list.push_back(recordJson(*record, units));
+        for (const auto &record : outline) list.push_back(recordJson(*record, units));
         return printJson(list);
     }
     std::string lines;
@@ -136,16 +143,19 @@ int runToc(const Invocation& invocation) {
     return printText(lines);
 }
 
-int runHeadingAt(const Invocation& invocation) {
+int runHeadingAt(const Invocation &invocation)
+{
     std::string error;
     const auto document = loadDocument(invocation.arguments[0], error);
     if (!document) return fail(kExitInputError, error);
     const OffsetUnits units(document->text, invocation.has(OptionUtf8));
-    const std::string& offset = invocation.arguments[1];
+    const std::string &offset = invocation.arguments[1];
     const auto location = units.parse(offset);
     if (!location) return fail(kExitUsage, "'" + offset + "' is no offset");
-    if (*location == platform::NotFound) return fail(kExitInputError, "offset " + offset + " lies past the end");
-    const auto record = TolvString::initWithString(document->text)->tocHeadingForLocation(*location);
+    if (*location == platform::NotFound)
+        return fail(kExitInputError, "offset " + offset + " lies past the end");
+    const auto record =
+        TolvString::initWithString(document->text)->tocHeadingForLocation(*location);
     if (!record) return fail(kExitInputError, "no heading's section holds offset " + offset);
     if (invocation.has(OptionJson)) return printJson(recordJson(*record, units));
     std::string line;
@@ -153,7 +163,8 @@ int runHeadingAt(const Invocation& invocation) {
     return printText(line);
 }
 
-int runMoveSection(const Invocation& invocation) {
+int runMoveSection(const Invocation &invocation)
+{
     int status = kExitSuccess;
     Document read;
     const auto document = loadForEdit(invocation, read, status);
@@ -175,7 +186,8 @@ int runMoveSection(const Invocation& invocation) {
     const auto target = headingForPath(*document, to, error);
     if (!target) return fail(kExitInputError, error);
     if (!document->moveToCSections({from}, place == Onto ? target : nullptr,
-                                   place == Before ? target : nullptr, place == After ? target : nullptr)) {
+                                   place == Before ? target : nullptr,
+                                   place == After ? target : nullptr)) {
         return fail(kExitInputError, "cannot move section " + invocation.arguments[1] + " to " +
                                          invocation.arguments[2] +
                                          " (into itself, or a heading would pass level 6)");
@@ -183,7 +195,8 @@ int runMoveSection(const Invocation& invocation) {
     return writeResult(invocation, read, *document->string());
 }
 
-int runDeleteSection(const Invocation& invocation) {
+int runDeleteSection(const Invocation &invocation)
+{
     int status = kExitSuccess;
     Document read;
     const auto document = loadForEdit(invocation, read, status);
@@ -197,4 +210,4 @@ int runDeleteSection(const Invocation& invocation) {
     return writeResult(invocation, read, *document->string());
 }
 
-}  // namespace tolv::cli::doc
+} // namespace tolv::cli::doc

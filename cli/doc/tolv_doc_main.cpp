@@ -18,23 +18,26 @@ namespace {
 using namespace tolv::cli::doc;
 
 // The name and its arguments; a subcommand that takes none has no blank after its name.
-std::string invocationOf(const Subcommand& subcommand) {
+std::string invocationOf(const Subcommand &subcommand)
+{
     std::string text = subcommand.name;
     if (*subcommand.synopsis) text += std::string(" ") + subcommand.synopsis;
     return text;
 }
 
-std::string usageOf(const Subcommand& subcommand) {
+std::string usageOf(const Subcommand &subcommand)
+{
     return "Usage: tolv-doc " + invocationOf(subcommand) + "\n";
 }
 
-std::string helpText() {
+std::string helpText()
+{
     std::string text = "Usage: tolv-doc SUBCOMMAND [OPTIONS] ARGUMENTS\n"
                        "\n"
                        "Text services for Tolv documents. FILE may be - for standard input.\n"
                        "\n"
                        "Subcommands:\n";
-    for (const Subcommand& subcommand : subcommands()) {
+    for (const Subcommand &subcommand : subcommands()) {
         text += "  " + invocationOf(subcommand) + "\n      " + subcommand.summary + "\n";
     }
     text +=
@@ -114,14 +117,16 @@ int run(int argc, char **argv)
         return kExitUsage;
     }
     if (args[0] == "-h" || args[0] == "--help") return printText(helpText());
-    if (args[0] == "--version") return printText(std::string("tolv-doc ") + TOLV_VERSION_STRING + "\n");
-    const Subcommand* subcommand = findSubcommand(args[0]);
+    if (args[0] == "--version")
+        return printText(std::string("tolv-doc ") + TOLV_VERSION_STRING + "\n");
+    const Subcommand *subcommand = findSubcommand(args[0]);
     if (!subcommand) {
         return fail(kExitUsage, "unknown subcommand '" + args[0] + "' (see tolv-doc --help)");
     }
     std::string error;
-    const auto invocation = parseInvocation(args[0], std::vector<std::string>(args.begin() + 1, args.end()),
-                                            subcommand->options, error);
+    const auto invocation =
+        parseInvocation(args[0], std::vector<std::string>(args.begin() + 1, args.end()),
+                        subcommand->options, error);
     if (!invocation) {
         fail(kExitUsage, error);
         std::fputs(usageOf(*subcommand).c_str(), stderr);

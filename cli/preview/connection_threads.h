@@ -23,9 +23,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
-#include <mutex>
 
 namespace tolv::preview {
 
@@ -46,7 +46,7 @@ public:
 
 private:
     void serve(std::function<void()> connection);
-    void reapEnded();  // under the lock
+    void reapEnded(); // under the lock
 
     int port_;
     std::mutex mutex_;
@@ -54,7 +54,7 @@ private:
     std::deque<std::function<void()>> waiting_;
     size_t running_ = 0;
     std::map<std::thread::id, std::thread> threads_;
-    std::vector<std::thread::id> ended_;  // threads done serving, to be joined
+    std::vector<std::thread::id> ended_; // threads done serving, to be joined
 };
 
 } // namespace tolv::preview

@@ -22,7 +22,7 @@ constexpr uint32_t kFileEvents =
 // The folder itself removed or moved away: the watch no longer sees the file's name.
 constexpr uint32_t kFolderEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 
-}  // namespace
+} // namespace
 
 FileWatch::FileWatch(const std::string &folder, const std::string &name,
                      std::function<void()> changed)
@@ -35,10 +35,12 @@ FileWatch::FileWatch(const std::string &folder, const std::string &name,
     if (watching_) thread_ = std::thread([this] { run(); });
 }
 
-FileWatch::~FileWatch() {
+FileWatch::~FileWatch()
+{
     if (thread_.joinable()) {
         char stop = 1;
-        if (write(stopPipe_[1], &stop, 1) < 0) { /* the thread also ends when the pipe closes */ }
+        if (write(stopPipe_[1], &stop, 1) < 0) { /* the thread also ends when the pipe closes */
+        }
         thread_.join();
     }
     for (int fd : {inotify_, stopPipe_[0], stopPipe_[1]}) {
@@ -46,7 +48,8 @@ FileWatch::~FileWatch() {
     }
 }
 
-void FileWatch::run() {
+void FileWatch::run()
+{
     alignas(inotify_event) char buffer[kEventBufferBytes];
     for (;;) {
         pollfd waits[2] = {{inotify_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -65,8 +68,8 @@ void FileWatch::run() {
         if (length <= 0) continue;
         bool ours = false;
         bool folderLost = false;
-        for (char* at = buffer; at < buffer + length;) {
-            auto* event = reinterpret_cast<inotify_event*>(at);
+        for (char *at = buffer; at < buffer + length;) {
+            auto *event = reinterpret_cast<inotify_event *>(at);
             if (event->wd == watch_) {
                 if (event->len > 0 && name_ == event->name) ours = true;
                 if ((event->mask & kFolderEvents) != 0) folderLost = true;
@@ -82,4 +85,4 @@ void FileWatch::run() {
     }
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

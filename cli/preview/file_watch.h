@@ -20,10 +20,10 @@ namespace tolv::preview {
 
 class FileWatch {
 public:
-    FileWatch(const std::string& folder, const std::string& name, std::function<void()> changed);
+    FileWatch(const std::string &folder, const std::string &name, std::function<void()> changed);
     ~FileWatch();
-    FileWatch(const FileWatch&) = delete;
-    FileWatch& operator=(const FileWatch&) = delete;
+    FileWatch(const FileWatch &) = delete;
+    FileWatch &operator=(const FileWatch &) = delete;
 
     // Whether the folder could be watched at the start.
     bool watching() const { return watching_; }
@@ -41,6 +41,6 @@ private:
     std::thread thread_;
 };
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

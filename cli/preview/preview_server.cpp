@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLoopbackAddress = "127.0.0.1";
+constexpr const char *kLoopbackAddress = "127.0.0.1";
 // Below the run's secret folder (see secretSegment).
 constexpr std::string_view kEventsPath = "/.tolv/events";
 constexpr std::string_view kMathJaxPrefix = "/.tolv/mathjax/";
@@ -59,26 +59,41 @@ constexpr size_t kLargestRequestBody = 0;
 
 // The policy of everything but the page: nothing in it runs, and it embeds nothing but what
 // its own server serves.
-std::string filePolicy(const std::string& origin) {
+std::string filePolicy(const std::string &origin)
+{
     return "default-src 'none'; script-src 'none'; style-src 'unsafe-inline' " + origin +
            "; img-src data: " + origin + "; font-src " + origin + "; media-src " + origin +
            "; object-src 'none'; frame-src 'none'; frame-ancestors " + origin +
            "; form-action 'none'; base-uri 'none'; sandbox";
 }
 
-std::string mimeTypeFor(const std::string& path) {
-    static const std::pair<const char*, const char*> kTypes[] = {
-        {".png", "image/png"},   {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},   {".svg", "image/svg+xml"}, {".webp", "image/webp"},
-        {".css", "text/css"},    {".js", "text/javascript"}, {".woff", "font/woff"},
-        {".woff2", "font/woff2"}, {".otf", "font/otf"},     {".ttf", "font/ttf"},
-        {".html", "text/html"},  {".htm", "text/html"},     {".txt", "text/plain; charset=utf-8"},
-        {".md", "text/plain; charset=utf-8"}, {".pdf", "application/pdf"},
-        {".mp4", "video/mp4"},   {".mp3", "audio/mpeg"},    {".json", "application/json"},
+std::string mimeTypeFor(const std::string &path)
+{
+    static const std::pair<const char *, const char *> kTypes[] = {
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".svg", "image/svg+xml"},
+        {".webp", "image/webp"},
+        {".css", "text/css"},
+        {".js", "text/javascript"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".otf", "font/otf"},
+        {".ttf", "font/ttf"},
+        {".html", "text/html"},
+        {".htm", "text/html"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".md", "text/plain; charset=utf-8"},
+        {".pdf", "application/pdf"},
+        {".mp4", "video/mp4"},
+        {".mp3", "audio/mpeg"},
+        {".json", "application/json"},
     };
     std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& [known, type] : kTypes) {
+    for (char &c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto &[known, type] : kTypes) {
         if (extension == known) return type;
     }
     return "application/octet-stream";
@@ -201,13 +216,17 @@ std::string withServedBase(std::string page, const std::string &base)
 
 class Server {
 public:
-    Server(const ServeOptions& options, std::function<std::optional<std::string>(const std::string&)> previewOf)
-        : options_(options), previewOf_(std::move(previewOf)) {}
+    Server(const ServeOptions &options,
+           std::function<std::optional<std::string>(const std::string &)> previewOf)
+        : options_(options), previewOf_(std::move(previewOf))
+    {
+    }
 
     int run();
 
 private:
-    void changed() {
+    void changed()
+    {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++version_;
@@ -215,14 +234,14 @@ private:
         saved_.notify_all();
     }
 
-    std::string page(unsigned long long& version);
+    std::string page(unsigned long long &version);
     bool referenced(const std::string &realPath);
-    bool hostIsOurs(const httplib::Request& request) const;
+    bool hostIsOurs(const httplib::Request &request) const;
     void routes();
     void stopOnSignals(sigset_t signals);
 
     ServeOptions options_;
-    std::function<std::optional<std::string>(const std::string&)> previewOf_;
+    std::function<std::optional<std::string>(const std::string &)> previewOf_;
     httplib::Server http_;
     std::string folder_, origin_;
     std::string secret_; // "/" and the run's secret: every address starts with it
@@ -232,15 +251,16 @@ private:
     std::condition_variable saved_;
     unsigned long long version_ = 0;
     bool stopping_ = false;
-    bool listening_ = false;  // listen has begun: a stop from now on takes effect
+    bool listening_ = false; // listen has begun: a stop from now on takes effect
 
-    std::mutex renderMutex_;  // one conversion at a time (libxml2's process-wide state)
+    std::mutex renderMutex_; // one conversion at a time (libxml2's process-wide state)
     unsigned long long renderedVersion_ = ~0ULL;
     std::string rendered_;
     std::set<std::string> referenced_; // real paths of the files the rendered page refers to
 };
 
-std::string Server::page(unsigned long long& version) {
+std::string Server::page(unsigned long long &version)
+{
     std::lock_guard<std::mutex> render(renderMutex_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -288,35 +308,38 @@ bool Server::referenced(const std::string &realPath)
     return referenced_.count(realPath) != 0;
 }
 
-bool Server::hostIsOurs(const httplib::Request& request) const {
+bool Server::hostIsOurs(const httplib::Request &request) const
+{
     const std::string host = request.get_header_value("Host");
     const std::string port = ":" + std::to_string(port_);
     return host == kLoopbackAddress + port || host == "localhost" + port;
 }
 
-void Server::routes() {
-    http_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        response.set_header("Content-Security-Policy", filePolicy(origin_));
-        response.set_header("X-Content-Type-Options", "nosniff");
-        response.set_header("Cache-Control", "no-store");
-        if (request.method != "GET" && request.method != "HEAD") {
-            response.status = 405;
-            response.set_header("Allow", "GET, HEAD");
-            response.set_content("only GET and HEAD\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!hostIsOurs(request)) {
-            response.status = 421;
-            response.set_content("this server answers only " + origin_ + "\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (request.path.compare(0, secret_.size() + 1, secret_ + "/") != 0) {
-            response.status = 404;
-            response.set_content("not found\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+void Server::routes()
+{
+    http_.set_pre_routing_handler(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            response.set_header("Content-Security-Policy", filePolicy(origin_));
+            response.set_header("X-Content-Type-Options", "nosniff");
+            response.set_header("Cache-Control", "no-store");
+            if (request.method != "GET" && request.method != "HEAD") {
+                response.status = 405;
+                response.set_header("Allow", "GET, HEAD");
+                response.set_content("only GET and HEAD\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (!hostIsOurs(request)) {
+                response.status = 421;
+                response.set_content("this server answers only " + origin_ + "\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (request.path.compare(0, secret_.size() + 1, secret_ + "/") != 0) {
+                response.status = 404;
+                response.set_content("not found\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
 
     http_.Get(secret_ + "/", [this](const httplib::Request &, httplib::Response &response) {
         unsigned long long version = 0;
@@ -340,21 +363,22 @@ void Server::routes() {
         unsigned long long since = 0;
         const std::string given = request.get_param_value("since");
         std::from_chars(given.data(), given.data() + given.size(), since);
-        response.set_chunked_content_provider("text/event-stream", [this, since](size_t, httplib::DataSink& sink) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            saved_.wait_for(lock, kEventWait, [&] { return stopping_ || version_ != since; });
-            if (stopping_) return false;
-            if (version_ != since) {
-                const std::string message = "data: " + std::to_string(version_) + "\n\n";
+        response.set_chunked_content_provider(
+            "text/event-stream", [this, since](size_t, httplib::DataSink &sink) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                saved_.wait_for(lock, kEventWait, [&] { return stopping_ || version_ != since; });
+                if (stopping_) return false;
+                if (version_ != since) {
+                    const std::string message = "data: " + std::to_string(version_) + "\n\n";
+                    lock.unlock();
+                    sink.write(message.data(), message.size());
+                    sink.done();
+                    return true;
+                }
                 lock.unlock();
-                sink.write(message.data(), message.size());
-                sink.done();
-                return true;
-            }
-            lock.unlock();
-            static const std::string kKeepAlive = ": waiting\n\n";
-            return sink.write(kKeepAlive.data(), kKeepAlive.size());
-        });
+                static const std::string kKeepAlive = ": waiting\n\n";
+                return sink.write(kKeepAlive.data(), kKeepAlive.size());
+            });
     });
 
     // Of the folder, only what the page refers to; all of the installed MathJax (its loader
@@ -363,7 +387,8 @@ void Server::routes() {
         const std::string_view inside = std::string_view(request.path).substr(secret_.size());
         std::optional<std::string> path;
         if (inside.compare(0, kMathJaxPrefix.size(), kMathJaxPrefix) == 0) {
-            const std::string root = fs::path(std::string(kLocalMathJaxLoaderPath)).parent_path().string();
+            const std::string root =
+                fs::path(std::string(kLocalMathJaxLoaderPath)).parent_path().string();
             path = resolveServedPath(root, inside.substr(kMathJaxPrefix.size() - 1));
         } else {
             path = resolveServedPath(folder_, inside);
@@ -376,21 +401,24 @@ void Server::routes() {
     });
 }
 
-void Server::stopOnSignals(sigset_t signals) {
+void Server::stopOnSignals(sigset_t signals)
+{
     int received = 0;
     sigwait(&signals, &received);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        if (listening_) http_.stop();  // else listen stops itself as it begins
+        if (listening_) http_.stop(); // else listen stops itself as it begins
     }
     saved_.notify_all();
 }
 
-int Server::run() {
+int Server::run()
+{
     std::error_code error;
     fs::path file = fs::absolute(options_.file, error);
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(file.parent_path().c_str(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(file.parent_path().c_str(), nullptr),
+                                                     &std::free);
     if (!real) {
         std::cerr << "tolv-preview: cannot find the folder of " << options_.file << "\n";
         return 1;
@@ -425,7 +453,8 @@ int Server::run() {
         port_ = -1;
     }
     if (port_ <= 0) {
-        std::cerr << "tolv-preview: cannot listen on " << kLoopbackAddress << " port " << options_.port << "\n";
+        std::cerr << "tolv-preview: cannot listen on " << kLoopbackAddress << " port "
+                  << options_.port << "\n";
         return 1;
     }
     origin_ = std::string("http://") + kLoopbackAddress + ":" + std::to_string(port_);
@@ -463,12 +492,13 @@ int Server::run() {
     return listened || stopped ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
-int servePreview(const ServeOptions& options,
-                 const std::function<std::optional<std::string>(const std::string&)>& previewOf) {
+int servePreview(const ServeOptions &options,
+                 const std::function<std::optional<std::string>(const std::string &)> &previewOf)
+{
     Server server(options, previewOf);
     return server.run();
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

@@ -35,14 +35,14 @@ namespace tolv::preview {
 struct ServeOptions {
     std::string file;
     int port = 0;
-    PageSettings page;  // allowScripts and math as for a written page
+    PageSettings page; // allowScripts and math as for a written page
 };
 
 // `previewOf(path)` is the plug-in's page for the file (nullopt when it gave none). Answers the
 // exit status: 0 after a clean stop, 1 when the server cannot start.
-int servePreview(const ServeOptions& options,
-                 const std::function<std::optional<std::string>(const std::string&)>& previewOf);
+int servePreview(const ServeOptions &options,
+                 const std::function<std::optional<std::string>(const std::string &)> &previewOf);
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

@@ -9,7 +9,8 @@
 
 namespace tolv::preview {
 
-std::optional<std::string> servedRelativePath(std::string_view requestPath) {
+std::optional<std::string> servedRelativePath(std::string_view requestPath)
+{
     if (requestPath.empty() || requestPath.size() > kLongestServedPath || requestPath[0] != '/') {
         return std::nullopt;
     }
@@ -24,7 +25,7 @@ std::optional<std::string> servedRelativePath(std::string_view requestPath) {
         if (slash == std::string_view::npos) slash = requestPath.size();
         std::string_view segment = requestPath.substr(at, slash - at);
         at = slash + 1;
-        if (segment.empty()) continue;  // "//" and a leading "/" name no folder of their own
+        if (segment.empty()) continue; // "//" and a leading "/" name no folder of their own
         // ".", ".." and every hidden entry (".ssh", ".git", ".env") alike.
         if (segment.front() == '.') return std::nullopt;
         if (!relative.empty()) relative.push_back('/');
@@ -34,14 +35,17 @@ std::optional<std::string> servedRelativePath(std::string_view requestPath) {
     return relative;
 }
 
-std::optional<std::string> resolveServedPath(const std::string& rootFolder, std::string_view requestPath) {
+std::optional<std::string> resolveServedPath(const std::string &rootFolder,
+                                             std::string_view requestPath)
+{
     auto relative = servedRelativePath(requestPath);
     if (!relative || rootFolder.empty()) return std::nullopt;
     const std::string joined = rootFolder + "/" + *relative;
     std::unique_ptr<char, decltype(&std::free)> real(realpath(joined.c_str(), nullptr), &std::free);
     if (!real) return std::nullopt;
     std::string resolved(real.get());
-    if (resolved.size() <= rootFolder.size() + 1 || resolved.compare(0, rootFolder.size(), rootFolder) != 0 ||
+    if (resolved.size() <= rootFolder.size() + 1 ||
+        resolved.compare(0, rootFolder.size(), rootFolder) != 0 ||
         resolved[rootFolder.size()] != '/') {
         return std::nullopt;
     }
@@ -53,4 +57,4 @@ std::optional<std::string> resolveServedPath(const std::string& rootFolder, std:
     return resolved;
 }
 
-}  // namespace tolv::preview
+} // namespace tolv::preview

@@ -27,8 +27,9 @@ inline constexpr size_t kLongestServedPath = 4096;
 // Only the lexical checks: the relative path inside the folder, or nullopt.
 std::optional<std::string> servedRelativePath(std::string_view requestPath);
 
-std::optional<std::string> resolveServedPath(const std::string& rootFolder, std::string_view requestPath);
+std::optional<std::string> resolveServedPath(const std::string &rootFolder,
+                                             std::string_view requestPath);
 
-}  // namespace tolv::preview
+} // namespace tolv::preview
 
 #endif

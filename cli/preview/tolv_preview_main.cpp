@@ -78,20 +78,22 @@ struct Options {
 // Ports a user may name; 0 lets the system pick.
 constexpr int kHighestPort = 65535;
 
-int usageError(const std::string& message) {
+int usageError(const std::string &message)
+{
     std::cerr << "tolv-preview: " << message << "\n"
               << "Try 'tolv-preview --help' for more information.\n";
     return kExitUsage;
 }
 
 // Parses the arguments; nullopt with the exit status in `status` when the program should stop.
-std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+std::optional<Options> parseArguments(int argc, char **argv, int &status)
+{
     Options options;
     bool haveFile = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        auto takeValue = [&](const std::string& name) -> std::optional<std::string> {
+        auto takeValue = [&](const std::string &name) -> std::optional<std::string> {
             if (i + 1 >= argc) {
                 status = usageError("option " + name + " needs a value");
                 return std::nullopt;
@@ -131,7 +133,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             if (!value) return std::nullopt;
             int port = -1;
             auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), port);
-            if (error != std::errc() || end != value->data() + value->size() || port < 0 || port > kHighestPort) {
+            if (error != std::errc() || end != value->data() + value->size() || port < 0 ||
+                port > kHighestPort) {
                 status = usageError("the port must be a number from 0 to 65535");
                 return std::nullopt;
             }
@@ -164,7 +167,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     return options;
 }
 
-fs::path executableFolder() {
+fs::path executableFolder()
+{
     std::error_code error;
     fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::path() : self.parent_path();
@@ -173,13 +177,15 @@ fs::path executableFolder() {
 // The bundle built beside the program (build/bin/tolv-preview next to build/Tolv.qlgenerator),
 // then the installed one (prefix/bin next to prefix/lib/tolv/Tolv.qlgenerator), then the
 // configured installation folder.
-std::vector<fs::path> bundleCandidates() {
+std::vector<fs::path> bundleCandidates()
+{
     std::vector<fs::path> candidates;
     fs::path folder = executableFolder();
     if (!folder.empty()) {
         candidates.push_back(folder / "Tolv.qlgenerator");
         candidates.push_back(folder.parent_path() / "Tolv.qlgenerator");
-        candidates.push_back(folder.parent_path() / TOLV_INSTALL_LIBDIR / "tolv" / "Tolv.qlgenerator");
+        candidates.push_back(folder.parent_path() / TOLV_INSTALL_LIBDIR / "tolv" /
+                             "Tolv.qlgenerator");
     }
 #ifdef TOLV_INSTALLED_BUNDLE_DIR
     candidates.emplace_back(TOLV_INSTALLED_BUNDLE_DIR);
@@ -187,8 +193,9 @@ std::vector<fs::path> bundleCandidates() {
     return candidates;
 }
 
-std::optional<std::string> findBundle() {
-    for (const fs::path& candidate : bundleCandidates()) {
+std::optional<std::string> findBundle()
+{
+    for (const fs::path &candidate : bundleCandidates()) {
         std::error_code error;
         if (fs::is_regular_file(candidate / "Contents" / "Info.plist", error)) {
             return candidate.string();
@@ -197,9 +204,10 @@ std::optional<std::string> findBundle() {
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv)
+{
     int status = 0;
     auto options = parseArguments(argc, argv, status);
     if (!options) return status;
@@ -229,11 +237,12 @@ int main(int argc, char** argv) {
         serve.page.allowScripts = options->allowScripts;
         serve.page.allowRemote = options->allowRemote;
         serve.page.math = !options->noMath;
-        return tolv::preview::servePreview(serve, [&](const std::string& path) -> std::optional<std::string> {
-            auto made = bundle->preview(path);
-            if (!made) return std::nullopt;
-            return std::move(made->data);
-        });
+        return tolv::preview::servePreview(
+            serve, [&](const std::string &path) -> std::optional<std::string> {
+                auto made = bundle->preview(path);
+                if (!made) return std::nullopt;
+                return std::move(made->data);
+            });
     }
 
     // A FIFO, a device or a file past the limit is refused before the plug-in reads it (a

@@ -93,7 +93,7 @@ std::string folder_of(const std::string &path)
 bool resolve_links(std::string path, std::string &target)
 {
     for (int hops = 0; hops <= kMaxLinkChain; ++hops) {
-        struct stat link_stat{};
+        struct stat link_stat {};
         if (::lstat(path.c_str(), &link_stat) != 0 || !S_ISLNK(link_stat.st_mode)) {
             target = path;
             return true;
@@ -217,7 +217,7 @@ bool write_file(const std::string &path, const FileIdentity *expected, std::stri
     }
     // What the path leads to, links followed by the kernel: a device or a FIFO is opened as it
     // stands.
-    struct stat target_stat{};
+    struct stat target_stat {};
     const bool exists = ::stat(path.c_str(), &target_stat) == 0;
     if (exists && S_ISDIR(target_stat.st_mode)) {
         error = failure(path, EISDIR);
@@ -271,8 +271,14 @@ bool replace_file_read_earlier(const std::string &path, const FileIdentity &read
     return write_file(path, &read, text, error);
 }
 
-bool write_stdout(std::string_view text) { return write_all(STDOUT_FILENO, text); }
+bool write_stdout(std::string_view text)
+{
+    return write_all(STDOUT_FILENO, text);
+}
 
-bool close_stdout() { return ::close(STDOUT_FILENO) == 0; }
+bool close_stdout()
+{
+    return ::close(STDOUT_FILENO) == 0;
+}
 
 } // namespace tolv::cli

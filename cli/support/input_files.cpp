@@ -75,12 +75,12 @@ bool output_names_an_input(const std::string &output, const std::vector<std::str
 {
     // Only a regular file loses its text when written over; a device or FIFO may be both read
     // and written (tolv /dev/null -o /dev/null).
-    struct stat out_stat{};
+    struct stat out_stat {};
     const bool output_exists = ::stat(output.c_str(), &out_stat) == 0;
     if (output_exists && !S_ISREG(out_stat.st_mode)) return false;
     for (const auto &input : inputs) {
         if (input == "-") continue;
-        struct stat in_stat{};
+        struct stat in_stat {};
         if (output_exists && ::stat(input.c_str(), &in_stat) == 0) {
             if (in_stat.st_dev == out_stat.st_dev && in_stat.st_ino == out_stat.st_ino) return true;
             continue;

@@ -135,11 +135,26 @@ typedef tolv_node node;
 typedef tolv_link_data link_data;
 typedef tolv_syncmap syncmap;
 
-static inline const char *node_kind_name(int key) { return tolv_node_kind_name(key); }
-static inline void free_node_tree(node *list) { tolv_free_node_tree(list); }
-static inline syncmap *mk_syncmap(void) { return tolv_new_syncmap(); }
-static inline void free_syncmap(syncmap *map) { tolv_free_syncmap(map); }
-static inline char *dump_node_tree(const node *list) { return tolv_dump_node_tree(list); }
+static inline const char *node_kind_name(int key)
+{
+    return tolv_node_kind_name(key);
+}
+static inline void free_node_tree(node *list)
+{
+    tolv_free_node_tree(list);
+}
+static inline syncmap *mk_syncmap(void)
+{
+    return tolv_new_syncmap();
+}
+static inline void free_syncmap(syncmap *map)
+{
+    tolv_free_syncmap(map);
+}
+static inline char *dump_node_tree(const node *list)
+{
+    return tolv_dump_node_tree(list);
+}
 
 static inline char *markdown_to_string(const char *text, int extensions, int format)
 {

@@ -168,22 +168,22 @@ enum tolv_output_format {
 typedef struct tolv_node tolv_node;
 
 typedef struct tolv_link_data {
-    char *label;        /* owned or null: reference label, citation key */
-    char *url;          /* owned or null: destination */
-    char *title;        /* owned or null */
+    char *label;           /* owned or null: reference label, citation key */
+    char *url;             /* owned or null: destination */
+    char *title;           /* owned or null */
     tolv_node *attributes; /* owned list of TOLV_NODE_ATTRKEY nodes or null */
 } tolv_link_data;
 
 struct tolv_node {
-    int16_t key;        /* node kind */
-    uint32_t pos;       /* source offset where the node's text begins; 0 when not set */
-    uint32_t stop;      /* source offset just past the node's text; 0 when not set */
-    uint32_t out_start; /* output offset where the node's output begins */
-    uint32_t out_stop;  /* output offset where the node's output ends */
-    char *str;          /* owned or null */
+    int16_t key;               /* node kind */
+    uint32_t pos;              /* source offset where the node's text begins; 0 when not set */
+    uint32_t stop;             /* source offset just past the node's text; 0 when not set */
+    uint32_t out_start;        /* output offset where the node's output begins */
+    uint32_t out_stop;         /* output offset where the node's output ends */
+    char *str;                 /* owned or null */
     tolv_link_data *link_data; /* owned or null */
-    tolv_node *children; /* owned list or null */
-    tolv_node *next;     /* next sibling, not owned */
+    tolv_node *children;       /* owned list or null */
+    tolv_node *next;           /* next sibling, not owned */
 };
 
 /* A parse tree with its printed output. */
@@ -192,8 +192,9 @@ typedef struct tolv_syncmap {
     char *text;      /* owned */
 } tolv_syncmap;
 
-TOLV_EXPORT void tolv_free_node_tree(tolv_node *list); /* a whole list, with every node's children */
-TOLV_EXPORT tolv_syncmap *tolv_new_syncmap(void);      /* empty; released with tolv_free_syncmap */
+TOLV_EXPORT void
+tolv_free_node_tree(tolv_node *list);             /* a whole list, with every node's children */
+TOLV_EXPORT tolv_syncmap *tolv_new_syncmap(void); /* empty; released with tolv_free_syncmap */
 TOLV_EXPORT void tolv_free_syncmap(tolv_syncmap *map); /* the map, its tree and its text */
 
 /* A readable, indented dump of a node list for tests and debugging: one line a node with its
@@ -260,8 +261,8 @@ typedef enum tolv_output {
 /* The options of one conversion. All zero (`tolv_options options = {0};`) asks for the HTML
  * document with no extensions. */
 typedef struct tolv_options {
-    int extensions;           /* TOLV_FLAG_* or'ed together */
-    int format;               /* TOLV_FORMAT_*, for TOLV_OUTPUT_DOCUMENT */
+    int extensions; /* TOLV_FLAG_* or'ed together */
+    int format;     /* TOLV_FORMAT_*, for TOLV_OUTPUT_DOCUMENT */
     tolv_output output;
     const char *metadata_key; /* for TOLV_OUTPUT_METADATA_VALUE */
     /* The text is malloc'ed (or null) and belongs to the library from the call on, which frees

@@ -92,7 +92,10 @@ std::size_t disarm()
     return requested;
 }
 
-bool struck() { return failure_struck; }
+bool struck()
+{
+    return failure_struck;
+}
 
 long long bytes_in_use()
 {

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-preview";
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -34,20 +35,25 @@ std::string readFile(const fs::path& path) {
 }
 
 // The document to render: the example that shows every feature, else our own small one.
-fs::path featureDocument() {
+fs::path featureDocument()
+{
     fs::path example = fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md";
     if (fs::exists(example)) return example;
     return fs::path(TOLV_TEST_DIR) / "features.md";
 }
 
 // "#d5f5dd" as the browser reports it, "rgb(213, 245, 221)".
-std::string rgbOf(const std::string& hex) {
-    auto channel = [&](int i) { return std::to_string(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)); };
+std::string rgbOf(const std::string &hex)
+{
+    auto channel = [&](int i) {
+        return std::to_string(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16));
+    };
     return "rgb(" + channel(0) + ", " + channel(1) + ", " + channel(2) + ")";
 }
 
 // The light-scheme value of a colour variable of the shipped style sheet.
-std::string styleSheetColour(const std::string& variable) {
+std::string styleSheetColour(const std::string &variable)
+{
     std::string css = readFile(fs::path(TOLV_SOURCE_DIR) / "resources" / "tolv.css");
     // The first definition is the light scheme's (the dark one follows in a media query).
     size_t at = css.find(variable + ":");
@@ -57,7 +63,7 @@ std::string styleSheetColour(const std::string& variable) {
     return rgbOf(css.substr(hash, 7));
 }
 
-const char* const kWrapperScript = R"JS(
+const char *const kWrapperScript = R"JS(
 // The writer's math spans (MathJax's output holds spans of class "math" of its own).
 function mathSpans(d) {
   return Array.prototype.filter.call(d.querySelectorAll('span.math'), function (span) {
@@ -133,15 +139,17 @@ function report() {
 
 class BrowserPreview : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         chromium = findChromium();
         if (!chromium) GTEST_SKIP() << kChromiumMissing;
         ASSERT_TRUE(folder.valid());
     }
 
     // Previews the document with tolv-preview, renders it and answers the wrapper's report.
-    std::map<std::string, std::string> render(const fs::path& document,
-                                              std::vector<std::string> toolOptions = {}) {
+    std::map<std::string, std::string> render(const fs::path &document,
+                                              std::vector<std::string> toolOptions = {})
+    {
         std::vector<std::string> tool = {kTool, document.string(), "-o", pagePath()};
         tool.insert(tool.end(), toolOptions.begin(), toolOptions.end());
         auto previewed = platform::runProcess(tool);
@@ -154,18 +162,21 @@ protected:
     std::string pagePath() const { return folder.path() + "/page.html"; }
 
     // Renders the page at pagePath() inside the wrapper and answers the wrapper's report.
-    std::map<std::string, std::string> renderPage() {
+    std::map<std::string, std::string> renderPage()
+    {
         const std::string wrapper = folder.path() + "/wrapper.html";
-        std::ofstream(wrapper) << "<!DOCTYPE html><html><head><title>wrapper</title></head><body>"
-                                  "<iframe id=\"preview\" src=\"page.html\" width=\"1000\" height=\"800\">"
-                                  "</iframe><pre id=\"report\">pending</pre><script>"
-                               << kWrapperScript << "</script></body></html>";
+        std::ofstream(wrapper)
+            << "<!DOCTYPE html><html><head><title>wrapper</title></head><body>"
+               "<iframe id=\"preview\" src=\"page.html\" width=\"1000\" height=\"800\">"
+               "</iframe><pre id=\"report\">pending</pre><script>"
+            << kWrapperScript << "</script></body></html>";
 
         platform::TemporaryFolder profile("chromium-profile");
         std::vector<std::string> browser = headlessChromium(*chromium, profile.path());
         // The wrapper reads the framed page, a file of its own folder.
-        browser.insert(browser.end(), {"--allow-file-access-from-files", "--virtual-time-budget=10000",
-                                       "--dump-dom", "file://" + wrapper});
+        browser.insert(browser.end(),
+                       {"--allow-file-access-from-files", "--virtual-time-budget=10000",
+                        "--dump-dom", "file://" + wrapper});
         platform::ProcessOptions options;
         options.timeout = std::chrono::milliseconds(120000);
         auto rendered = platform::runProcess(browser, {}, options);
@@ -174,7 +185,7 @@ protected:
         if (!rendered) return {};
 
         std::map<std::string, std::string> report;
-        const std::string& dom = rendered->standardOutput;
+        const std::string &dom = rendered->standardOutput;
         size_t start = dom.find("<pre id=\"report\">");
         size_t end = dom.find("</pre>", start);
         if (start == std::string::npos || end == std::string::npos) {
@@ -185,7 +196,8 @@ protected:
         std::string line;
         while (std::getline(lines, line)) {
             size_t equals = line.find('=');
-            if (equals != std::string::npos) report[line.substr(0, equals)] = line.substr(equals + 1);
+            if (equals != std::string::npos)
+                report[line.substr(0, equals)] = line.substr(equals + 1);
         }
         EXPECT_EQ(report.count("error"), 0u) << report["error"];
         return report;
@@ -195,13 +207,14 @@ protected:
     platform::TemporaryFolder folder{"browser"};
 };
 
-TEST_F(BrowserPreview, FeatureDocumentRendersStyled) {
+TEST_F(BrowserPreview, FeatureDocumentRendersStyled)
+{
     const fs::path document = featureDocument();
     SCOPED_TRACE(document.string());
     auto report = render(document);
 
     const std::string text = readFile(document);
-    char* title = extract_metadata_value(text.c_str(), 0, "title");
+    char *title = extract_metadata_value(text.c_str(), 0, "title");
     std::string expectedTitle = title ? title : "";
     std::free(title);
     EXPECT_FALSE(expectedTitle.empty()) << "the document should have a title";
@@ -245,13 +258,15 @@ TEST_F(BrowserPreview, FeatureDocumentRendersStyled) {
 
 // Formulas are typeset by the MathJax installed here, under the policy that still keeps the
 // document's own script from running; --no-math leaves them as TeX text.
-TEST_F(BrowserPreview, MathIsTypesetOfflineAndDocumentScriptsStillDoNotRun) {
+TEST_F(BrowserPreview, MathIsTypesetOfflineAndDocumentScriptsStillDoNotRun)
+{
     if (!fs::exists(std::string(kLocalMathJaxLoaderPath))) {
         GTEST_SKIP() << "MathJax is not installed (Debian package libjs-mathjax)";
     }
     const fs::path document = folder.path() + "/math.md";
-    std::ofstream(document) << readFile(featureDocument())
-                            << "\n<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
+    std::ofstream(document)
+        << readFile(featureDocument())
+        << "\n<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
     auto report = render(document);
     EXPECT_EQ(report["scriptRan"], "no");
     // The example has two inline formulas and two displayed ones, in both notations.
@@ -268,7 +283,8 @@ TEST_F(BrowserPreview, MathIsTypesetOfflineAndDocumentScriptsStillDoNotRun) {
 
 // Pictures of the example's preview in the light and the dark colour scheme, left in the build
 // folder (screenshots/) for a reviewer to look at.
-TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes) {
+TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes)
+{
     const fs::path shots = fs::path(TOLV_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
     std::vector<std::string> tool = {kTool, featureDocument().string(), "-o", pagePath()};
@@ -287,7 +303,8 @@ TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes) {
         platform::ProcessOptions options;
         options.timeout = std::chrono::milliseconds(120000);
         auto shot = platform::runProcess(browser, {}, options);
-        EXPECT_TRUE(shot && shot->succeeded()) << (shot ? shot->standardError : "chromium did not start");
+        EXPECT_TRUE(shot && shot->succeeded())
+            << (shot ? shot->standardError : "chromium did not start");
         pictures[scheme] = readFile(picture);
         EXPECT_EQ(pictures[scheme].substr(0, 4), "\x89PNG") << picture;
         std::cout << "screenshot: " << picture.string() << "\n";
@@ -295,10 +312,12 @@ TEST_F(BrowserPreview, ScreenshotsOfTheExampleInBothSchemes) {
     EXPECT_NE(pictures["light"], pictures["dark"]) << "the dark scheme looks like the light one";
 }
 
-TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {
+TEST_F(BrowserPreview, DocumentScriptsDoNotRun)
+{
     const fs::path document = folder.path() + "/scripted.md";
-    std::ofstream(document) << "Title: Scripted\n\nText.\n\n"
-                               "<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
+    std::ofstream(document)
+        << "Title: Scripted\n\nText.\n\n"
+           "<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
     auto guarded = render(document);
     EXPECT_EQ(guarded["title"], "Scripted");
     EXPECT_EQ(guarded["scriptRan"], "no");
@@ -311,14 +330,16 @@ TEST_F(BrowserPreview, DocumentScriptsDoNotRun) {
 // A document's meta refresh, in its body or in its header metadata, must not take the preview
 // away: the loopback page it names is never reached. The same element in a page of the test's
 // own does reach it, so the check can tell.
-TEST_F(BrowserPreview, DocumentMetaRefreshDoesNotNavigate) {
+TEST_F(BrowserPreview, DocumentMetaRefreshDoesNotNavigate)
+{
     LoopbackServer server;
     ASSERT_TRUE(server.running());
     const std::string away = server.origin() + "/away.html";
     const fs::path document = folder.path() + "/refresh.md";
-    std::ofstream(document) << "Title: Refresh\nHTML header: <meta http-equiv=\"refresh\" content=\"0;url="
-                            << server.origin() << "/head.html\">\n\nText.\n\n"
-                            << "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"0; URL=" << away << "\">\n";
+    std::ofstream(document)
+        << "Title: Refresh\nHTML header: <meta http-equiv=\"refresh\" content=\"0;url="
+        << server.origin() << "/head.html\">\n\nText.\n\n"
+        << "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"0; URL=" << away << "\">\n";
     auto report = render(document);
     EXPECT_EQ(report["title"], "Refresh");
     EXPECT_FALSE(server.reached("/head.html"));
@@ -335,7 +356,8 @@ TEST_F(BrowserPreview, DocumentMetaRefreshDoesNotNavigate) {
 // preview's own base (the file's folder) is first in the head and the policy allows only file
 // URLs as bases. Pages of the test's own show that such a base would be in force without the
 // policy, and that the policy alone refuses it.
-TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce) {
+TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce)
+{
     LoopbackServer server;
     ASSERT_TRUE(server.running());
     const fs::path document = folder.path() + "/based.md";
@@ -346,7 +368,7 @@ TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce) {
     EXPECT_EQ(report["imageSource"], "file://" + folder.path() + "/picture.png");
     EXPECT_FALSE(server.reached("/picture.png"));
 
-    auto control = [&](const std::string& policy, const std::string& name) {
+    auto control = [&](const std::string &policy, const std::string &name) {
         std::ofstream(pagePath()) << "<!DOCTYPE html><html><head>" << policy << "<base href=\""
                                   << server.origin() << "/\"><title>Control</title></head><body>"
                                   << "<img src=\"" << name << "\"></body></html>";
@@ -361,5 +383,5 @@ TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce) {
     EXPECT_EQ(refused["imageSource"], "file://" + folder.path() + "/refused.png");
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -34,7 +34,7 @@
 
 #include "chromium.h"
 
-extern char** environ;
+extern char **environ;
 
 namespace tolv::testing {
 
@@ -45,8 +45,9 @@ public:
     // How long the browser may take to close once asked before it is killed.
     static constexpr std::chrono::seconds kCloseTimeout{20};
 
-    DevToolsBrowser(const std::string& chromium, const std::string& profile)
-        : log_(profile + "/chromium.log") {
+    DevToolsBrowser(const std::string &chromium, const std::string &profile)
+        : log_(profile + "/chromium.log")
+    {
         int toBrowser[2], fromBrowser[2];
         if (pipe2(toBrowser, O_CLOEXEC) != 0) return;
         if (pipe2(fromBrowser, O_CLOEXEC) != 0) {
@@ -64,15 +65,17 @@ public:
         fromBrowser_ = fromBrowser[0];
 
         std::vector<std::string> arguments = headlessChromium(chromium, profile);
-        arguments.insert(arguments.end(), {"--remote-debugging-pipe", "--window-size=1000,800", "about:blank"});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
+        arguments.insert(arguments.end(),
+                         {"--remote-debugging-pipe", "--window-size=1000,800", "about:blank"});
+        std::vector<char *> argv;
+        for (std::string &argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_adddup2(&actions, commands, 3);
         posix_spawn_file_actions_adddup2(&actions, replies, 4);
@@ -87,14 +90,16 @@ public:
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setsigmask(&attributes, &empty);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         close(commands);
         close(replies);
     }
 
-    ~DevToolsBrowser() {
+    ~DevToolsBrowser()
+    {
         if (pid_ > 0) {
             command("Browser.close");
             if (!exitsWithin(kCloseTimeout)) kill(pid_, SIGKILL);
@@ -106,13 +111,14 @@ public:
         }
     }
 
-    DevToolsBrowser(const DevToolsBrowser&) = delete;
-    DevToolsBrowser& operator=(const DevToolsBrowser&) = delete;
+    DevToolsBrowser(const DevToolsBrowser &) = delete;
+    DevToolsBrowser &operator=(const DevToolsBrowser &) = delete;
 
     bool running() const { return pid_ > 0; }
 
     // Why the last call failed, with the end of the browser's own log.
-    std::string failure() const {
+    std::string failure() const
+    {
         std::ifstream in(log_);
         std::stringstream text;
         text << in.rdbuf();
@@ -123,9 +129,10 @@ public:
 
     // Sends one command (to the browser, or to a page's session) and answers its result, or
     // nullopt when the browser answered an error, closed the pipe or did not answer in time.
-    std::optional<nlohmann::json> command(const std::string& method,
-                                          const nlohmann::json& parameters = nlohmann::json::object(),
-                                          const std::string& session = "") {
+    std::optional<nlohmann::json>
+    command(const std::string &method, const nlohmann::json &parameters = nlohmann::json::object(),
+            const std::string &session = "")
+    {
         if (pid_ <= 0) {
             failure_ = "chromium did not start";
             return std::nullopt;
@@ -143,7 +150,8 @@ public:
         for (;;) {
             size_t nul;
             while ((nul = received_.find('\0')) != std::string::npos) {
-                nlohmann::json reply = nlohmann::json::parse(received_.substr(0, nul), nullptr, false);
+                nlohmann::json reply =
+                    nlohmann::json::parse(received_.substr(0, nul), nullptr, false);
                 received_.erase(0, nul + 1);
                 // Events (no id) and late replies to calls given up on are not ours.
                 if (!reply.is_object() || reply.value("id", -1) != id) continue;
@@ -170,18 +178,23 @@ public:
     }
 
     // Opens a new page at the address and answers the session that speaks to it.
-    std::optional<std::string> openPage(const std::string& address) {
+    std::optional<std::string> openPage(const std::string &address)
+    {
         auto target = command("Target.createTarget", {{"url", address}});
         if (!target) return std::nullopt;
-        auto attached = command("Target.attachToTarget", {{"targetId", (*target)["targetId"]}, {"flatten", true}});
+        auto attached = command("Target.attachToTarget",
+                                {{"targetId", (*target)["targetId"]}, {"flatten", true}});
         if (!attached) return std::nullopt;
         return (*attached)["sessionId"].get<std::string>();
     }
 
     // The value of a JavaScript expression in the page (nullopt while the page has no document
     // to run it in, as in the middle of a reload, or when it throws).
-    std::optional<nlohmann::json> evaluate(const std::string& session, const std::string& expression) {
-        auto result = command("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, session);
+    std::optional<nlohmann::json> evaluate(const std::string &session,
+                                           const std::string &expression)
+    {
+        auto result = command("Runtime.evaluate",
+                              {{"expression", expression}, {"returnByValue", true}}, session);
         if (!result) return std::nullopt;
         if (result->contains("exceptionDetails")) {
             failure_ = expression + ": " + (*result)["exceptionDetails"].dump();
@@ -192,7 +205,8 @@ public:
 
 private:
     // Waits for the browser process to end, on its process descriptor, up to the bound.
-    bool exitsWithin(std::chrono::milliseconds bound) const {
+    bool exitsWithin(std::chrono::milliseconds bound) const
+    {
         const int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
         if (process < 0) return false;
         pollfd ending{process, POLLIN, 0};
@@ -204,7 +218,8 @@ private:
     // Writes the whole command. A browser that has gone leaves a pipe without a reader, and a
     // write to it raises SIGPIPE, which would end the test program: the signal is blocked for
     // the write, and one that the write raised is taken off before the mask returns.
-    bool sendAll(const std::string& bytes) {
+    bool sendAll(const std::string &bytes)
+    {
         sigset_t pipeSignal, previous;
         sigemptyset(&pipeSignal);
         sigaddset(&pipeSignal, SIGPIPE);
@@ -229,7 +244,8 @@ private:
     }
 
     // Reads what the browser has written; false when its end is closed.
-    bool drain() {
+    bool drain()
+    {
         char buffer[65536];
         const ssize_t n = read(fromBrowser_, buffer, sizeof buffer);
         if (n <= 0) return false;
@@ -246,6 +262,6 @@ private:
     std::string failure_;
 };
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

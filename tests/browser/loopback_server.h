@@ -27,17 +27,18 @@ public:
     // Longer than one browser run of the tests (two minutes at most).
     static constexpr std::chrono::seconds kLifetime{300};
 
-    LoopbackServer() {
+    LoopbackServer()
+    {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         if (listener_ < 0) return;
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;  // any free port
+        address.sin_port = 0; // any free port
         socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
             listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
             close(listener_);
             listener_ = -1;
             return;
@@ -46,32 +47,36 @@ public:
         thread_ = std::thread([this] { serve(); });
     }
 
-    ~LoopbackServer() {
+    ~LoopbackServer()
+    {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
         if (listener_ >= 0) close(listener_);
     }
 
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
 
     bool running() const { return port_ != 0; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    std::vector<std::string> requests() const {
+    std::vector<std::string> requests() const
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return paths_;
     }
 
-    bool reached(const std::string& path) const {
-        for (const std::string& asked : requests()) {
+    bool reached(const std::string &path) const
+    {
+        for (const std::string &asked : requests()) {
             if (asked == path) return true;
         }
         return false;
     }
 
 private:
-    void serve() {
+    void serve()
+    {
         const auto end = std::chrono::steady_clock::now() + kLifetime;
         while (!stop_ && std::chrono::steady_clock::now() < end) {
             pollfd waiting{listener_, POLLIN, 0};
@@ -83,7 +88,8 @@ private:
         }
     }
 
-    void answer(int connection) {
+    void answer(int connection)
+    {
         timeval patience{2, 0};
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         std::string request;
@@ -116,6 +122,6 @@ private:
     std::vector<std::string> paths_;
 };
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

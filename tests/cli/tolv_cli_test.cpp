@@ -217,7 +217,7 @@ TEST_F(TolvCommand, AFailedWriteOfStandardOutputIsAnError)
     // run_program cannot hand the child /dev/full: a shell does the redirection.
     for (const std::string args : {"", " --help", " --tree"}) {
         auto run = run_program("/bin/sh", {"-c", std::string("echo Hi | '") + TOLV_CONVERTER + "'" +
-                                                   args + " > /dev/full"});
+                                                     args + " > /dev/full"});
         EXPECT_EQ(run.status, 1) << args;
         EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
     }
@@ -284,8 +284,10 @@ public:
     }
     ~SpentBudget()
     {
-        if (had_factor_) ::setenv("TOLV_PARSE_TIME_FACTOR", saved_factor_.c_str(), 1);
-        else ::unsetenv("TOLV_PARSE_TIME_FACTOR");
+        if (had_factor_)
+            ::setenv("TOLV_PARSE_TIME_FACTOR", saved_factor_.c_str(), 1);
+        else
+            ::unsetenv("TOLV_PARSE_TIME_FACTOR");
     }
 
 private:
@@ -299,7 +301,8 @@ TEST_F(TolvCommand, AConversionThatGivesUpFailsAndLeavesTheOutputAlone)
     for (int k = 0; k < 4000; ++k) hostile += "[a ";
     const std::string input = file("hostile.md", hostile + "\n");
     const fs::path out = folder / "out.html";
-    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"--tree"}, {"-t", "text"}}) {
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{}, {"--tree"}, {"-t", "text"}}) {
         file("out.html", "kept\n");
         SpentBudget spent;
         auto to_file = run_program(TOLV_CONVERTER, [&] {
@@ -355,7 +358,12 @@ TEST_F(TolvCommand, ReadsTextInItsEncodingAndWarnsOfAGuess)
         {"UTF-16 with mark", utf16("# Wide\n", true), "<h1 id=\"wide\">Wide</h1>", false},
         {"UTF-16 without mark", utf16("# Wide\n", false), "<h1 id=\"wide\">Wide</h1>", false},
         {"UTF-8 with mark", "\xEF\xBB\xBF# Marked\n", "<h1 id=\"marked\">Marked</h1>", false},
-        {"Windows-1252", "\x93" "Caf\xE9\x94\n", "<p>\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D</p>", true},
+        {"Windows-1252",
+         "\x93"
+         "Caf\xE9\x94\n",
+         "<p>\xE2\x80\x9C"
+         "Caf\xC3\xA9\xE2\x80\x9D</p>",
+         true},
     };
     for (const auto &c : cases) {
         auto run = run_program(TOLV_CONVERTER, {"--no-smart", file("in.md", c.bytes)});
@@ -378,13 +386,15 @@ TEST_F(TolvCommand, RunningOutOfMemoryIsAFailureWithAMessage)
     // 8 MB of ordinary text takes several hundred megabytes to convert; 100 MB of address space
     // is enough to start tolv and read the file.
     std::string text;
-    while (text.size() < (8u << 20)) text += "A line of *text* with a [link](http://example.com), eighty bytes long.\n";
+    while (text.size() < (8u << 20))
+        text += "A line of *text* with a [link](http://example.com), eighty bytes long.\n";
     const std::string input = file("large.md", text);
     const fs::path out = folder / "out.html";
     file("out.html", "kept\n");
     for (const std::string options : {"", "--tree", "-t text"}) {
-        auto run = run_program("/bin/sh", {"-c", "ulimit -v 100000; exec '" + std::string(TOLV_CONVERTER) +
-                                                     "' " + options + " '" + input + "' -o '" + out.string() + "'"});
+        auto run = run_program("/bin/sh", {"-c", "ulimit -v 100000; exec '" +
+                                                     std::string(TOLV_CONVERTER) + "' " + options +
+                                                     " '" + input + "' -o '" + out.string() + "'"});
         EXPECT_EQ(run.status, 1) << options << ": " << run.err;
         EXPECT_NE(run.err.find("out of memory"), std::string::npos) << options << ": " << run.err;
         EXPECT_EQ(read(out), "kept\n") << options;

@@ -30,18 +30,18 @@ TEST(TolvDocOutline, TocAsListAndJsonWithFilter)
     EXPECT_EQ(json[0]["level"], 1);
     EXPECT_EQ(json[0]["length"], 9);
     EXPECT_EQ(json[0]["children"][0]["location"], 9);
-    EXPECT_EQ(json[0]["children"][0]["length"], 25);  // through the code, to "# C"
+    EXPECT_EQ(json[0]["children"][0]["length"], 25); // through the code, to "# C"
 }
 
 TEST(TolvDocOutline, HeadingAtOffset)
 {
     struct Case {
-        const char* offset;
+        const char *offset;
         int status;
-        const char* out;
-    } cases[] = {{"0", 0, "A\n"}, {"9", 0, "B\n"}, {"24", 0, "B\n"}, {"34", 0, "C\n"},
-                 {"999", 1, ""},  {"x", 2, ""}};
-    for (const Case& c : cases) {
+        const char *out;
+    } cases[] = {{"0", 0, "A\n"},  {"9", 0, "B\n"}, {"24", 0, "B\n"},
+                 {"34", 0, "C\n"}, {"999", 1, ""},  {"x", 2, ""}};
+    for (const Case &c : cases) {
         const auto run = run_program(TOLV_DOC, {"heading-at", "-", c.offset}, kDocument);
         EXPECT_EQ(run.status, c.status) << c.offset << run.err;
         EXPECT_EQ(run.out, c.out) << c.offset;
@@ -53,7 +53,7 @@ TEST(TolvDocOutline, MoveAndDeleteSections)
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* out;
+        const char *out;
     } cases[] = {
         {{"move-section", "-", "0.1", "0.0"},
          0,
@@ -69,7 +69,7 @@ TEST(TolvDocOutline, MoveAndDeleteSections)
         {{"delete-section", "-", "0"}, 1, ""},
         {{"delete-section", "-", "-1"}, 2, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const auto run = run_program(TOLV_DOC, c.args, kDocument);
         EXPECT_EQ(run.status, c.status) << c.args[2] << run.err;
         EXPECT_EQ(run.out, c.out) << c.args[2];
@@ -78,9 +78,11 @@ TEST(TolvDocOutline, MoveAndDeleteSections)
 
 TEST(TolvDocOutline, InPlaceSectionEdit)
 {
-    const fs::path path = fs::temp_directory_path() / ("tolv-doc-outline-" + std::to_string(::getpid()));
+    const fs::path path =
+        fs::temp_directory_path() / ("tolv-doc-outline-" + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << kDocument;
-    const auto run = run_program(TOLV_DOC, {"delete-section", path.string(), "0.1", "--in-place"}, "");
+    const auto run =
+        run_program(TOLV_DOC, {"delete-section", path.string(), "0.1", "--in-place"}, "");
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
@@ -99,7 +101,8 @@ TEST(TolvDocOutline, StatsCountCodePoints)
 
 TEST(TolvDocOutline, MergeReportsWhatItSkips)
 {
-    const fs::path folder = fs::temp_directory_path() / ("tolv-doc-merge-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tolv-doc-merge-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::ofstream(folder / "a.md", std::ios::binary) << "# A\n";
     std::ofstream(folder / "index.txt", std::ios::binary) << "# comment\na.md\n\tmissing.md\n";
@@ -110,4 +113,4 @@ TEST(TolvDocOutline, MergeReportsWhatItSkips)
     fs::remove_all(folder);
 }
 
-}  // namespace
+} // namespace

@@ -90,7 +90,7 @@ TEST_F(TolvDoc, InPlaceReplacesTheFileWholeAndKeepsItsMode)
 TEST_F(TolvDoc, RangesByKind)
 {
     const std::string path = file("doc.md", "Intro\n\n- a\n- b\n\n[Results][tab1]\n| a | b |\n"
-                                             "|---|---|\n| 1 | 2 |\n\n> quote\n");
+                                            "|---|---|\n| 1 | 2 |\n\n> quote\n");
     struct Case {
         const char *kind;
         const char *offset;
@@ -106,7 +106,8 @@ TEST_F(TolvDoc, RangesByKind)
         EXPECT_EQ(run.status, 0) << c.kind << ": " << run.err;
         EXPECT_EQ(run.out, c.expected) << c.kind;
     }
-    const auto json = nlohmann::json::parse(run_program(TOLV_DOC, {"range", "--json", "list", path, "8"}).out);
+    const auto json =
+        nlohmann::json::parse(run_program(TOLV_DOC, {"range", "--json", "list", path, "8"}).out);
     EXPECT_EQ(json["location"], 7);
     EXPECT_EQ(json["length"], 7);
 }
@@ -115,7 +116,8 @@ TEST_F(TolvDoc, Labels)
 {
     const std::string text = "# Intro\n\n## Overview [ov]\n\n[ref]: /x\n";
     EXPECT_EQ(run_program(TOLV_DOC, {"labels", "-"}, text).out, "Intro\nov\nref\n");
-    const auto json = nlohmann::json::parse(run_program(TOLV_DOC, {"labels", "--json", "-"}, text).out);
+    const auto json =
+        nlohmann::json::parse(run_program(TOLV_DOC, {"labels", "--json", "-"}, text).out);
     EXPECT_EQ(json["headers"], nlohmann::json({"Intro", "ov"}));
     EXPECT_EQ(json["references"], nlohmann::json({"ref"}));
 }
@@ -165,7 +167,8 @@ namespace {
 TEST_F(TolvDoc, JsonNamesAFileWhoseNameIsNotUtf8)
 {
     const std::string path = file("caf\xE9.md", "{++a++}");
-    const auto run = run_program(TOLV_DOC, {"accept", "--all", "--json", "-o", path + ".out", path});
+    const auto run =
+        run_program(TOLV_DOC, {"accept", "--all", "--json", "-o", path + ".out", path});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
 }
@@ -204,7 +207,8 @@ TEST_F(TolvDoc, TransformationsPrintTheirTextAndEdits)
     EXPECT_EQ(whole.out, "\xC3\xA9\n\n1. a\n2. b\n\nText\n\n1. c\n2. d\n");
 
     // In UTF-8 bytes the second list starts at offset 21.
-    auto ranged = run_program(TOLV_DOC, {"lists", "--utf8", "--json", "--range", "21:0", "-"}, text);
+    auto ranged =
+        run_program(TOLV_DOC, {"lists", "--utf8", "--json", "--range", "21:0", "-"}, text);
     ASSERT_EQ(ranged.status, 0) << ranged.err;
     const auto json = nlohmann::json::parse(ranged.out);
     EXPECT_EQ(json["text"], "\xC3\xA9\n\n1. a\n1. b\n\nText\n\n1. c\n2. d\n");
@@ -212,7 +216,8 @@ TEST_F(TolvDoc, TransformationsPrintTheirTextAndEdits)
     EXPECT_EQ(json["edits"][0]["location"], 26);
     EXPECT_EQ(json["edits"][0]["replacement"], "2");
 
-    EXPECT_EQ(run_program(TOLV_DOC, {"unwrap", "-"}, "a\nb\n\n- c\n- d\n").out, "a b\n\n- c\n- d\n");
+    EXPECT_EQ(run_program(TOLV_DOC, {"unwrap", "-"}, "a\nb\n\n- c\n- d\n").out,
+              "a b\n\n- c\n- d\n");
     EXPECT_EQ(run_program(TOLV_DOC, {"lists", "--range", "x", "-"}, text).status, 2);
     EXPECT_EQ(run_program(TOLV_DOC, {"lists", "--range", "1:99", "-"}, text).status, 1);
     EXPECT_EQ(run_program(TOLV_DOC, {"shift-left", "--range", "0:1", "-"}, text).status, 2);

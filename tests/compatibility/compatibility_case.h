@@ -53,10 +53,9 @@ inline CompatibilityCase read_compatibility_case(const std::string &path)
 inline bool is_block_tag_name(std::string name)
 {
     for (char &ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    static const char *const names[] = {"p",  "div", "ul", "ol",  "li",    "blockquote", "pre",
-                                        "hr", "h1",  "h2", "h3",  "h4",    "h5",         "h6",
-                                        "table", "tr", "td", "th", "thead", "tbody",     "dl",
-                                        "dt", "dd"};
+    static const char *const names[] = {
+        "p",  "div", "ul",    "ol", "li", "blockquote", "pre",   "hr",    "h1", "h2", "h3", "h4",
+        "h5", "h6",  "table", "tr", "td", "th",         "thead", "tbody", "dl", "dt", "dd"};
     for (const char *known : names)
         if (name == known) return true;
     return false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/compatibility/compatibility_case.h"
 #include "library/records.h"
+#include "tests/compatibility/compatibility_case.h"
 #include "tolv/compat.h"
 
 namespace {
@@ -44,7 +44,8 @@ TEST_P(ClassicMarkdown, ConvertsToExpectedHtml)
     ASSERT_FALSE(c.input.empty()) << path;
     const std::string actual = convert(c.input);
     EXPECT_EQ(normalise_block_spacing(actual), normalise_block_spacing(c.expected))
-        << "raw output:\n" << actual;
+        << "raw output:\n"
+        << actual;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClassicMarkdown, ::testing::ValuesIn(case_names()),
@@ -63,9 +64,9 @@ TEST(BlockSpacing, ForgivesOnlyLineEndsAroundBlockTags)
         {"<blockquote>\n  <p>a</p>\n</blockquote>", "<blockquote>\n<p>a</p>\n</blockquote>", true},
         {"<li>a\n<ul>", "<li>a\n\n<ul>", true},
         {"<ul><li>a</li></ul>", "<ul>\n<li>a</li>\n</ul>\n", true},
-        {"<li>a<ul>", "<li>a\n<ul>", false},            // text run on into a nested block
-        {"<p>a</p>", "<p>a\n</p>", false},                 // a stray line end inside a block
-        {"<p>a b</p>", "<p>a\nb</p>", false},              // soft break kept as written
+        {"<li>a<ul>", "<li>a\n<ul>", false},  // text run on into a nested block
+        {"<p>a</p>", "<p>a\n</p>", false},    // a stray line end inside a block
+        {"<p>a b</p>", "<p>a\nb</p>", false}, // soft break kept as written
         {"<p>a <em>b</em></p>", "<p>a<em>b</em></p>", false},
         {"<pre><code>x\n\n</code></pre>", "<pre><code>x\n</code></pre>", false},
         {"<pre><code>  x</code></pre>", "<pre><code>x</code></pre>", false},

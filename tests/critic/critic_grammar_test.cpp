@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An opening sequence that begins no complete mark stops the rule before the end: no tree.
 TEST(CriticGrammar, IncompleteMarkLeavesNoTree)
 {
-    for (const char *text : {"a {++b", "{--never closed", "x {~~old~>new", "{~~no arrow~~}",
-                             "{==h", "{>>c<<", "ok {++fine++} then {==broken"}) {
+    for (const char *text : {"a {++b", "{--never closed", "x {~~old~>new", "{~~no arrow~~}", "{==h",
+                             "{>>c<<", "ok {++fine++} then {==broken"}) {
         auto run = run_rule("DocForCritic", text);
         EXPECT_FALSE(run.matched) << text;
         EXPECT_EQ(run.result, "") << text;
@@ -81,8 +81,7 @@ TEST(CriticGrammar, RawStringStopsBeforeEachOpeningSequence)
 TEST(CriticGrammar, ThousandsOfMarks)
 {
     std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += "w {++a++}{--b--} ";
+    for (int i = 0; i < 5000; ++i) text += "w {++a++}{--b--} ";
     auto run = run_rule("DocForCritic", text);
     ASSERT_TRUE(run.matched);
     EXPECT_EQ(run.consumed, int(text.size()));

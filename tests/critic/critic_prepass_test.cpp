@@ -47,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Both flags highlight for HTML, and reject for any other format.
         PrepassCase{"HighlightForHtml", "a {~~old~>new~~} b\n", kBoth, HTML_FORMAT,
                     "a <del>old</del><ins>new</ins> b\n"},
-        PrepassCase{"RejectForOtherFormats", "# {~~Old~>New~~} title\n\nline\n", kBoth,
-                    OPML_FORMAT, "# Old title\n\nline\n"},
+        PrepassCase{"RejectForOtherFormats", "# {~~Old~>New~~} title\n\nline\n", kBoth, OPML_FORMAT,
+                    "# Old title\n\nline\n"},
         // A mark may span blocks; the pre-pass works on the raw text before any block exists.
-        PrepassCase{"MarkAcrossParagraphs", "one{++\n\ntwo++}\n", FLAG_CRITIC_ACCEPT,
-                    HTML_FORMAT, "one\n\ntwo\n"},
+        PrepassCase{"MarkAcrossParagraphs", "one{++\n\ntwo++}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT,
+                    "one\n\ntwo\n"},
         // One opening sequence that begins no complete mark: the text is converted as it is
         // (complete marks elsewhere in it included) instead of as an empty text.
         PrepassCase{"StrayOpeningKeepsTheText", "Keep {++this\n\nand {==that==}.\n",
                     FLAG_CRITIC_ACCEPT, HTML_FORMAT, "Keep {++this\n\nand {==that==}.\n"},
-        PrepassCase{"StrayOpeningHighlighted", "# Notes\n\nx {>>never closed\n", kBoth,
-                    HTML_FORMAT, "# Notes\n\nx {>>never closed\n"},
+        PrepassCase{"StrayOpeningHighlighted", "# Notes\n\nx {>>never closed\n", kBoth, HTML_FORMAT,
+                    "# Notes\n\nx {>>never closed\n"},
         PrepassCase{"StrayOpeningRejected", "# Notes {--\n\ntext\n", FLAG_CRITIC_REJECT,
                     OPML_FORMAT, "# Notes {--\n\ntext\n"}),
     [](const auto &info) { return std::string(info.param.name); });

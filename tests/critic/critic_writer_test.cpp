@@ -9,8 +9,8 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
 #include "library/records.h"
-#include "writers/writers.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Text is printed verbatim: markup characters and entities are not escaped.
         WriterCase{"TextUnchanged", "*a* <b> & &amp; {x}\n", "*a* <b> & &amp; {x}\n",
                    "*a* <b> & &amp; {x}\n", "*a* <b> & &amp; {x}\n"},
-        WriterCase{"EmptyMarks", "{++++}{----}{~~~>~~}", "", "", "<ins></ins><del></del><del></del><ins></ins>"}),
+        WriterCase{"EmptyMarks", "{++++}{----}{~~~>~~}", "", "",
+                   "<ins></ins><del></del><del></del><ins></ins>"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Plain text, lists and unknown kinds print their text in every mode; a null list prints nothing.

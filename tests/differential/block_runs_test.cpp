@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "grammar/engine.h"
 #include "tests/differential/conversion_outputs.h"
 #include "tests/differential/test_documents.h"
-#include "grammar/engine.h"
 #include "tolv/compat.h"
 
 namespace {
@@ -23,8 +23,7 @@ std::string html(const std::string &text, int flags)
     return tolv::testing::converted(text, flags, HTML_FORMAT);
 }
 
-template <typename F>
-std::string with_block_runs(bool on, F fn)
+template <typename F> std::string with_block_runs(bool on, F fn)
 {
     const int previous = tolv_engine_set_block_runs(on);
     std::string result = fn();

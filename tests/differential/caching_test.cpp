@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "grammar/engine.h"
 #include "tests/differential/conversion_outputs.h"
 #include "tests/differential/test_documents.h"
-#include "grammar/engine.h"
 #include "tolv/compat.h"
 
 namespace {
@@ -21,7 +21,10 @@ constexpr size_t kPathologicalSize = 64;
 
 // A conversion abandoned at the parse deadline: the suite's budget (TOLV_PARSE_TIME_FACTOR)
 // is far beyond what any of these takes, so that only the call limit abandons one.
-bool abandoned(const std::string &out) { return out == TOLV_PARSE_FAILURE_MESSAGE; }
+bool abandoned(const std::string &out)
+{
+    return out == TOLV_PARSE_FAILURE_MESSAGE;
+}
 
 struct Conversion {
     int flags;
@@ -36,8 +39,7 @@ std::string convert(const std::string &text, Conversion c)
 using tolv::testing::tree_dump;
 
 // Runs `fn` with the cache and the closer scan on or off for engines on this thread.
-template <typename F>
-auto with_caching(bool on, F fn)
+template <typename F> auto with_caching(bool on, F fn)
 {
     const int previous = tolv_engine_set_caching(on);
     const int previous_scan = tolv_engine_set_closer_scan(on);
@@ -54,8 +56,7 @@ auto with_caching(bool on, F fn)
 constexpr unsigned long long kUncachedRuleCalls = 100'000'000;
 
 // Runs `fn` without the cache, under kUncachedRuleCalls; `gave_up` tells whether it reached it.
-template <typename F>
-std::string uncached(F fn, bool &gave_up)
+template <typename F> std::string uncached(F fn, bool &gave_up)
 {
     const unsigned long long limit = tolv_engine_rule_calls() + kUncachedRuleCalls;
     tolv_engine_set_call_limit(limit);
@@ -72,7 +73,8 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
     const Conversion conversions[] = {
         {FLAG_SMART | FLAG_NOTES, HTML_FORMAT},
         {FLAG_COMPATIBILITY, HTML_FORMAT},
-        {FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT, HTML_FORMAT},
+        {FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT,
+         HTML_FORMAT},
         {FLAG_NOTES | FLAG_PROCESS_HTML | FLAG_COMPLETE, HTML_FORMAT},
         {FLAG_SMART | FLAG_NOTES, TEXT_FORMAT},
         {FLAG_SMART | FLAG_NOTES, OPML_FORMAT},
@@ -95,12 +97,14 @@ TEST(Caching, SameOutputsWithAndWithoutTheFailureCache)
                 continue;
             }
             ++compared;
-            EXPECT_EQ(cached, plain) << doc.name << " (flags " << c.flags << ", format " << c.format << ")";
+            EXPECT_EQ(cached, plain)
+                << doc.name << " (flags " << c.flags << ", format " << c.format << ")";
         }
         // The parse tree has no failure message: a parse past its limit gives no tree.
         for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_COMPATIBILITY)}) {
             if (any_abandoned) break;
-            const std::string cached = with_caching(true, [&] { return tree_dump(doc.text, flags); });
+            const std::string cached =
+                with_caching(true, [&] { return tree_dump(doc.text, flags); });
             bool gave_up = false;
             const std::string plain = uncached([&] { return tree_dump(doc.text, flags); }, gave_up);
             if (gave_up) {
@@ -141,7 +145,8 @@ TEST(Caching, NestingBelowAndPastTheDepthBound)
         const std::string once = with_caching(true, [&] { return convert(text, c); });
         EXPECT_GT(tolv_engine_depth_cuts(), before) << "\"" << unit << "\" stays below the bound";
         EXPECT_FALSE(abandoned(once)) << "\"" << unit << "\"";
-        EXPECT_EQ(with_caching(true, [&] { return convert(text, c); }), once) << "\"" << unit << "\"";
+        EXPECT_EQ(with_caching(true, [&] { return convert(text, c); }), once)
+            << "\"" << unit << "\"";
         EXPECT_GE(std::count(once.begin(), once.end(), unit[1]),
                   std::count(text.begin(), text.end(), unit[1]))
             << "\"" << unit << "\"";
@@ -154,12 +159,16 @@ TEST(Caching, NestingBelowAndPastTheDepthBound)
 // at) and the same capture bounds as running the rule again: outputs and offsets agree.
 TEST(Caching, ReplayedSuccessesGiveWhatRunningAgainGives)
 {
-    const char *const units[] = {"*a **b _c __d ", "[a *b* ", "'a \"b *c* ", "*a [b](c) _d ",
-                                 "__a *b* `c` ", "_a <b>c</b> *d ", "\"a *b [c][] "};
+    const char *const units[] = {"*a **b _c __d ", "[a *b* ",      "'a \"b *c* ",
+                                 "*a [b](c) _d ",  "__a *b* `c` ", "_a <b>c</b> *d ",
+                                 "\"a *b [c][] "};
     std::vector<std::string> docs = {
         // An ellipsis takes the bounds it finds: inside an unclosed quote they are those the
         // quote's failed attempt left, and a replay must resolve them to those, not to its own.
-        "5. \"...e", "- \"... More\" in x", "> '... y\n", "Go to \"... More\" in toolbar,\n",
+        "5. \"...e",
+        "- \"... More\" in x",
+        "> '... y\n",
+        "Go to \"... More\" in toolbar,\n",
     };
     for (const char *unit : units)
         for (int count : {3, 5, 7}) {
@@ -172,7 +181,8 @@ TEST(Caching, ReplayedSuccessesGiveWhatRunningAgainGives)
             const Conversion c{flags, HTML_FORMAT};
             const std::string plain = with_caching(false, [&] { return convert(doc, c); });
             ASSERT_FALSE(abandoned(plain)) << "\"" << doc << "\"";
-            EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }), plain) << "\"" << doc << "\"";
+            EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }), plain)
+                << "\"" << doc << "\"";
             EXPECT_EQ(with_caching(true, [&] { return tree_dump(doc, flags); }),
                       with_caching(false, [&] { return tree_dump(doc, flags); }))
                 << "\"" << doc << "\"";
@@ -185,17 +195,42 @@ TEST(Caching, ReplayedSuccessesGiveWhatRunningAgainGives)
 TEST(Caching, CloserScanAtTheEdgesOfTheInput)
 {
     const char *const texts[] = {
-        "x $a $a b$ c\n",          "x $a $a\n\n\nb$\n",   "x $a \xff$ b\n",   "x $a b\xff$\n",
-        "x $$a $$ b$$\n",          "x $$a$\xff$\n",        "\\\\(a \\\\) b\n", "\\\\(a \\\xff\\)\n",
-        "\\\\[a \\\\] b\n",      "\\\\[a\n",            "<div>\n\n<div>\n\n</div>\n\n",
-        "<div>\nx\n<\xff/div>\n\n", "<div>\n\n",            "$",                  "\\\\(",
+        "x $a $a b$ c\n",
+        "x $a $a\n\n\nb$\n",
+        "x $a \xff$ b\n",
+        "x $a b\xff$\n",
+        "x $$a $$ b$$\n",
+        "x $$a$\xff$\n",
+        "\\\\(a \\\\) b\n",
+        "\\\\(a \\\xff\\)\n",
+        "\\\\[a \\\\] b\n",
+        "\\\\[a\n",
+        "<div>\n\n<div>\n\n</div>\n\n",
+        "<div>\nx\n<\xff/div>\n\n",
+        "<div>\n\n",
+        "$",
+        "\\\\(",
         // closers on a later line, and past a paragraph break (where a dollar span stops)
-        "x $a\nb $c\nd$ e\n",     "x $$a\nb\n$$ c$$\n",  "x $a \n  \nb$ c\n", "x $$a\n\nb$$\n",
-        "x $$a $$b c$$ d\n",       "x $$a \\$$ b$$ c\n",   "x $$a $$$ b\n",     "x $$a\xff$$ b\n",
+        "x $a\nb $c\nd$ e\n",
+        "x $$a\nb\n$$ c$$\n",
+        "x $a \n  \nb$ c\n",
+        "x $$a\n\nb$$\n",
+        "x $$a $$b c$$ d\n",
+        "x $$a \\$$ b$$ c\n",
+        "x $$a $$$ b\n",
+        "x $$a\xff$$ b\n",
         // Critic marks (read under FLAG_CRITIC), closed far ahead, unclosed, or next to 0xFF
-        "x {++a {--b {~~c {==d {>>e\n", "x {++a\n\nb ++} {--c --}\n", "x {~~a ~> b\n",
-        "x {~~a\n\n~> b ~~} c\n", "x {==a =\xff=} {>>b <<\xff}\n", "x {++a \xff b\n", "{++",
-        "x {++a ++} c\n",         "x {--a --} c\n",      "x {==a ==} c\n",   "x {>>a <<} c\n",
+        "x {++a {--b {~~c {==d {>>e\n",
+        "x {++a\n\nb ++} {--c --}\n",
+        "x {~~a ~> b\n",
+        "x {~~a\n\n~> b ~~} c\n",
+        "x {==a =\xff=} {>>b <<\xff}\n",
+        "x {++a \xff b\n",
+        "{++",
+        "x {++a ++} c\n",
+        "x {--a --} c\n",
+        "x {==a ==} c\n",
+        "x {>>a <<} c\n",
         "x {~~a ~> b ~~} c\n",
     };
     for (const char *text : texts)
@@ -204,7 +239,8 @@ TEST(Caching, CloserScanAtTheEdgesOfTheInput)
             std::string doc;
             for (int k = 0; k < 50; ++k) doc += unit;
             doc += text;
-            for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_PROCESS_HTML), int(FLAG_CRITIC | FLAG_SMART)}) {
+            for (int flags : {int(FLAG_SMART | FLAG_NOTES), int(FLAG_PROCESS_HTML),
+                              int(FLAG_CRITIC | FLAG_SMART)}) {
                 const Conversion c{flags, HTML_FORMAT};
                 EXPECT_EQ(with_caching(true, [&] { return convert(doc, c); }),
                           with_caching(false, [&] { return convert(doc, c); }))

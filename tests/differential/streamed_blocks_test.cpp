@@ -31,9 +31,9 @@ std::string repeated(const std::string &unit, int count)
     return s;
 }
 
-const int kFlagSets[] = {FLAG_SMART | FLAG_NOTES, FLAG_COMPATIBILITY,
-                         FLAG_NOTES | FLAG_PROCESS_HTML | FLAG_COMPLETE,
-                         FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT};
+const int kFlagSets[] = {
+    FLAG_SMART | FLAG_NOTES, FLAG_COMPATIBILITY, FLAG_NOTES | FLAG_PROCESS_HTML | FLAG_COMPLETE,
+    FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT};
 
 TEST(StreamedBlocks, SameHTMLAsWithTheListsAndQuotesParsedFirst)
 {
@@ -46,24 +46,29 @@ TEST(StreamedBlocks, SameHTMLAsWithTheListsAndQuotesParsedFirst)
         {"ATX heading in an item", "# A\n\n# A\n\n- x\n\n    # A-1\n\n- y\n"},
         {"underlined heading in a quote", "# T\n\n# T\n\n> T-1\n> =====\n\n> T-2\n> -----\n"},
         {"heading in a nested quote", "# Q\n\n# Q\n\n- > # Q-1\n"},
-        {"headings in sections", "# S\n\n- a\n- b\n\n## T\n\n> quote\n>\n> - nested\n\n## S\n\n1. one\n2. two\n"},
+        {"headings in sections",
+         "# S\n\n- a\n- b\n\n## T\n\n> quote\n>\n> - nested\n\n## S\n\n1. one\n2. two\n"},
         // Notes and definitions referenced from items, printed or looked up elsewhere.
         {"notes and references in items",
          "- see[^n] and [link][r] and [^m]\n- again[^n]\n\n> quoted[^m]\n\n[^n]: note *one*\n\n"
          "[^m]: note two\n    - with a list\n\n[r]: http://example.com \"T\"\n"},
         {"inline notes in items", "- x ^[inline *note*]\n- y ^[another]\n\n> z ^[third]\n"},
         {"citations and glossary in items",
-         "- cite [#key] and [#other][]\n\n[#key]: A book\n\n[^g]: glossary: Term\n    Meaning\n\n- use [^g]\n"},
-        {"links to headings from items", "- [Target]\n- [Other][Target]\n\n# Target\n\n> see [Target]\n"},
+         "- cite [#key] and [#other][]\n\n[#key]: A book\n\n[^g]: glossary: Term\n    Meaning\n\n- "
+         "use [^g]\n"},
+        {"links to headings from items",
+         "- [Target]\n- [Other][Target]\n\n# Target\n\n> see [Target]\n"},
         // Nesting past the depth at which nested documents are no longer parsed, at the top
         // level and inside a section.
         {"deep quotes", repeated("> ", 140) + "x\n\n" + repeated("- ", 140) + "y\n"},
         {"deep quotes in a section", "# H\n\n" + repeated("> ", 140) + "x\n"},
-        {"tables and code in items", "- | a | b |\n  |---|---|\n  | 1 | 2 |\n\n- ```\n  code\n  ```\n"},
+        {"tables and code in items",
+         "- | a | b |\n  |---|---|\n  | 1 | 2 |\n\n- ```\n  code\n  ```\n"},
     };
     for (const Case &c : cases)
         for (int flags : kFlagSets)
-            EXPECT_EQ(html(c.text, flags, true), html(c.text, flags, false)) << c.name << " (flags " << flags << ")";
+            EXPECT_EQ(html(c.text, flags, true), html(c.text, flags, false))
+                << c.name << " (flags " << flags << ")";
 }
 
 TEST(StreamedBlocks, SameHTMLForEveryTestDocument)
@@ -72,7 +77,8 @@ TEST(StreamedBlocks, SameHTMLForEveryTestDocument)
     ASSERT_GT(docs.size(), 20u);
     for (const auto &doc : docs)
         for (int flags : kFlagSets)
-            EXPECT_EQ(html(doc.text, flags, true), html(doc.text, flags, false)) << doc.name << " (flags " << flags << ")";
+            EXPECT_EQ(html(doc.text, flags, true), html(doc.text, flags, false))
+                << doc.name << " (flags " << flags << ")";
 }
 
 } // namespace

@@ -88,7 +88,8 @@ inline std::vector<Document> test_documents(const std::filesystem::path &source,
     }
     for (const auto &p : files_under(source / "fuzz" / "regressions" / "markdown", any)) {
         const std::string bytes = read_file(p);
-        if (bytes.size() > 3) docs.push_back({"regression " + p.filename().string(), bytes.substr(3)});
+        if (bytes.size() > 3)
+            docs.push_back({"regression " + p.filename().string(), bytes.substr(3)});
     }
     if (pathological_size)
         for (const auto &c : tolv::pathological::cases())

@@ -13,30 +13,40 @@
 
 namespace tolv::testing {
 
-inline platform::String u16(const std::string& text) { return platform::fromUTF8(text); }
-inline std::string u8(const platform::String& text) { return platform::toUTF8(text); }
-inline std::string u8(const std::optional<platform::String>& text) {
+inline platform::String u16(const std::string &text)
+{
+    return platform::fromUTF8(text);
+}
+inline std::string u8(const platform::String &text)
+{
+    return platform::toUTF8(text);
+}
+inline std::string u8(const std::optional<platform::String> &text)
+{
     return text ? platform::toUTF8(*text) : std::string("<absent>");
 }
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto& defaults = platform::UserDefaults::standardUserDefaults();
+    void SetUp() override
+    {
+        auto &defaults = platform::UserDefaults::standardUserDefaults();
         defaults.setBool("addMathJax", false);
         defaults.setString("mathJaxURL", "");
     }
-    void TearDown() override {
-        auto& defaults = platform::UserDefaults::standardUserDefaults();
+    void TearDown() override
+    {
+        auto &defaults = platform::UserDefaults::standardUserDefaults();
         defaults.removeObjectForKey("addMathJax");
         defaults.removeObjectForKey("mathJaxURL");
     }
 
-    static std::shared_ptr<TolvString> document(const std::string& text) {
+    static std::shared_ptr<TolvString> document(const std::string &text)
+    {
         return TolvString::initWithString(u16(text));
     }
 };
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

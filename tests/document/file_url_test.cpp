@@ -6,10 +6,11 @@
 namespace tolv {
 namespace {
 
-TEST(FileURL, PathForFileURL) {
+TEST(FileURL, PathForFileURL)
+{
     const struct {
-        const char* uri;
-        const char* path;
+        const char *uri;
+        const char *path;
     } cases[] = {
         {"file:///home/a/notes.md", "/home/a/notes.md"},
         {"file:///home/a/my%20notes%2emd", "/home/a/my notes.md"},
@@ -22,8 +23,8 @@ TEST(FileURL, PathForFileURL) {
         {"file:///tmp/%2", ""},
         {"file:///tmp/%00.md", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(pathForFileURL(c.uri), c.path) << c.uri;
+    for (const auto &c : cases) EXPECT_EQ(pathForFileURL(c.uri), c.path) << c.uri;
 }
 
-}  // namespace
-}  // namespace tolv
+} // namespace
+} // namespace tolv

@@ -13,7 +13,8 @@ namespace {
 const std::string kQuery = "?config=TeX-AMS-MML_HTMLorMML";
 const std::string kPublic = "https://cdn.mathjax.org/mathjax/latest/MathJax.js" + kQuery;
 
-TEST(MathJaxAddress, ConfiguredThenLocalThenPublic) {
+TEST(MathJaxAddress, ConfiguredThenLocalThenPublic)
+{
     platform::TemporaryFolder folder("mathjax");
     ASSERT_TRUE(folder.valid());
     const std::string local = folder.path() + "/Math Jax/MathJax.js";
@@ -21,7 +22,8 @@ TEST(MathJaxAddress, ConfiguredThenLocalThenPublic) {
     std::ofstream(local) << "/* loader */";
 
     platform::UserDefaults defaults;
-    EXPECT_EQ(mathJaxLoaderAddress(defaults, local), "file://" + folder.path() + "/Math%20Jax/MathJax.js" + kQuery);
+    EXPECT_EQ(mathJaxLoaderAddress(defaults, local),
+              "file://" + folder.path() + "/Math%20Jax/MathJax.js" + kQuery);
     EXPECT_EQ(mathJaxLoaderAddress(defaults, folder.path() + "/none.js"), kPublic);
     EXPECT_EQ(mathJaxLoaderAddress(defaults, folder.path()), kPublic) << "a folder is no loader";
 
@@ -31,18 +33,19 @@ TEST(MathJaxAddress, ConfiguredThenLocalThenPublic) {
     EXPECT_EQ(mathJaxLoaderAddress(defaults, local), "https://math.example/MathJax.js?config=X");
 }
 
-TEST(MathJaxAddress, MetadataLineEscapesTheAddress) {
+TEST(MathJaxAddress, MetadataLineEscapesTheAddress)
+{
     EXPECT_EQ(mathJaxMetadataLine("https://h/MathJax.js?a=1&b=\"2\""),
               "html header:\t<script "
               "src=\"https://h/MathJax.js?a=1&amp;b=&quot;2&quot;\"></script>\n");
 }
 
-TEST_F(DocumentTest, MathJaxLineMakesACompleteDocument) {
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
+TEST_F(DocumentTest, MathJaxLineMakesACompleteDocument)
+{
+    auto &defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setBool("addMathJax", true);
     defaults.setString("mathJaxURL", "https://math.example/MathJax.js");
-    const std::string element =
-        "<script src=\"https://math.example/MathJax.js\"></script>";
+    const std::string element = "<script src=\"https://math.example/MathJax.js\"></script>";
 
     // Without metadata the line is a metadata block of its own.
     auto plain = document("Math $x^2$ here.\n");
@@ -63,10 +66,11 @@ TEST_F(DocumentTest, MathJaxLineMakesACompleteDocument) {
     EXPECT_NE(page.find("<p>Body.</p>"), std::string::npos);
 }
 
-TEST(FileURL, PercentEncodesEverythingButUnreservedCharacters) {
+TEST(FileURL, PercentEncodesEverythingButUnreservedCharacters)
+{
     struct Case {
-        const char* path;
-        const char* url;
+        const char *path;
+        const char *url;
     };
     const Case cases[] = {
         {"/tmp/plain-file_1.~md", "file:///tmp/plain-file_1.~md"},
@@ -75,10 +79,10 @@ TEST(FileURL, PercentEncodesEverythingButUnreservedCharacters) {
         {"/tmp/caf\xC3\xA9.md", "file:///tmp/caf%C3%A9.md"},
         {"/tmp/it's.md", "file:///tmp/it%27s.md"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fileURLForPath(c.path), c.url) << c.path;
+    for (const Case &c : cases) EXPECT_EQ(fileURLForPath(c.path), c.url) << c.path;
     EXPECT_EQ(fileURLForPath("rel/x.md").rfind("file:///", 0), 0u);
     EXPECT_EQ(escapeHTMLAttribute("a&\"'<>b"), "a&amp;&quot;&#39;&lt;&gt;b");
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

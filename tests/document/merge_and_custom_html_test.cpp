@@ -15,21 +15,26 @@ namespace fs = std::filesystem;
 
 class MergeTest : public DocumentTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DocumentTest::SetUp();
-        root = fs::temp_directory_path() / ("tolv-merge-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+               ("tolv-merge-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "book");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::remove_all(root);
         platform::UserDefaults::standardUserDefaults().removeObjectForKey("customExportString");
         DocumentTest::TearDown();
     }
-    void write(const fs::path& path, const std::string& text) {
+    void write(const fs::path &path, const std::string &text)
+    {
         std::ofstream(path, std::ios::binary) << text;
     }
-    std::shared_ptr<TolvString> index(const std::string& text) {
+    std::shared_ptr<TolvString> index(const std::string &text)
+    {
         write(root / "book" / "index.txt", text);
         auto doc = document(text);
         doc->setFilePath(u16((root / "book" / "index.txt").string()));
@@ -38,23 +43,27 @@ protected:
     fs::path root;
 };
 
-TEST_F(MergeTest, ReadsTheIndexAndDemotesHeadingsOnly) {
+TEST_F(MergeTest, ReadsTheIndexAndDemotesHeadingsOnly)
+{
     write(root / "book" / "one.md", "# One\ntext\n");
     write(root / "book" / "chapter2.txt", "# Two\n```\n#include <x>\n```\n## Sub ##\nx\n");
     auto doc = index("one.md\n\n# a comment after a blank line\n    chapter2.txt\r\n");
     const auto merged = doc->tolvMergeString();
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->missing.empty());
-    EXPECT_EQ(u8(merged->text), "# One\ntext\n\n\n## Two\n```\n#include <x>\n```\n### Sub ###\nx\n\n\n");
+    EXPECT_EQ(u8(merged->text),
+              "# One\ntext\n\n\n## Two\n```\n#include <x>\n```\n### Sub ###\nx\n\n\n");
 }
 
-TEST_F(MergeTest, NamesStayInsideTheFolderAndMissingFilesAreReported) {
+TEST_F(MergeTest, NamesStayInsideTheFolderAndMissingFilesAreReported)
+{
     write(root / "secret.md", "secret\n");
     write(root / "book" / "big.md", "x");
     fs::create_symlink(root / "secret.md", root / "book" / "link.md");
     fs::create_directories(root / "book" / "folder");
     ASSERT_EQ(::mkfifo((root / "book" / "pipe").c_str(), 0600), 0);
-    auto doc = index("../secret.md\n" + (root / "secret.md").string() + "\nlink.md\nnothing.md\n"
+    auto doc = index("../secret.md\n" + (root / "secret.md").string() +
+                     "\nlink.md\nnothing.md\n"
                      "folder\npipe\n/dev/zero\n");
     const auto merged = doc->tolvMergeString();
     ASSERT_TRUE(merged);
@@ -68,11 +77,12 @@ TEST_F(MergeTest, NamesStayInsideTheFolderAndMissingFilesAreReported) {
     const auto outside = doc->tolvMergeString(true);
     EXPECT_EQ(u8(outside->text), "secret\n\n\nsecret\n\n\nsecret\n\n\n");
 
-    EXPECT_FALSE(document("a.md\n")->tolvMergeString());  // no file location
+    EXPECT_FALSE(document("a.md\n")->tolvMergeString()); // no file location
 }
 
-TEST_F(MergeTest, CustomHtmlRunsWithoutAShellAndReportsFailures) {
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
+TEST_F(MergeTest, CustomHtmlRunsWithoutAShellAndReportsFailures)
+{
+    auto &defaults = platform::UserDefaults::standardUserDefaults();
     const fs::path script = root / "my html";
     write(script, "#!/bin/sh\necho \"<p>$1</p>\"\ncat\necho oops >&2\nexit \"${2:-0}\"\n");
     fs::permissions(script, fs::perms::owner_all);
@@ -146,12 +156,14 @@ TEST_F(MergeTest, CustomHtmlOutputPastTheLimitIsAFailure)
               "'head -c 1000000 /dev/zero' printed more than 1000 bytes and was stopped");
 }
 
-TEST(CommandLineSplitting, OneDocumentedRule) {
-    EXPECT_EQ(TolvString::splitCommandLine("  prog  a\tb  "), (std::vector<std::string>{"prog", "a", "b"}));
+TEST(CommandLineSplitting, OneDocumentedRule)
+{
+    EXPECT_EQ(TolvString::splitCommandLine("  prog  a\tb  "),
+              (std::vector<std::string>{"prog", "a", "b"}));
     EXPECT_EQ(TolvString::splitCommandLine("my\\ prog a\\\\b \"q\""),
               (std::vector<std::string>{"my prog", "a\\b", "\"q\""}));
     EXPECT_TRUE(TolvString::splitCommandLine(" ").empty());
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -12,14 +12,16 @@ namespace {
 using platform::makeRange;
 using platform::String;
 
-std::vector<std::string> u8s(const std::optional<std::vector<String>>& list) {
+std::vector<std::string> u8s(const std::optional<std::vector<String>> &list)
+{
     std::vector<std::string> out;
     if (!list) return {"<absent>"};
-    for (const String& item : *list) out.push_back(u8(item));
+    for (const String &item : *list) out.push_back(u8(item));
     return out;
 }
 
-TEST_F(DocumentTest, WithoutMetadataEveryLookupIsNone) {
+TEST_F(DocumentTest, WithoutMetadataEveryLookupIsNone)
+{
     auto doc = document("Just a paragraph of text here and more\n");
     EXPECT_FALSE(doc->metaKeys());
     EXPECT_FALSE(doc->metaForKey(u"title"));
@@ -30,7 +32,8 @@ TEST_F(DocumentTest, WithoutMetadataEveryLookupIsNone) {
     EXPECT_FALSE(document("")->title());
 }
 
-TEST_F(DocumentTest, KeysValuesAndTagsHoldNoEmptyEntries) {
+TEST_F(DocumentTest, KeysValuesAndTagsHoldNoEmptyEntries)
+{
     auto doc = document("Title: A Book\nTags: a, b ,c,, ,d\n\nBody: not metadata\n");
     EXPECT_EQ(u8s(doc->metaKeys()), (std::vector<std::string>{"title", "tags"}));
     EXPECT_EQ(u8(doc->metaForKey(u"TITLE")), "A Book");
@@ -41,10 +44,11 @@ TEST_F(DocumentTest, KeysValuesAndTagsHoldNoEmptyEntries) {
 }
 
 // The block ends at any line the grammar reads as blank: one of spaces, or a CRLF line end.
-TEST_F(DocumentTest, TheBlockEndsAtTheLibrarysBlankLine) {
+TEST_F(DocumentTest, TheBlockEndsAtTheLibrarysBlankLine)
+{
     struct Case {
-        const char* name;
-        const char* text;
+        const char *name;
+        const char *text;
         int64_t length;
     } const cases[] = {
         {"line feeds", "Title: T\n\nbody\n", 8},
@@ -52,7 +56,7 @@ TEST_F(DocumentTest, TheBlockEndsAtTheLibrarysBlankLine) {
         {"CRLF", "Title: T\r\nAuthor: A\r\n\r\nbody\r\n", 19},
         {"nothing but metadata", "Title: T\nAuthor: A", 18},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto doc = document(c.text);
         EXPECT_EQ(doc->rangeOfMetaData(), makeRange(0, c.length)) << c.name;
         EXPECT_EQ(u8(doc->metaForKey(u"title")), "T") << c.name;
@@ -70,7 +74,8 @@ TEST_F(DocumentTest, TheBlockEndsAtTheLibrarysBlankLine) {
     EXPECT_EQ(*pairs, (std::vector<MetadataPair>{{u"Title", u"T"}, {u"Author", u"A"}}));
 }
 
-TEST_F(DocumentTest, PairsAndTheirTextRoundTrip) {
+TEST_F(DocumentTest, PairsAndTheirTextRoundTrip)
+{
     auto doc = document("Title:   My Doc\nAuthor: A\n   B\nhttp://example.com/x\n\nText\n");
     const auto pairs = doc->metaKeysAndValues();
     ASSERT_TRUE(pairs);
@@ -80,11 +85,12 @@ TEST_F(DocumentTest, PairsAndTheirTextRoundTrip) {
 }
 
 // The tidy matches spaces and tabs only, and a URL-shaped line is a continuation, never a key.
-TEST_F(DocumentTest, CleanMetaDataKeepsEveryKeyAndUrl) {
+TEST_F(DocumentTest, CleanMetaDataKeepsEveryKeyAndUrl)
+{
     struct Case {
-        const char* text;
-        const char* document;  // after the document's tidy
-        const char* string;    // after the string extension's
+        const char *text;
+        const char *document; // after the document's tidy
+        const char *string;   // after the string extension's
     } const cases[] = {
         {"Key:   value\n\nx", "Key:\tvalue\n\nx", "Key:\tvalue\n\nx"},
         {"A: 1\nKey:\nOther: x\n\nb", "A:\t1\nKey:\t\nOther:\tx\n\nb",
@@ -97,7 +103,7 @@ TEST_F(DocumentTest, CleanMetaDataKeepsEveryKeyAndUrl) {
         {"Link: a\nhttp://example.com/a\n\nb", "Link:\ta\n\thttp://example.com/a\n\nb",
          "Link:\ta\n\thttp://example.com/a\n\nb"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto doc = document(c.text);
         ASSERT_TRUE(doc->cleanMetaData()) << c.text;
         EXPECT_EQ(u8(*doc->string()), c.document) << c.text;
@@ -106,7 +112,8 @@ TEST_F(DocumentTest, CleanMetaDataKeepsEveryKeyAndUrl) {
     }
 }
 
-TEST_F(DocumentTest, AddMetadataValidatesAndReplacesKeys) {
+TEST_F(DocumentTest, AddMetadataValidatesAndReplacesKeys)
+{
     auto bare = document("Body text\n");
     ASSERT_TRUE(bare->addMetadataForKey(u"Jo", u"Author:"));
     EXPECT_EQ(u8(*bare->string()), "Author:\tJo\n\nBody text\n");
@@ -124,14 +131,15 @@ TEST_F(DocumentTest, AddMetadataValidatesAndReplacesKeys) {
     EXPECT_EQ(u8(*text::applyEdits(u16("Title: Old\n  more\nAuthor: A\n\nBody\n"), *edits)),
               u8(*replace->string()));
 
-    for (const char16_t* refused : {u"", u":::", u"  ", u"-key", u"http://x", u"a.b"}) {
+    for (const char16_t *refused : {u"", u":::", u"  ", u"-key", u"http://x", u"a.b"}) {
         auto doc = document("Body\n");
         EXPECT_FALSE(doc->addMetadataForKey(u"v", String(refused))) << u8(String(refused));
         EXPECT_EQ(u8(*doc->string()), "Body\n");
     }
 }
 
-TEST_F(DocumentTest, ReadOnlyDocumentsKeepTheirMetadata) {
+TEST_F(DocumentTest, ReadOnlyDocumentsKeepTheirMetadata)
+{
     auto shared = std::make_shared<String>(u16("Title:   T\n\nBody\n"));
     auto doc = TolvString::initWithStringPointer(shared);
     EXPECT_FALSE(doc->addMetadataForKey(u"Jo", u"Author"));
@@ -139,13 +147,14 @@ TEST_F(DocumentTest, ReadOnlyDocumentsKeepTheirMetadata) {
     EXPECT_EQ(u8(*shared), "Title:   T\n\nBody\n");
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing
 
 namespace tolv::testing {
 namespace {
 
-TEST_F(DocumentTest, EditingOperationsHonourReadOnlyDocuments) {
+TEST_F(DocumentTest, EditingOperationsHonourReadOnlyDocuments)
+{
     auto shared = std::make_shared<platform::String>(u16("1. a\n1. b\n"));
     auto readonly = TolvString::initWithStringPointer(shared);
     const text::TextEdits edits = text::cleanLists(*shared);
@@ -156,5 +165,5 @@ TEST_F(DocumentTest, EditingOperationsHonourReadOnlyDocuments) {
     EXPECT_EQ(u8(*shared), "1. a\n2. b\n");
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -14,19 +14,21 @@ struct Expected {
     ReferenceKind kind;
     std::u16string label;
     int64_t location, length;
-    bool operator==(const Expected&) const = default;
+    bool operator==(const Expected &) const = default;
 };
 
-std::vector<Expected> placesOf(std::u16string_view text) {
+std::vector<Expected> placesOf(std::u16string_view text)
+{
     std::vector<Expected> out;
     const auto places = referencePlaces(text);
     if (!places) return {{ReferenceKind::Link, u"gave up", -1, -1}};
-    for (const ReferencePlace& place : *places)
+    for (const ReferencePlace &place : *places)
         out.push_back({place.kind, place.label, place.range.location, place.range.length});
     return out;
 }
 
-TEST(ReferencePlaces, ReferencesWithTheirLabelsAndRanges) {
+TEST(ReferencePlaces, ReferencesWithTheirLabelsAndRanges)
+{
     using K = ReferenceKind;
     struct Case {
         std::u16string text;
@@ -41,8 +43,7 @@ TEST(ReferencePlaces, ReferencesWithTheirLabelsAndRanges) {
         {u"[#cite], [p. 4][#key], [#k2][]",
          {{K::Citation, u"cite", 0, 7}, {K::Citation, u"key", 9, 12}, {K::Citation, u"k2", 23, 7}}},
         // Inside list items and quotes (parsed again as documents of their own).
-        {u"* item [a][b]\n\n> quote [^q]\n",
-         {{K::Link, u"b", 7, 6}, {K::Note, u"q", 23, 4}}},
+        {u"* item [a][b]\n\n> quote [^q]\n", {{K::Link, u"b", 7, 6}, {K::Note, u"q", 23, 4}}},
         // A character outside the basic plane is two units; the label keeps what is not ASCII.
         {u"\U0001F600 [t][\u00e9t\u00e9] [^\U0001F600]",
          {{K::Link, u"\u00e9t\u00e9", 3, 8}, {K::Note, u"\U0001F600", 12, 5}}},
@@ -50,7 +51,8 @@ TEST(ReferencePlaces, ReferencesWithTheirLabelsAndRanges) {
         {u"", {}},
         {u"\n\n  \n", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(placesOf(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
+    for (const Case &c : cases)
+        EXPECT_EQ(placesOf(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
 // The definitions the converter takes targets from: at the top level and in heading sections,
@@ -84,5 +86,5 @@ TEST(ReferencePlaces, DefinitionsWhereTheConverterCollectsThem)
     }
 }
 
-}  // namespace
-}  // namespace tolv::references
+} // namespace
+} // namespace tolv::references

@@ -14,7 +14,8 @@ namespace {
 class SyncMapTest : public DocumentTest {
 protected:
     // Waits (bounded) until no computation runs and no retry is pending.
-    static bool settles(TolvString& doc) {
+    static bool settles(TolvString &doc)
+    {
         for (int i = 0; i < 500; ++i) {
             if (!doc.htmlmapInProgress() && !doc.delayedHtmlMapSet()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -23,7 +24,8 @@ protected:
     }
 };
 
-TEST_F(SyncMapTest, BuildsTheMapAndTheHtml) {
+TEST_F(SyncMapTest, BuildsTheMapAndTheHtml)
+{
     auto doc = document("# T\n\nh\xC3\xA9llo\n");
     doc->updateSyncMapForHTML();
     std::lock_guard<std::recursive_mutex> lock(doc->objectLock());
@@ -33,9 +35,10 @@ TEST_F(SyncMapTest, BuildsTheMapAndTheHtml) {
     EXPECT_TRUE(doc->hasMultibyteCharacters());
 }
 
-TEST_F(SyncMapTest, RequestsDuringAComputationCollapseIntoOneRetryOfTheAskedFormat) {
+TEST_F(SyncMapTest, RequestsDuringAComputationCollapseIntoOneRetryOfTheAskedFormat)
+{
     auto doc = document("# T\n\ntext\n");
-    doc->setHtmlmapInProgress(true);  // a computation under way
+    doc->setHtmlmapInProgress(true); // a computation under way
     for (int i = 0; i < 5; ++i) doc->updateSyncMapForFormat(LATEX_FORMAT);
     EXPECT_TRUE(doc->delayedHtmlMapSet());
     EXPECT_FALSE(doc->htmlString().has_value());
@@ -45,7 +48,8 @@ TEST_F(SyncMapTest, RequestsDuringAComputationCollapseIntoOneRetryOfTheAskedForm
     EXPECT_NE(u8(doc->htmlString()).find("\\label{t}"), std::string::npos) << u8(doc->htmlString());
 }
 
-TEST_F(SyncMapTest, EightThreadsAtOnce) {
+TEST_F(SyncMapTest, EightThreadsAtOnce)
+{
     auto doc = document("# T\n\n\xF0\x9F\x98\x80 text\n");
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -62,14 +66,15 @@ TEST_F(SyncMapTest, EightThreadsAtOnce) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto &thread : threads) thread.join();
     ASSERT_TRUE(settles(*doc));
     std::lock_guard<std::recursive_mutex> lock(doc->objectLock());
     EXPECT_TRUE(doc->hasMultibyteCharacters());
     EXPECT_NE(u8(doc->htmlString()).find("<h1"), std::string::npos);
 }
 
-TEST(Scheduler, RunsTasksInTimeOrderAndStopsCleanly) {
+TEST(Scheduler, RunsTasksInTimeOrderAndStopsCleanly)
+{
     std::mutex mutex;
     std::condition_variable done;
     std::vector<int> order;
@@ -84,12 +89,12 @@ TEST(Scheduler, RunsTasksInTimeOrderAndStopsCleanly) {
             std::lock_guard<std::mutex> lock(mutex);
             order.push_back(1);
         });
-        scheduler.runAfter(std::chrono::hours(1), [&] { order.push_back(99); });  // dropped
+        scheduler.runAfter(std::chrono::hours(1), [&] { order.push_back(99); }); // dropped
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [&] { return order.size() >= 2; });
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

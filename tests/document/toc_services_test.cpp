@@ -10,9 +10,10 @@ namespace {
 
 class TocTest : public DocumentTest {
 protected:
-    static std::string outlineOf(const HeadingList& list) {
+    static std::string outlineOf(const HeadingList &list)
+    {
         std::string shown;
-        for (const auto& record : list) {
+        for (const auto &record : list) {
             shown += u8(record->title) + "@" + std::to_string(record->location) + "+" +
                      std::to_string(record->length);
             if (record->children && !record->children->empty()) {
@@ -22,18 +23,20 @@ protected:
         }
         return shown;
     }
-    static std::string outlineOf(const std::string& text) {
+    static std::string outlineOf(const std::string &text)
+    {
         auto doc = document(text);
         doc->updateToCArray();
         return outlineOf(*doc->tocArray());
     }
-    static std::string text(const std::shared_ptr<TolvString>& doc) { return u8(*doc->string()); }
+    static std::string text(const std::shared_ptr<TolvString> &doc) { return u8(*doc->string()); }
 };
 
-TEST_F(TocTest, OutlineFollowsTheGrammarsHeadings) {
+TEST_F(TocTest, OutlineFollowsTheGrammarsHeadings)
+{
     struct Case {
-        const char* text;
-        const char* outline;
+        const char *text;
+        const char *outline;
     } cases[] = {
         {"# A\ntext\n## B\nmore\n# C", "A@0+9(B@9+10 ) C@19+3 "},
         {"### x\n### y\n", "x@0+6 y@6+6 "},
@@ -51,26 +54,24 @@ TEST_F(TocTest, OutlineFollowsTheGrammarsHeadings) {
         {"no headings\n", ""},
         {"A\r\n----\r\ntext\r\n", "A@0+15 "},
     };
-    for (const Case& c : cases) EXPECT_EQ(outlineOf(c.text), c.outline) << c.text;
+    for (const Case &c : cases) EXPECT_EQ(outlineOf(c.text), c.outline) << c.text;
 }
 
-TEST_F(TocTest, LiteralCaseInsensitiveWordFilter) {
+TEST_F(TocTest, LiteralCaseInsensitiveWordFilter)
+{
     const auto doc = document("# One\nalpha\n## Two\nBETA and Alpha\n# Three\nbeta\n# C++\nc code\n"
                               "# Brace\na} b\n");
     struct Case {
-        const char* words;
-        const char* titles;
+        const char *words;
+        const char *titles;
     } cases[] = {
-        {"alpha beta", "One(Two) "},
-        {"c++", "C++ "},
-        {"a}", "Brace "},
-        {"", "One(Two) Three C++ Brace "},
-        {".*", ""},
+        {"alpha beta", "One(Two) "},       {"c++", "C++ "}, {"a}", "Brace "},
+        {"", "One(Two) Three C++ Brace "}, {".*", ""},
     };
-    for (const Case& c : cases) {
-        std::function<std::string(const HeadingList&)> titles = [&](const HeadingList& list) {
+    for (const Case &c : cases) {
+        std::function<std::string(const HeadingList &)> titles = [&](const HeadingList &list) {
             std::string shown;
-            for (const auto& r : list) {
+            for (const auto &r : list) {
                 shown += u8(r->title);
                 if (r->children && !r->children->empty()) shown += "(" + titles(*r->children) + ")";
                 shown += " ";
@@ -84,13 +85,14 @@ TEST_F(TocTest, LiteralCaseInsensitiveWordFilter) {
     }
 }
 
-TEST_F(TocTest, HeadingAtLocationAndIndexPaths) {
+TEST_F(TocTest, HeadingAtLocationAndIndexPaths)
+{
     const auto doc = document("# A\ntext\n## B\nmore\n### C\ndeep\n# D\n");
     EXPECT_EQ(u8(doc->tocHeadingForLocation(0)->title), "A");
     EXPECT_EQ(u8(doc->tocHeadingForLocation(8)->title), "A");
-    EXPECT_EQ(u8(doc->tocHeadingForLocation(9)->title), "B");  // first character of "## B"
+    EXPECT_EQ(u8(doc->tocHeadingForLocation(9)->title), "B"); // first character of "## B"
     EXPECT_EQ(u8(doc->tocHeadingForLocation(25)->title), "C");
-    EXPECT_EQ(u8(doc->tocHeadingForLocation(34)->title), "D");  // the end of the text
+    EXPECT_EQ(u8(doc->tocHeadingForLocation(34)->title), "D"); // the end of the text
     EXPECT_EQ(document("text only\n")->tocHeadingForLocation(3), nullptr);
     EXPECT_EQ(document("before\n# A\n")->tocHeadingForLocation(2), nullptr);
 
@@ -103,7 +105,8 @@ TEST_F(TocTest, HeadingAtLocationAndIndexPaths) {
 }
 
 // The record of the current outline found by its path.
-std::shared_ptr<HeadingRecord> at(const std::shared_ptr<TolvString>& doc, std::vector<size_t> path) {
+std::shared_ptr<HeadingRecord> at(const std::shared_ptr<TolvString> &doc, std::vector<size_t> path)
+{
     doc->updateToCArray();
     path.insert(path.begin(), 0);
     auto record = doc->tocHeadingForIndexPath(path);
@@ -111,10 +114,12 @@ std::shared_ptr<HeadingRecord> at(const std::shared_ptr<TolvString>& doc, std::v
     return record;
 }
 
-TEST_F(TocTest, MovesShiftOnlyTheOutlinesHeadingLines) {
+TEST_F(TocTest, MovesShiftOnlyTheOutlinesHeadingLines)
+{
     // A level-1 section onto a level-2 heading: "#" becomes "###", "##" becomes "####"; the
     // code lines keep their "#".
-    auto doc = document("# A\n## A1\ntext\n```\n# comment\n#include <x>\n```\n# B\n## B1\nb1\n# C\nc\n");
+    auto doc =
+        document("# A\n## A1\ntext\n```\n# comment\n#include <x>\n```\n# B\n## B1\nb1\n# C\nc\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0})}, at(doc, {1, 0}), nullptr, nullptr));
     EXPECT_EQ(text(doc),
               "# B\n\n## B1\nb1\n\n### A\n\n#### A1\ntext\n```\n# comment\n#include <x>\n```\n\n"
@@ -175,7 +180,8 @@ TEST_F(TocTest, MovedAndFollowingHeadingsStandAfterABlankLine)
     }
 }
 
-TEST_F(TocTest, UnderlinedSectionsMoveWithoutDuplicating) {
+TEST_F(TocTest, UnderlinedSectionsMoveWithoutDuplicating)
+{
     auto doc = document("A\n====\ntext\nB\n====\nmore\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {0})}, nullptr, nullptr, at(doc, {1})));
     EXPECT_EQ(text(doc), "B\n====\nmore\n\nA\n====\ntext\n");
@@ -184,7 +190,8 @@ TEST_F(TocTest, UnderlinedSectionsMoveWithoutDuplicating) {
     EXPECT_EQ(text(doc), "");
 }
 
-TEST_F(TocTest, RefusedMovesLeaveTheTextAlone) {
+TEST_F(TocTest, RefusedMovesLeaveTheTextAlone)
+{
     const std::string source = "# A\n## A1\na1\n## A2\na2\n# B\nb\n";
     auto doc = document(source);
     const auto a = at(doc, {0});
@@ -202,27 +209,32 @@ TEST_F(TocTest, RefusedMovesLeaveTheTextAlone) {
     EXPECT_FALSE(doc->moveToCSections({a}, at(doc, {1}), at(doc, {1}), nullptr));
     // A heading pushed past level 6.
     auto deep = document("# A\n## B\n### C\n#### D\n##### E\n###### F\n# G\n");
-    EXPECT_FALSE(deep->moveToCSections({at(deep, {1})}, at(deep, {0, 0, 0, 0, 0, 0}), nullptr, nullptr));
+    EXPECT_FALSE(
+        deep->moveToCSections({at(deep, {1})}, at(deep, {0, 0, 0, 0, 0, 0}), nullptr, nullptr));
     EXPECT_EQ(text(doc), source);
 
     // A read-only document.
     auto shared = std::make_shared<platform::String>(u16(source));
     auto readonly = TolvString::initWithStringPointer(shared);
-    EXPECT_FALSE(readonly->moveToCSections({at(readonly, {0})}, nullptr, nullptr, at(readonly, {1})));
+    EXPECT_FALSE(
+        readonly->moveToCSections({at(readonly, {0})}, nullptr, nullptr, at(readonly, {1})));
     EXPECT_FALSE(readonly->deleteToCSections({at(readonly, {0})}));
     EXPECT_EQ(u8(*shared), source);
 }
 
-TEST_F(TocTest, ParentAndChildSelectedTogetherMoveOnce) {
+TEST_F(TocTest, ParentAndChildSelectedTogetherMoveOnce)
+{
     auto doc = document("# A\n## A1\na1\n# B\nb\n");
-    ASSERT_TRUE(doc->moveToCSections({at(doc, {0, 0}), at(doc, {0})}, nullptr, nullptr, at(doc, {1})));
+    ASSERT_TRUE(
+        doc->moveToCSections({at(doc, {0, 0}), at(doc, {0})}, nullptr, nullptr, at(doc, {1})));
     EXPECT_EQ(text(doc), "# B\nb\n\n# A\n\n## A1\na1\n");
     doc = document("# A\n## A1\na1\n# B\nb\n# C\n");
     ASSERT_TRUE(doc->deleteToCSections({at(doc, {0}), at(doc, {0, 0}), at(doc, {2})}));
     EXPECT_EQ(text(doc), "# B\nb\n");
 }
 
-TEST_F(TocTest, SeveralSectionsMoveInTextOrder) {
+TEST_F(TocTest, SeveralSectionsMoveInTextOrder)
+{
     auto doc = document("# A\na\n# B\nb\n# C\nc\n# D\nd\n");
     ASSERT_TRUE(doc->moveToCSections({at(doc, {2}), at(doc, {0})}, at(doc, {1}), nullptr, nullptr));
     EXPECT_EQ(text(doc), "# B\nb\n\n## A\na\n\n## C\nc\n\n# D\nd\n");
@@ -230,5 +242,5 @@ TEST_F(TocTest, SeveralSectionsMoveInTextOrder) {
     EXPECT_EQ(doc->tocArray()->size(), 2u);
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

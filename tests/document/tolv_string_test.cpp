@@ -3,19 +3,20 @@
 #include <thread>
 
 #include "document_fixture.h"
-#include "tests/support/fast_processor_clock.h"
 #include "platform/log.h"
+#include "tests/support/fast_processor_clock.h"
 
 namespace tolv::testing {
 namespace {
 
 using platform::String;
 
-constexpr const char* kPreamble =
-    "<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t</head>\n<body>\n";
-constexpr const char* kPageEnd = "\n</body></html>\n";
+constexpr const char *kPreamble = "<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta "
+                                  "charset=\"utf-8\"/>\n\t</head>\n<body>\n";
+constexpr const char *kPageEnd = "\n</body></html>\n";
 
-TEST_F(DocumentTest, NewInstanceHasTheDefaults) {
+TEST_F(DocumentTest, NewInstanceHasTheDefaults)
+{
     auto doc = TolvString::init();
     EXPECT_EQ(doc->extensions(), 0x30);
     EXPECT_TRUE(doc->readonly());
@@ -30,7 +31,8 @@ TEST_F(DocumentTest, NewInstanceHasTheDefaults) {
     EXPECT_EQ(doc->htmlmap()->text, nullptr);
 }
 
-TEST_F(DocumentTest, InitialisersCopyOrShareTheText) {
+TEST_F(DocumentTest, InitialisersCopyOrShareTheText)
+{
     String original = u16("abc");
     auto copied = TolvString::initWithString(original);
     original += u"d";
@@ -51,7 +53,8 @@ TEST_F(DocumentTest, InitialisersCopyOrShareTheText) {
     EXPECT_EQ(u8(*shared), "xyz");
 }
 
-TEST_F(DocumentTest, ConvertedStringForTypeReadsOnlyTheCache) {
+TEST_F(DocumentTest, ConvertedStringForTypeReadsOnlyTheCache)
+{
     auto doc = document("Some *text*.\n");
     EXPECT_FALSE(doc->convertedStringForType(HTML_FORMAT).has_value()) << "nothing converted yet";
     EXPECT_EQ(u8(doc->convertedStringForType(SOURCE_FORMAT)), "Some *text*.\n");
@@ -66,7 +69,8 @@ TEST_F(DocumentTest, ConvertedStringForTypeReadsOnlyTheCache) {
 }
 
 // Each library format lands in its own property and in no other.
-TEST_F(DocumentTest, EachFormatIsCachedInItsProperty) {
+TEST_F(DocumentTest, EachFormatIsCachedInItsProperty)
+{
     struct Case {
         int format;
         std::optional<String> (TolvString::*property)() const;
@@ -77,12 +81,12 @@ TEST_F(DocumentTest, EachFormatIsCachedInItsProperty) {
         {OPML_FORMAT, &TolvString::opmlString},
         {ODF_FORMAT, &TolvString::odfString},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.format);
         auto doc = document("# Head\n\nBody line.\n");
         platform::ScopedLogCapture log;
         doc->updateConvertedStringForType(c.format);
-        for (const Case& other : cases) {
+        for (const Case &other : cases) {
             if (other.format != c.format) {
                 EXPECT_FALSE(((*doc).*other.property)().has_value());
             }
@@ -100,7 +104,8 @@ TEST_F(DocumentTest, EachFormatIsCachedInItsProperty) {
     }
 }
 
-TEST_F(DocumentTest, TypesTheLibraryRejectsAreNeverPassedOn) {
+TEST_F(DocumentTest, TypesTheLibraryRejectsAreNeverPassedOn)
+{
     // The library ends the process for an unknown format; the document must not get there.
     for (int type : {8, int(SOURCE_FORMAT), 13, -1, 1000}) {
         auto doc = document("text\n");
@@ -112,13 +117,15 @@ TEST_F(DocumentTest, TypesTheLibraryRejectsAreNeverPassedOn) {
     EXPECT_FALSE(empty->htmlString().has_value());
 }
 
-TEST_F(DocumentTest, CompleteHTMLWrapsAFragment) {
+TEST_F(DocumentTest, CompleteHTMLWrapsAFragment)
+{
     auto doc = document("Hello.\n");
     EXPECT_EQ(u8(doc->completeHTML()), std::string(kPreamble) + "<p>Hello.</p>" + kPageEnd);
     EXPECT_EQ(u8(TolvString::init()->completeHTML()), std::string(kPreamble) + kPageEnd);
 }
 
-TEST_F(DocumentTest, CompleteHTMLKeepsALibraryDocument) {
+TEST_F(DocumentTest, CompleteHTMLKeepsALibraryDocument)
+{
     auto doc = document("Title: A & B\n\nHello.\n");
     std::string page = u8(doc->completeHTML());
     EXPECT_EQ(page, u8(doc->htmlString()));
@@ -127,7 +134,8 @@ TEST_F(DocumentTest, CompleteHTMLKeepsALibraryDocument) {
     EXPECT_NE(page.find("</head>"), std::string::npos);
 }
 
-TEST_F(DocumentTest, SnippetHTMLIsTheBodyOnly) {
+TEST_F(DocumentTest, SnippetHTMLIsTheBodyOnly)
+{
     auto titled = document("Title: T\n\nHello *you*.\n");
     std::string snippet = u8(titled->snippetHTML());
     // The library's "\n\n</body>\n</html>" loses its last 16 characters.
@@ -138,7 +146,8 @@ TEST_F(DocumentTest, SnippetHTMLIsTheBodyOnly) {
     EXPECT_EQ(u8(TolvString::init()->snippetHTML()), "");
 }
 
-TEST_F(DocumentTest, CriticModes) {
+TEST_F(DocumentTest, CriticModes)
+{
     EXPECT_EQ(TolvString::criticFlagsForMode(0), 0);
     EXPECT_EQ(TolvString::criticFlagsForMode(1), FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT);
     EXPECT_EQ(TolvString::criticFlagsForMode(2), FLAG_CRITIC_REJECT);
@@ -151,25 +160,28 @@ TEST_F(DocumentTest, CriticModes) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {TolvString::CriticHighlight, {"<ins>new</ins>", "<del>old</del>", "<mark>hi</mark>"}, {"note"}},
+        {TolvString::CriticHighlight,
+         {"<ins>new</ins>", "<del>old</del>", "<mark>hi</mark>"},
+         {"note"}},
         {TolvString::CriticReject, {"old", "hi"}, {"new", "<del>", "note"}},
         {TolvString::CriticAccept, {"new", "hi"}, {"old", "<ins>", "note"}},
         {TolvString::CriticNone, {}, {"<ins>", "<del>", "<mark>"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         auto doc = document("A {++new++} B {--old--} C {==hi==}{>>note<<}.\n");
         doc->setHighlightCriticMarkup(c.mode);
         doc->updateConvertedStringForType(HTML_FORMAT);
         std::string html = u8(doc->htmlString());
-        for (const auto& text : c.present) EXPECT_NE(html.find(text), std::string::npos) << html;
-        for (const auto& text : c.absent) EXPECT_EQ(html.find(text), std::string::npos) << html;
+        for (const auto &text : c.present) EXPECT_NE(html.find(text), std::string::npos) << html;
+        for (const auto &text : c.absent) EXPECT_EQ(html.find(text), std::string::npos) << html;
         // The mode is added for the conversion only.
         EXPECT_EQ(doc->extensions(), TolvString::kDefaultExtensions);
     }
 }
 
-TEST_F(DocumentTest, MetadataAndVersion) {
+TEST_F(DocumentTest, MetadataAndVersion)
+{
     EXPECT_TRUE(document("Title: T\n\nBody\n")->hasMetadata());
     EXPECT_FALSE(document("Just a paragraph.\n")->hasMetadata());
     EXPECT_FALSE(TolvString::init()->hasMetadata());
@@ -182,7 +194,8 @@ TEST_F(DocumentTest, MetadataAndVersion) {
     EXPECT_FALSE(TolvString::isStillParsing());
 }
 
-TEST_F(DocumentTest, AtomicPropertiesNeverTear) {
+TEST_F(DocumentTest, AtomicPropertiesNeverTear)
+{
     auto doc = TolvString::init();
     const String first(4096, u'a');
     const String second(8192, u'b');
@@ -202,15 +215,17 @@ TEST_F(DocumentTest, AtomicPropertiesNeverTear) {
     writer.join();
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing
 
 namespace tolv::testing {
 namespace {
 
 // A conversion that gives up stores nothing: the failure message is no document.
-TEST(DocumentFailure, AnAbandonedConversionIsNotStoredAsTheDocument) {
-    auto doc = TolvString::initWithString(platform::fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
+TEST(DocumentFailure, AnAbandonedConversionIsNotStoredAsTheDocument)
+{
+    auto doc = TolvString::initWithString(
+        platform::fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
     platform::ScopedLogCapture log;
     {
         tolv::testing::FastProcessorClock fast;
@@ -223,5 +238,5 @@ TEST(DocumentFailure, AnAbandonedConversionIsNotStoredAsTheDocument) {
     EXPECT_TRUE(doc->htmlString().has_value());
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "driver/driver_internal.h"
+#include "grammar/engine.h"
+#include "library/nodes.h"
 #include "library/processor_clock.h"
 #include "tests/support/fast_processor_clock.h"
 #include "tests/support/rule_runner.h"
-#include "grammar/engine.h"
-#include "library/nodes.h"
 #include "tolv/compat.h"
 
 namespace {
@@ -130,7 +130,8 @@ TEST(Driver, LargeOrdinaryDocumentIsNotAbandoned)
     // length: a megabyte more text gives kTicksPerMegabyte more.
     const clock_t fixed = tolv::driver::budget_for("").deadline;
     const clock_t grown = tolv::driver::budget_for(text.c_str()).deadline;
-    EXPECT_GE(double(grown - fixed), tolv::driver::kTicksPerMegabyte * tolv::driver::parse_time_factor());
+    EXPECT_GE(double(grown - fixed),
+              tolv::driver::kTicksPerMegabyte * tolv::driver::parse_time_factor());
 }
 
 TEST(Driver, MetadataQueries)
@@ -156,7 +157,8 @@ TEST(Driver, MetadataQueries)
 TEST(Driver, CriticOpeningWithoutCloseDoesNotBlankTheDocument)
 {
     // A stray opening sequence gives the pre-pass no tree: the text is converted unchanged.
-    for (int flags : {int(FLAG_CRITIC_ACCEPT), int(FLAG_CRITIC_REJECT), FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT}) {
+    for (int flags : {int(FLAG_CRITIC_ACCEPT), int(FLAG_CRITIC_REJECT),
+                      FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT}) {
         const std::string html = convert("Keep this {++ never closed.\n", flags);
         EXPECT_NE(html.find("Keep this"), std::string::npos) << flags << ": " << html;
         EXPECT_NE(html.find("never closed."), std::string::npos) << flags << ": " << html;
@@ -191,8 +193,9 @@ TEST(Driver, CriticFormatsGiveTheSourceWithChangesProcessed)
     const std::string text = "Title: T\n\na {++new++}{--old--}{~~x~>y~~}{==hl==}{>>note<<} b\n";
     EXPECT_EQ(convert(text, 0, CRITIC_ACCEPT_FORMAT), "Title: T\n\na newyhl b\n");
     EXPECT_EQ(convert(text, 0, CRITIC_REJECT_FORMAT), "Title: T\n\na oldxhl b\n");
-    EXPECT_EQ(convert(text, 0, CRITIC_HIGHLIGHT_FORMAT),
-              "Title: T\n\na <ins>new</ins><del>old</del><del>x</del><ins>y</ins><mark>hl</mark> b\n");
+    EXPECT_EQ(
+        convert(text, 0, CRITIC_HIGHLIGHT_FORMAT),
+        "Title: T\n\na <ins>new</ins><del>old</del><del>x</del><ins>y</ins><mark>hl</mark> b\n");
     // A stray opening sequence leaves the text as it is.
     EXPECT_EQ(convert("one {++ two\n", 0, CRITIC_ACCEPT_FORMAT), "one {++ two\n");
 
@@ -214,12 +217,21 @@ TEST(Driver, BytesTheEngineReservesReachItAsReplacementCharacters)
         int format;
         const char *expected;
     } cases[] = {
-        {"> q \x01# inside\n", 0, HTML_FORMAT, "<blockquote>\n<p>q " R "# inside</p>\n</blockquote>"},
+        {"> q \x01# inside\n", 0, HTML_FORMAT,
+         "<blockquote>\n<p>q " R "# inside</p>\n</blockquote>"},
         {"* a\x01* b\n", 0, HTML_FORMAT, "<ul>\n<li>a" R "* b</li>\n</ul>"},
-        {"a\xff" "b c\n", 0, HTML_FORMAT, "<p>a" R "b c</p>"},
-        {"a\x02" "b c\n", 0, HTML_FORMAT, "<p>a" R "b c</p>"},
-        {"a\xff" "b {++c++}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT, "<p>a" R "b c</p>"},
-        {"a\x01" "b {++c++}\n", 0, CRITIC_ACCEPT_FORMAT, "a" R "b c\n"},
+        {"a\xff"
+         "b c\n",
+         0, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\x02"
+         "b c\n",
+         0, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\xff"
+         "b {++c++}\n",
+         FLAG_CRITIC_ACCEPT, HTML_FORMAT, "<p>a" R "b c</p>"},
+        {"a\x01"
+         "b {++c++}\n",
+         0, CRITIC_ACCEPT_FORMAT, "a" R "b c\n"},
         {"# H\x01# I\n", 0, OPML_FORMAT,
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml version=\"1.0\">\n<body>\n"
          "<outline text=\"H" R "# I\" _note=\"\"></outline>\n</body>\n</opml>"},
@@ -227,12 +239,16 @@ TEST(Driver, BytesTheEngineReservesReachItAsReplacementCharacters)
     for (const auto &c : cases)
         EXPECT_EQ(convert(c.input, c.flags, c.format), c.expected) << c.input;
 
-    char *title = extract_metadata_value("Title: a\x02" "b\n\ntext\n", 0, "title");
+    char *title = extract_metadata_value("Title: a\x02"
+                                         "b\n\ntext\n",
+                                         0, "title");
     EXPECT_STREQ(title, "a" R "b");
     std::free(title);
 
     // The editor's tree counts characters: the replacement is one, like the byte it stands for.
-    node *tree = markdown_to_parse_tree("a\x01" "b\n\nnext\n", 0);
+    node *tree = markdown_to_parse_tree("a\x01"
+                                        "b\n\nnext\n",
+                                        0);
     const std::string dump = take_dump(tree);
     free_node_tree(tree);
     EXPECT_NE(dump.find("STR [5,9] \"next\""), std::string::npos) << dump;
@@ -270,7 +286,8 @@ TEST(DriverStatus, AConversionThatGivesUpIsToldFromADocument)
 {
     // A document may say the failure message itself: only the status tells them apart.
     tolv_status status = TOLV_STATUS_PARSE_TIMEOUT;
-    char *saying = tolv_markdown_to_string_status(TOLV_PARSE_FAILURE_MESSAGE "\n", 0, TEXT_FORMAT, &status);
+    char *saying =
+        tolv_markdown_to_string_status(TOLV_PARSE_FAILURE_MESSAGE "\n", 0, TEXT_FORMAT, &status);
     EXPECT_EQ(status, TOLV_STATUS_OK);
     std::free(saying);
 
@@ -293,7 +310,8 @@ TEST(DriverStatus, AConversionThatGivesUpIsToldFromADocument)
         std::free(out);
         // The form without status keeps returning the failure message for its callers.
         EXPECT_TRUE(convert(text_that_reads_the_clock_often(), c.extensions, c.format) ==
-                    TOLV_PARSE_FAILURE_MESSAGE) << c.name;
+                    TOLV_PARSE_FAILURE_MESSAGE)
+            << c.name;
     }
     FastProcessorClock fast;
     status = TOLV_STATUS_OK;
@@ -309,7 +327,8 @@ TEST(DriverStatus, NestedParsesShareTheConversionsClockReadings)
     std::string items;
     for (int k = 0; k < 2000; ++k) items += "- item [a] and [b]\n> quoted [c]\n\n";
     const unsigned long before = tolv::testing::processor_clock_readings();
-    EXPECT_TRUE(convert(items.c_str(), 0, HTML_FORMAT).find("<li><p>item [a] and [b]</p>") != std::string::npos);
+    EXPECT_TRUE(convert(items.c_str(), 0, HTML_FORMAT).find("<li><p>item [a] and [b]</p>") !=
+                std::string::npos);
     EXPECT_LT(tolv::testing::processor_clock_readings() - before, 2000ul);
 }
 
@@ -327,7 +346,8 @@ TEST(DriverStatus, MetadataQueriesThatGiveUpAreToldFromAnswers)
     EXPECT_EQ(status, TOLV_STATUS_OK);
     std::free(keys);
     status = TOLV_STATUS_PARSE_TIMEOUT;
-    EXPECT_EQ(tolv_extract_metadata_value_status(short_block.c_str(), 0, "author", &status), nullptr);
+    EXPECT_EQ(tolv_extract_metadata_value_status(short_block.c_str(), 0, "author", &status),
+              nullptr);
     EXPECT_EQ(status, TOLV_STATUS_OK) << "an absent key is no failure";
 
     FastProcessorClock fast;
@@ -354,19 +374,23 @@ TEST(DriverStatus, AHandedTextConvertsAsALentOneAndIsFreed)
         int extensions;
         int format;
     } cases[] = {
-        {"html", "# Head\n\nSome *text* and a [link][x].\n\n[x]: /url\n", FLAG_SMART | FLAG_NOTES, HTML_FORMAT},
+        {"html", "# Head\n\nSome *text* and a [link][x].\n\n[x]: /url\n", FLAG_SMART | FLAG_NOTES,
+         HTML_FORMAT},
         {"latex", table, 0, LATEX_FORMAT},
         {"critic pre-pass", "a {++b++} {--c--}\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT},
         {"critic format", "a {++b++}\n", FLAG_CRITIC, CRITIC_REJECT_FORMAT},
         {"no such format", "x\n", 0, 1000},
     };
     for (const auto &c : cases) {
-        tolv_status lent_status = TOLV_STATUS_OUT_OF_MEMORY, handed_status = TOLV_STATUS_OUT_OF_MEMORY;
-        char *lent = tolv_markdown_to_string_status(c.text.c_str(), c.extensions, c.format, &lent_status);
+        tolv_status lent_status = TOLV_STATUS_OUT_OF_MEMORY,
+                    handed_status = TOLV_STATUS_OUT_OF_MEMORY;
+        char *lent =
+            tolv_markdown_to_string_status(c.text.c_str(), c.extensions, c.format, &lent_status);
         char *handed = tolv_markdown_to_string_status_handed(strdup(c.text.c_str()), c.extensions,
                                                              c.format, &handed_status);
         EXPECT_EQ(handed_status, lent_status) << c.name;
-        EXPECT_EQ(std::string(handed ? handed : "(null)"), std::string(lent ? lent : "(null)")) << c.name;
+        EXPECT_EQ(std::string(handed ? handed : "(null)"), std::string(lent ? lent : "(null)"))
+            << c.name;
         std::free(lent);
         std::free(handed);
     }

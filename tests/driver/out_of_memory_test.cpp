@@ -64,8 +64,9 @@ const std::string &large_document()
 {
     static const std::string text = [] {
         std::string t;
-        const std::string line = "A line of *text* with a [link](http://example.com) and \"quotes\", "
-                                 "eighty bytes.\n";
+        const std::string line =
+            "A line of *text* with a [link](http://example.com) and \"quotes\", "
+            "eighty bytes.\n";
         while (t.size() < (3u << 20)) t += (t.size() % 4000 < 80 ? "\n- item\n\n" : line);
         return t;
     }();
@@ -87,27 +88,39 @@ TEST(OutOfMemory, EveryEntryPointFailsCleanly)
         {"string status",
          [&] {
              tolv_status status = TOLV_STATUS_OK;
-             char *out = tolv_markdown_to_string_status(text, FLAG_SMART | FLAG_NOTES, HTML_FORMAT, &status);
+             char *out = tolv_markdown_to_string_status(text, FLAG_SMART | FLAG_NOTES, HTML_FORMAT,
+                                                        &status);
              if (out) return kSucceeded;
              return status == TOLV_STATUS_OUT_OF_MEMORY ? kFailedCleanly : kWrongAnswer;
          }},
-        {"string", [&] { return markdown_to_string(text, FLAG_CRITIC_ACCEPT, HTML_FORMAT) ? kSucceeded : kFailedCleanly; }},
-        {"sync map", [&] { return markdown_to_sync_map(text, 0, HTML_FORMAT) ? kSucceeded : kFailedCleanly; }},
-        {"parse tree", [&] { return markdown_to_parse_tree(text, 0) ? kSucceeded : kFailedCleanly; }},
+        {"string",
+         [&] {
+             return markdown_to_string(text, FLAG_CRITIC_ACCEPT, HTML_FORMAT) ? kSucceeded
+                                                                              : kFailedCleanly;
+         }},
+        {"sync map",
+         [&] { return markdown_to_sync_map(text, 0, HTML_FORMAT) ? kSucceeded : kFailedCleanly; }},
+        {"parse tree",
+         [&] { return markdown_to_parse_tree(text, 0) ? kSucceeded : kFailedCleanly; }},
         {"tree dump",
          [&] {
              tolv_status status = TOLV_STATUS_OK;
              if (tolv_parse_tree_dump_status(text, 0, &status)) return kSucceeded;
              return status == TOLV_STATUS_OUT_OF_MEMORY ? kFailedCleanly : kWrongAnswer;
          }},
-        {"decoding", [&] { return tolv_decode_text(text, std::strlen(text), nullptr, nullptr) ? kSucceeded : kFailedCleanly; }},
+        {"decoding",
+         [&] {
+             return tolv_decode_text(text, std::strlen(text), nullptr, nullptr) ? kSucceeded
+                                                                                : kFailedCleanly;
+         }},
     };
     // Several limits, so that the failure strikes at different allocations (records, buffers,
     // engine arrays, writer output).
     for (size_t headroom_mb : {1, 4, 16, 48, 96}) {
         for (const auto &c : cases) {
             const int outcome = in_limited_child(headroom_mb << 20, c.attempt);
-            EXPECT_TRUE(outcome == kFailedCleanly || (outcome == kSucceeded && std::string(c.name) == "decoding"))
+            EXPECT_TRUE(outcome == kFailedCleanly ||
+                        (outcome == kSucceeded && std::string(c.name) == "decoding"))
                 << c.name << " with " << headroom_mb << " MB: child status " << outcome;
         }
     }

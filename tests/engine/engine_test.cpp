@@ -30,41 +30,26 @@ TEST_P(LexicalRules, MatchAndConsume)
 INSTANTIATE_TEST_SUITE_P(
     Table, LexicalRules,
     ::testing::Values(
-        Lexical{"Eof", "", true, 0},
-        Lexical{"Eof", "x", false, 0},
-        Lexical{"Newline", "\nx", true, 1},
-        Lexical{"Newline", "\r\nx", true, 2},
+        Lexical{"Eof", "", true, 0}, Lexical{"Eof", "x", false, 0},
+        Lexical{"Newline", "\nx", true, 1}, Lexical{"Newline", "\r\nx", true, 2},
         Lexical{"Newline", "\rx", true, 1},
         Lexical{"Newline", "\n\x02\x02x", true, 3}, // filler bytes after a line end go with it
-        Lexical{"Newline", "\x02\n", false, 0},
-        Lexical{"Sp", " \t x", true, 3},
-        Lexical{"Sp", "x", true, 0},
-        Lexical{"Spnl", "  \n  x", true, 5},
-        Lexical{"Spnl", "  \n\n", true, 3},
-        Lexical{"Nonspacechar", "x", true, 1},
-        Lexical{"Nonspacechar", " ", false, 0},
-        Lexical{"Nonspacechar", "\r", false, 0},
-        Lexical{"BlankLine", "  \t\nx", true, 4},
-        Lexical{"BlankLine", " x\n", false, 0},
-        Lexical{"NonindentSpace", "   x", true, 3},
-        Lexical{"NonindentSpace", "    x", true, 3},
-        Lexical{"NonindentSpace", "\x02\x02x", true, 2},
-        Lexical{"NonindentSpace", "x", true, 0},
-        Lexical{"Indent", "    x", true, 4},
-        Lexical{"Indent", "\tx", true, 1},
-        Lexical{"Indent", "\x02\x02\tx", true, 3},
-        Lexical{"Indent", "   x", false, 0},
-        Lexical{"RawLine", "abc\ndef", true, 4},
-        Lexical{"RawLine", "abc", true, 3},
-        Lexical{"RawLine", "", false, 0},
-        Lexical{"IndentedLine", "    code\n", true, 9},
+        Lexical{"Newline", "\x02\n", false, 0}, Lexical{"Sp", " \t x", true, 3},
+        Lexical{"Sp", "x", true, 0}, Lexical{"Spnl", "  \n  x", true, 5},
+        Lexical{"Spnl", "  \n\n", true, 3}, Lexical{"Nonspacechar", "x", true, 1},
+        Lexical{"Nonspacechar", " ", false, 0}, Lexical{"Nonspacechar", "\r", false, 0},
+        Lexical{"BlankLine", "  \t\nx", true, 4}, Lexical{"BlankLine", " x\n", false, 0},
+        Lexical{"NonindentSpace", "   x", true, 3}, Lexical{"NonindentSpace", "    x", true, 3},
+        Lexical{"NonindentSpace", "\x02\x02x", true, 2}, Lexical{"NonindentSpace", "x", true, 0},
+        Lexical{"Indent", "    x", true, 4}, Lexical{"Indent", "\tx", true, 1},
+        Lexical{"Indent", "\x02\x02\tx", true, 3}, Lexical{"Indent", "   x", false, 0},
+        Lexical{"RawLine", "abc\ndef", true, 4}, Lexical{"RawLine", "abc", true, 3},
+        Lexical{"RawLine", "", false, 0}, Lexical{"IndentedLine", "    code\n", true, 9},
         Lexical{"IndentedLine", "code\n", false, 0},
         Lexical{"OptionallyIndentedLine", "code\n", true, 5},
         Lexical{"NonblankIndentedLine", "    \n", false, 0},
-        Lexical{"NonblankIndentedLine", "    x\n", true, 6},
-        Lexical{"StartList", "x", true, 0},
-        Lexical{"StartList", "", false, 0},
-        Lexical{"LocMarker", "", false, 0}));
+        Lexical{"NonblankIndentedLine", "    x\n", true, 6}, Lexical{"StartList", "x", true, 0},
+        Lexical{"StartList", "", false, 0}, Lexical{"LocMarker", "", false, 0}));
 
 TEST(LexicalRules, LineBuildsStrWithCaptureBounds)
 {
@@ -95,7 +80,8 @@ TEST(EngineInput, ByteFFIsNeverDeliveredAndReadingGoesOnAfterIt)
 {
     // The read that meets 0xFF reports the end of input (ending the line's first form); the
     // next read delivers the byte after it, so the rest of the line is still taken.
-    auto r = run_rule("Line", "a\xFF" "b");
+    auto r = run_rule("Line", "a\xFF"
+                              "b");
     ASSERT_TRUE(r.matched);
     EXPECT_EQ(r.value, "STR [0,2] \"ab\"\n");
 }

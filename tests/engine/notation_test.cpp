@@ -41,39 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Consumption{"Sequence", "abc7rest", true, 4},
         Consumption{"Sequence", "abx7", false, 0}, // a partial string match gives back its bytes
-        Consumption{"Choice", "abz", true, 2},      // first alternative wins
-        Consumption{"Choice", "ac", true, 1},
-        Consumption{"Choice", "y", true, 1},
-        Consumption{"Choice", "q", false, 0},
-        Consumption{"Star", "aaab", true, 4},
+        Consumption{"Choice", "abz", true, 2},     // first alternative wins
+        Consumption{"Choice", "ac", true, 1}, Consumption{"Choice", "y", true, 1},
+        Consumption{"Choice", "q", false, 0}, Consumption{"Star", "aaab", true, 4},
         Consumption{"Star", "b", true, 1},
-        Consumption{"Star", "aaa", false, 0},       // greedy: never gives an 'a' back
-        Consumption{"Plus", "aaa", true, 3},
-        Consumption{"Plus", "b", false, 0},
-        Consumption{"Optional", "ab", true, 2},
-        Consumption{"Optional", "b", true, 1},
-        Consumption{"AndAhead", "ab", true, 1},
-        Consumption{"AndAhead", "ba", false, 0},
-        Consumption{"NotAhead", "ba", true, 1},
-        Consumption{"NotAhead", "ab", false, 0},
-        Consumption{"NotAhead", "", false, 0},
-        Consumption{"Bytes", "\x01\t\r\n\xC3", true, 5},
-        Consumption{"Bytes", "\x01\t\r\n\x7F", false, 0},
-        Consumption{"Negated", "AB1a", true, 3},
+        Consumption{"Star", "aaa", false, 0}, // greedy: never gives an 'a' back
+        Consumption{"Plus", "aaa", true, 3}, Consumption{"Plus", "b", false, 0},
+        Consumption{"Optional", "ab", true, 2}, Consumption{"Optional", "b", true, 1},
+        Consumption{"AndAhead", "ab", true, 1}, Consumption{"AndAhead", "ba", false, 0},
+        Consumption{"NotAhead", "ba", true, 1}, Consumption{"NotAhead", "ab", false, 0},
+        Consumption{"NotAhead", "", false, 0}, Consumption{"Bytes", "\x01\t\r\n\xC3", true, 5},
+        Consumption{"Bytes", "\x01\t\r\n\x7F", false, 0}, Consumption{"Negated", "AB1a", true, 3},
         // a run of plain bytes is skipped by a loop; the byte that ends it is tried as before
-        Consumption{"PipeOnLine", "abc|d", true, 4},
-        Consumption{"PipeOnLine", "|", true, 1},
+        Consumption{"PipeOnLine", "abc|d", true, 4}, Consumption{"PipeOnLine", "|", true, 1},
         Consumption{"PipeOnLine", "ab\ncd|", false, 0},
-        Consumption{"PipeOnLine", "ab\rcd|", false, 0},
-        Consumption{"PipeOnLine", "abc", false, 0},
+        Consumption{"PipeOnLine", "ab\rcd|", false, 0}, Consumption{"PipeOnLine", "abc", false, 0},
         // past the first reads of input (runs of 1 KiB and more)
         Consumption{"PipeOnLine", std::string(5000, 'x') + "|", true, 5001},
         Consumption{"PipeOnLine", std::string(5000, 'x') + "\n|", false, 0},
         // a second read of the line, from inside the run the first one read
-        Consumption{"PipeTwice", "ab|c|", true, 3},
-        Consumption{"PipeTwice", "|b|", true, 3},
-        Consumption{"PipeTwice", "|\n|", false, 0},
-        Consumption{"PipeTwice", "ab\r|", false, 0},
+        Consumption{"PipeTwice", "ab|c|", true, 3}, Consumption{"PipeTwice", "|b|", true, 3},
+        Consumption{"PipeTwice", "|\n|", false, 0}, Consumption{"PipeTwice", "ab\r|", false, 0},
         Consumption{"PipeTwice", std::string(5000, 'x') + "|", true, 5001}));
 
 // A call through a byte rule's table does what a call of the rule function does, and a loop over
@@ -95,8 +83,10 @@ void expect_tables_change_nothing(const char *rule, const std::string &text, int
     const unsigned long long middle = tolv_engine_rule_calls();
     auto tabled = run_rule(tabled_rule, text, flags);
     std::string shown;
-    for (unsigned char c : text) shown += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + std::to_string(c);
-    const std::string where = std::string(rule) + " on \"" + shown + "\" flags " + std::to_string(flags);
+    for (unsigned char c : text)
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + std::to_string(c);
+    const std::string where =
+        std::string(rule) + " on \"" + shown + "\" flags " + std::to_string(flags);
     EXPECT_EQ(tabled.matched, untabled.matched) << where;
     EXPECT_EQ(tabled.consumed, untabled.consumed) << where;
     EXPECT_EQ(tabled.value, untabled.value) << where;
@@ -109,18 +99,34 @@ const int kFlagSets[] = {0, FLAG_SMART, FLAG_COMPATIBILITY, FLAG_SMART | FLAG_CO
 
 TEST(Notation, ByteTablesChangeNothing)
 {
-    const char *rules[] = {"ThroughFlagChar", "ThroughPlainChar", "ThroughNonspacechar",
-                           "ThroughBlankLine", "ThroughSp", "ThroughEof", "ThroughStartList",
-                           "ThroughLocMarker", "PipeOnLine", "ThroughMathLike", "PlainRun", "PipeTwice",
-                           "ThroughSpaceRun", "ThroughLineEnd", "ThroughOpenerPair", "ThroughLinkLike",
-                           "ThroughMarkedLetter", "ThroughChunked", "ThroughChunkedBounds"};
+    const char *rules[] = {"ThroughFlagChar",
+                           "ThroughPlainChar",
+                           "ThroughNonspacechar",
+                           "ThroughBlankLine",
+                           "ThroughSp",
+                           "ThroughEof",
+                           "ThroughStartList",
+                           "ThroughLocMarker",
+                           "PipeOnLine",
+                           "ThroughMathLike",
+                           "PlainRun",
+                           "PipeTwice",
+                           "ThroughSpaceRun",
+                           "ThroughLineEnd",
+                           "ThroughOpenerPair",
+                           "ThroughLinkLike",
+                           "ThroughMarkedLetter",
+                           "ThroughChunked",
+                           "ThroughChunkedBounds"};
     for (const char *rule : rules)
         for (int byte = 1; byte < 255; ++byte)
-            for (const char *next : {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f", "ab] [cd]<ef>"})
+            for (const char *next :
+                 {"", "a", "\n", " ", "|", "\r\n", "bcdefgh  i", "bc~d.e-f", "ab] [cd]<ef>"})
                 // Runs of one byte are passed eight bytes a step: runs of 2, 8 and 21.
                 for (size_t repeat : {size_t(1), size_t(2), size_t(8), size_t(21)})
                     for (int flags : kFlagSets) {
-                        // ThroughMathLike, ThroughLinkLike and ThroughChunkedBounds read their byte after an 'a'.
+                        // ThroughMathLike, ThroughLinkLike and ThroughChunkedBounds read their byte
+                        // after an 'a'.
                         const bool after_a = rule == std::string("ThroughMathLike") ||
                                              rule == std::string("ThroughLinkLike") ||
                                              rule == std::string("ThroughChunkedBounds");
@@ -135,14 +141,16 @@ TEST(Notation, ByteTablesChangeNothing)
 // before more of it.
 TEST(Notation, SecondByteTablesChangeNothing)
 {
-    const char *rules[] = {"ThroughSpaceRun", "ThroughLineEnd", "ThroughSp", "ThroughBlankLine",
-                           "ThroughPlainChar", "ThroughNonspacechar", "ThroughOpenerPair"};
+    const char *rules[] = {"ThroughSpaceRun",  "ThroughLineEnd",   "ThroughSp",
+                           "ThroughBlankLine", "ThroughPlainChar", "ThroughNonspacechar",
+                           "ThroughOpenerPair"};
     for (const char *rule : rules)
         for (char first : {' ', '\t', '\n', '\r', '\x02', 'a', '~', '$', '<', '&', '*', '_'})
             for (int second = 1; second < 255; ++second)
                 for (const char *rest : {"", "x", "\n", " \n"})
                     for (int flags : kFlagSets)
-                        expect_tables_change_nothing(rule, std::string(1, first) + char(second) + rest, flags);
+                        expect_tables_change_nothing(
+                            rule, std::string(1, first) + char(second) + rest, flags);
 }
 
 // A run that only a few bytes end is read a word at a time: it ends at the first of them

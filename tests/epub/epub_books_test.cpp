@@ -13,32 +13,41 @@ namespace {
 
 using namespace tolv::epubtest;
 
-const ShelvedBook& book(const std::string& name) { return shelf().books.at(name); }
+const ShelvedBook &book(const std::string &name)
+{
+    return shelf().books.at(name);
+}
 
-std::string entry(const std::string& bookName, const std::string& entryName) {
+std::string entry(const std::string &bookName, const std::string &entryName)
+{
     const auto entries = readArchive(book(bookName).bytes);
     if (!entries) return {};
     return entryBytes(*entries, entryName).value_or("");
 }
 
-std::vector<std::string> allMatches(const std::string& text, const std::string& pattern, size_t group = 1) {
+std::vector<std::string> allMatches(const std::string &text, const std::string &pattern,
+                                    size_t group = 1)
+{
     std::vector<std::string> found;
     const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+         it != std::sregex_iterator(); ++it)
         found.push_back((*it)[group].str());
     return found;
 }
 
-TEST(EpubBooks, EveryBookIsMadeAndSound) {
-    for (const auto& [name, shelved] : shelf().books) {
+TEST(EpubBooks, EveryBookIsMadeAndSound)
+{
+    for (const auto &[name, shelved] : shelf().books) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(shelved.bytes.empty()) << shelved.error << shelved.commandErrors;
         EXPECT_EQ(bookFaults(shelved.bytes), "");
         const auto entries = readArchive(shelved.bytes);
         ASSERT_TRUE(entries);
-        for (const Entry& e : *entries) {
+        for (const Entry &e : *entries) {
             // No entry can reach outside the folder a reader unpacks the book into.
-            EXPECT_FALSE(e.name.starts_with("/") || e.name.find("..") != std::string::npos) << e.name;
+            EXPECT_FALSE(e.name.starts_with("/") || e.name.find("..") != std::string::npos)
+                << e.name;
             EXPECT_FALSE(e.hasExtraField) << e.name;
             if (e.name != "mimetype") {
                 EXPECT_FALSE(e.stored) << e.name;
@@ -47,13 +56,14 @@ TEST(EpubBooks, EveryBookIsMadeAndSound) {
     }
 }
 
-TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
-    const Verdict& verdict = shelfVerdict();
+TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings)
+{
+    const Verdict &verdict = shelfVerdict();
     if (!verdict.check) GTEST_SKIP() << verdict.skipReason;
-    const auto& results = verdict.check->results;
-    const std::string& messages = verdict.check->messages;
+    const auto &results = verdict.check->results;
+    const std::string &messages = verdict.check->messages;
     size_t judged = 0;
-    for (const auto& [name, shelved] : shelf().books) {
+    for (const auto &[name, shelved] : shelf().books) {
         if (!isJudged(name)) continue;
         SCOPED_TRACE(name);
         const auto found = results.find(shelved.path);
@@ -69,7 +79,8 @@ TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings) {
     EXPECT_GT(control->second.fatals + control->second.errors, 0);
 }
 
-TEST(EpubBooks, UnzipListsMimetypeFirstAndStored) {
+TEST(EpubBooks, UnzipListsMimetypeFirstAndStored)
+{
     const std::string unzip = TOLV_UNZIP;
     if (unzip.empty() || unzip.ends_with("NOTFOUND")) GTEST_SKIP() << "unzip is not installed";
     const auto run = tolv::testing::run_program(unzip, {"-lv", book("everyFeature").path});
@@ -84,16 +95,21 @@ TEST(EpubBooks, UnzipListsMimetypeFirstAndStored) {
     }
     ASSERT_GE(listed.size(), 7u) << run.out;
     EXPECT_EQ(listed[0], std::make_pair(std::string("mimetype"), std::string("Stored")));
-    for (size_t i = 1; i < listed.size(); ++i) EXPECT_TRUE(listed[i].second.starts_with("Defl")) << listed[i].first;
+    for (size_t i = 1; i < listed.size(); ++i)
+        EXPECT_TRUE(listed[i].second.starts_with("Defl")) << listed[i].first;
 }
 
-TEST(EpubBooks, OneRandomUuidIdentifiesTheBookInPackageAndNcx) {
-    const std::regex uuid("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+TEST(EpubBooks, OneRandomUuidIdentifiesTheBookInPackageAndNcx)
+{
+    const std::regex uuid(
+        "urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<std::string> identifiers;
-    for (const char* name : {"everyFeature", "plain", "hostile", "thread1", "thread2"}) {
+    for (const char *name : {"everyFeature", "plain", "hostile", "thread1", "thread2"}) {
         SCOPED_TRACE(name);
-        const auto packageIds = allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)</dc:identifier>)~");
-        const auto ncxIds = allMatches(entry(name, "toc.ncx"), R"~(<meta name="dtb:uid" content="([^"]*)")~");
+        const auto packageIds = allMatches(
+            entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)</dc:identifier>)~");
+        const auto ncxIds =
+            allMatches(entry(name, "toc.ncx"), R"~(<meta name="dtb:uid" content="([^"]*)")~");
         ASSERT_EQ(packageIds.size(), 1u);
         ASSERT_EQ(ncxIds.size(), 1u);
         EXPECT_TRUE(std::regex_match(packageIds[0], uuid)) << packageIds[0];
@@ -103,17 +119,21 @@ TEST(EpubBooks, OneRandomUuidIdentifiesTheBookInPackageAndNcx) {
     EXPECT_EQ(identifiers.size(), 5u);
 }
 
-TEST(EpubBooks, PackageIsEpub3WithNavigationDocumentAndNcx) {
+TEST(EpubBooks, PackageIsEpub3WithNavigationDocumentAndNcx)
+{
     const std::string package = entry("plain", "content.opf");
     EXPECT_NE(package.find("version=\"3.0\""), std::string::npos);
-    EXPECT_NE(package.find("href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\""), std::string::npos);
+    EXPECT_NE(
+        package.find("href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\""),
+        std::string::npos);
     EXPECT_NE(package.find("<spine toc=\"ncx\">"), std::string::npos);
     EXPECT_NE(entry("plain", "nav.xhtml").find("epub:type=\"toc\""), std::string::npos);
     // A document without a title still has one, so that every book names itself.
     EXPECT_NE(package.find("<dc:title>Untitled</dc:title>"), std::string::npos);
 }
 
-TEST(EpubBooks, NcxTextIsEscapedNotUnescaped) {
+TEST(EpubBooks, NcxTextIsEscapedNotUnescaped)
+{
     const std::string ncx = entry("hostile", "toc.ncx");
     ASSERT_TRUE(isWellFormedXML(ncx));
     EXPECT_NE(ncx.find("<text>a &lt; b &amp; c &gt; d"), std::string::npos) << ncx;
@@ -121,33 +141,40 @@ TEST(EpubBooks, NcxTextIsEscapedNotUnescaped) {
     EXPECT_EQ(ncx.find("<!DOCTYPE"), std::string::npos);
 }
 
-TEST(EpubBooks, HeadingsOfBothLevelsAreListedAndPointAtIds) {
+TEST(EpubBooks, HeadingsOfBothLevelsAreListedAndPointAtIds)
+{
     const std::string ncx = entry("hostile", "toc.ncx");
     const auto targets = allMatches(ncx, R"~(<content src="([^"]*)")~");
     // Two h1 (one without an id of its own), two h2 inside the first.
     ASSERT_EQ(targets.size(), 4u) << ncx;
     EXPECT_EQ(targets[3], "main.xhtml#tolv-heading-4");
     const std::string xhtml = entry("hostile", "main.xhtml");
-    for (const std::string& target : targets) {
+    for (const std::string &target : targets) {
         const std::string id = target.substr(target.find('#') + 1);
         EXPECT_NE(xhtml.find("id=\"" + id + "\""), std::string::npos) << id;
         EXPECT_EQ(id.find(':'), std::string::npos) << id;
     }
     // Without heading ids, every heading is still a target.
-    const auto unlabelled = allMatches(entry("unlabelled", "toc.ncx"), R"~(<content src="([^"]*)")~");
-    EXPECT_EQ(unlabelled, (std::vector<std::string>{"main.xhtml#tolv-heading-1", "main.xhtml#tolv-heading-2",
-                                                    "main.xhtml#tolv-heading-3", "main.xhtml#tolv-heading-4"}));
+    const auto unlabelled =
+        allMatches(entry("unlabelled", "toc.ncx"), R"~(<content src="([^"]*)")~");
+    EXPECT_EQ(unlabelled,
+              (std::vector<std::string>{"main.xhtml#tolv-heading-1", "main.xhtml#tolv-heading-2",
+                                        "main.xhtml#tolv-heading-3", "main.xhtml#tolv-heading-4"}));
 }
 
-TEST(EpubBooks, ADocumentWithoutHeadingsHasOneEntryForTheWholeText) {
+TEST(EpubBooks, ADocumentWithoutHeadingsHasOneEntryForTheWholeText)
+{
     const std::string ncx = entry("plain", "toc.ncx");
-    EXPECT_EQ(allMatches(ncx, R"~(<content src="([^"]*)")~"), std::vector<std::string>{"main.xhtml"});
-    EXPECT_EQ(allMatches(entry("plain", "nav.xhtml"), R"~(<a href="([^"]*)")~"), std::vector<std::string>{"main.xhtml"});
+    EXPECT_EQ(allMatches(ncx, R"~(<content src="([^"]*)")~"),
+              std::vector<std::string>{"main.xhtml"});
+    EXPECT_EQ(allMatches(entry("plain", "nav.xhtml"), R"~(<a href="([^"]*)")~"),
+              std::vector<std::string>{"main.xhtml"});
 }
 
 // A book holds no local files but its own: links to them keep their text and lose their
 // target; links to the web and mail stay.
-TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText) {
+TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText)
+{
     const std::string xhtml = entry("plain", "main.xhtml");
     EXPECT_NE(xhtml.find("<a>another file</a>"), std::string::npos) << xhtml;
     EXPECT_NE(xhtml.find("<a>up</a>"), std::string::npos);
@@ -170,29 +197,34 @@ TEST(EpubBooks, RawHTMLKeepsItsTextAndLosesWhatRunsOrLoads)
     EXPECT_NE(entry("rawHTML", "content.opf").find("href=\"images/a.png\""), std::string::npos);
 }
 
-TEST(EpubBooks, KeywordsBecomeOneSubjectEach) {
+TEST(EpubBooks, KeywordsBecomeOneSubjectEach)
+{
     EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:subject>([^<]*)</dc:subject>)~"),
               (std::vector<std::string>{"x", "y", "z"}));
-    EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:creator id="creator1">([^<]*)</dc:creator>)~"),
+    EXPECT_EQ(allMatches(entry("hostile", "content.opf"),
+                         R"~(<dc:creator id="creator1">([^<]*)</dc:creator>)~"),
               std::vector<std::string>{"A &amp; B &lt;ab@example.com&gt;"});
 }
 
-TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse) {
+TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse)
+{
     const auto entries = readArchive(book("images").bytes);
     ASSERT_TRUE(entries);
     std::set<std::string> archived;
-    for (const Entry& e : *entries) {
+    for (const Entry &e : *entries) {
         if (e.name.starts_with("images/")) archived.insert(e.name);
     }
-    const std::set<std::string> expected = {"images/pic.png", "images/picx.png", "images/photo.jpeg",
-                                            "images/camera.jpg", "images/SHOUT.PNG", "images/my.holiday.photo.gif",
+    const std::set<std::string> expected = {"images/pic.png",     "images/picx.png",
+                                            "images/photo.jpeg",  "images/camera.jpg",
+                                            "images/SHOUT.PNG",   "images/my.holiday.photo.gif",
                                             "images/drawing.svg", "images/we_ird_name.png"};
     EXPECT_EQ(archived, expected);
 
     const std::string package = entry("images", "content.opf");
     std::map<std::string, std::string> items;
     const std::regex item(R"~(<item id="image\d+" href="([^"]*)" media-type="([^"]*)"/>)~");
-    for (auto it = std::sregex_iterator(package.begin(), package.end(), item); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(package.begin(), package.end(), item);
+         it != std::sregex_iterator(); ++it)
         items[(*it)[1].str()] = (*it)[2].str();
     const std::map<std::string, std::string> typed = {
         {"images/pic.png", "image/png"},         {"images/picx.png", "image/png"},
@@ -202,8 +234,9 @@ TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse) {
     EXPECT_EQ(items, typed);
 }
 
-TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText) {
-    const auto& notes = book("images").notes;
+TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText)
+{
+    const auto &notes = book("images").notes;
     const std::string root = shelf().imagesRoot;
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"../outside.png", "outside the document's folder"},
@@ -216,10 +249,11 @@ TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText) {
         {"gone.png", "not found"},
     };
     EXPECT_EQ(notes.size(), expected.size()) << ::testing::PrintToString(notes);
-    for (const auto& [source, reason] : expected) {
+    for (const auto &[source, reason] : expected) {
         bool found = false;
-        for (const std::string& note : notes)
-            found = found || (note.find("\"" + source + "\"") != std::string::npos && note.find(reason) != std::string::npos);
+        for (const std::string &note : notes)
+            found = found || (note.find("\"" + source + "\"") != std::string::npos &&
+                              note.find(reason) != std::string::npos);
         EXPECT_TRUE(found) << source << ": " << reason << " in " << ::testing::PrintToString(notes);
     }
     const std::string xhtml = entry("images", "main.xhtml");
@@ -229,25 +263,32 @@ TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText) {
     EXPECT_EQ(xhtml.find("example.com"), std::string::npos);
 }
 
-TEST(EpubBooks, CommandReportsTheImagesItLeftOut) {
+TEST(EpubBooks, CommandReportsTheImagesItLeftOut)
+{
     const ScratchFolder folder("epub-left-out");
-    const std::string document = folder.write("pictured.md", "Title: Pictured\n\n![A picture](lighthouse.jpg)\n");
+    const std::string document =
+        folder.write("pictured.md", "Title: Pictured\n\n![A picture](lighthouse.jpg)\n");
     const std::string out = (folder.path() / "pictured.epub").string();
-    const auto run = tolv::testing::run_program(TOLV_CONVERTER, {"-t", "epub", "-o", out, document});
+    const auto run =
+        tolv::testing::run_program(TOLV_CONVERTER, {"-t", "epub", "-o", out, document});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("tolv: image \"lighthouse.jpg\" is not in the book: not found"), std::string::npos)
+    EXPECT_NE(run.err.find("tolv: image \"lighthouse.jpg\" is not in the book: not found"),
+              std::string::npos)
         << run.err;
 }
 
 // The example ships its picture: the command leaves nothing out and the book holds it.
-TEST(EpubBooks, CommandPutsTheExamplesPictureInTheBook) {
+TEST(EpubBooks, CommandPutsTheExamplesPictureInTheBook)
+{
     EXPECT_EQ(book("everyFeature").commandErrors.find("is not in the book"), std::string::npos)
         << book("everyFeature").commandErrors;
-    EXPECT_NE(entry("everyFeature", "content.opf").find("href=\"images/lighthouse.svg\" media-type=\"image/svg+xml\""),
+    EXPECT_NE(entry("everyFeature", "content.opf")
+                  .find("href=\"images/lighthouse.svg\" media-type=\"image/svg+xml\""),
               std::string::npos);
 }
 
-TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn) {
+TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn)
+{
     std::set<std::string> identifiers;
     for (int i = 1; i <= 8; ++i) {
         const std::string name = "thread" + std::to_string(i);
@@ -255,9 +296,11 @@ TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn) {
         ASSERT_FALSE(book(name).bytes.empty()) << book(name).error;
         EXPECT_EQ(bookFaults(book(name).bytes), "");
         EXPECT_EQ(entry(name, "main.xhtml"), entry("thread1", "main.xhtml"));
-        identifiers.insert(allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)<)~").at(0));
+        identifiers.insert(
+            allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)<)~")
+                .at(0));
     }
     EXPECT_EQ(identifiers.size(), 8u);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace tolv::epubtest;
 using tolv::testing::run_program;
 
-const char* const kDocument = "Title: Piped\n\n# One\n\nText.\n";
+const char *const kDocument = "Title: Piped\n\n# One\n\nText.\n";
 
 struct TerminalRun {
     int status = -1;
@@ -26,7 +26,8 @@ struct TerminalRun {
 };
 
 // Runs tolv with its standard output on a pseudo-terminal (standard error on a pipe).
-TerminalRun runOnTerminal(const std::vector<std::string>& args) {
+TerminalRun runOnTerminal(const std::vector<std::string> &args)
+{
     TerminalRun run;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
@@ -39,18 +40,19 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args) {
         dup2(slave, STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         close(errors[0]);
-        std::vector<char*> argv;
+        std::vector<char *> argv;
         std::string program = TOLV_CONVERTER;
         argv.push_back(program.data());
         std::vector<std::string> copies(args);
-        for (auto& arg : copies) argv.push_back(arg.data());
+        for (auto &arg : copies) argv.push_back(arg.data());
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(errors[1]);
     char buffer[4096];
-    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
+        run.err.append(buffer, static_cast<size_t>(got));
     close(errors[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -59,7 +61,8 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args) {
     return run;
 }
 
-TEST(EpubCommand, WritesTheBookToAPipe) {
+TEST(EpubCommand, WritesTheBookToAPipe)
+{
     ScratchFolder folder("pipe");
     const std::string input = folder.write("doc.md", kDocument);
     const auto run = run_program(TOLV_CONVERTER, {"-t", "epub", input});
@@ -71,12 +74,14 @@ TEST(EpubCommand, WritesTheBookToAPipe) {
     EXPECT_EQ(bookFaults(piped.out), "");
 }
 
-TEST(EpubCommand, RefusesATerminalAndSeveralInputs) {
+TEST(EpubCommand, RefusesATerminalAndSeveralInputs)
+{
     ScratchFolder folder("refusals");
     const std::string input = folder.write("doc.md", kDocument);
     const auto terminal = runOnTerminal({"-t", "epub", input});
     EXPECT_EQ(terminal.status, 2);
-    EXPECT_NE(terminal.err.find("refusing to write the binary epub result to a terminal"), std::string::npos)
+    EXPECT_NE(terminal.err.find("refusing to write the binary epub result to a terminal"),
+              std::string::npos)
         << terminal.err;
     // With -o the terminal does not matter.
     const std::string book = (folder.path() / "book.epub").string();
@@ -153,7 +158,8 @@ TEST(EpubCommand, AllowOutsideNamesTheFoldersImagesMayComeFrom)
     }
 }
 
-TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile) {
+TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile)
+{
     // A copy of the program in a folder without the services library beside it.
     ScratchFolder folder("alone");
     fs::create_directories(folder.path() / "bin");
@@ -163,7 +169,8 @@ TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile) {
     const std::string book = (folder.path() / "book.epub").string();
     const auto run = run_program(program.string(), {"-t", "epub", "-o", book, input});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("needs the services library libtolv-services.so"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("needs the services library libtolv-services.so"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(book));
     // Ordinary conversions are untouched.
     EXPECT_EQ(run_program(program.string(), {input}).status, 0);
@@ -172,13 +179,14 @@ TEST(EpubCommand, WithoutTheServicesLibraryThereIsAMessageAndNoFile) {
 // The conversion core is linked into the command (the whole program is static where the
 // toolchain allows): it loads neither libtolv.so nor the services library and what those bring;
 // the services helper does, for -t epub.
-TEST(EpubCommand, LoadsNoConversionLibrary) {
+TEST(EpubCommand, LoadsNoConversionLibrary)
+{
     const std::string ldd = TOLV_LDD;
     if (ldd.empty() || ldd.ends_with("NOTFOUND")) GTEST_SKIP() << "ldd is not installed";
     const auto run = run_program(ldd, {TOLV_CONVERTER});
     ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* library : {"libtolv", "libicu", "libxml2", "libxslt", "libexslt", "libzip"})
+    for (const char *library : {"libtolv", "libicu", "libxml2", "libxslt", "libexslt", "libzip"})
         EXPECT_EQ(run.out.find(library), std::string::npos) << library << " in\n" << run.out;
 }
 
-}  // namespace
+} // namespace

@@ -28,10 +28,12 @@ using tolv::platform::toUTF8;
 using tolv::richtext::gatherBookImages;
 using tolv::richtext::makeEpub;
 
-const char* const kPage =
-    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>T</title>\n</head>\n<body>\n%s\n</body>\n</html>\n";
+const char *const kPage =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+    "charset=\"utf-8\"/>\n<title>T</title>\n</head>\n<body>\n%s\n</body>\n</html>\n";
 
-std::string page(const std::string& body) {
+std::string page(const std::string &body)
+{
     std::string text = kPage;
     text.replace(text.find("%s"), 2, body);
     return text;
@@ -40,20 +42,25 @@ std::string page(const std::string& body) {
 // Sets TMPDIR for the life of the object (the export makes its private folder there).
 class TemporaryDirectory {
 public:
-    explicit TemporaryDirectory(const std::string& folder) {
-        if (const char* old = getenv("TMPDIR")) previous_ = old;
+    explicit TemporaryDirectory(const std::string &folder)
+    {
+        if (const char *old = getenv("TMPDIR")) previous_ = old;
         setenv("TMPDIR", folder.c_str(), 1);
     }
-    ~TemporaryDirectory() {
-        if (previous_) setenv("TMPDIR", previous_->c_str(), 1);
-        else unsetenv("TMPDIR");
+    ~TemporaryDirectory()
+    {
+        if (previous_)
+            setenv("TMPDIR", previous_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 
 private:
     std::optional<std::string> previous_;
 };
 
-TEST(EpubImages, TagsOfCopiedImagesPointAtTheCopyAndOthersStayAsWritten) {
+TEST(EpubImages, TagsOfCopiedImagesPointAtTheCopyAndOthersStayAsWritten)
+{
     ScratchFolder folder("tags");
     folder.write("a/pic.png", fixtureImage("tiny.png"));
     folder.write("b/pic.png", fixtureImage("tiny.png"));
@@ -61,20 +68,23 @@ TEST(EpubImages, TagsOfCopiedImagesPointAtTheCopyAndOthersStayAsWritten) {
         "<p><img src=\"a/pic.png\" alt=\"1\" /><img src=\"b/pic.png\" alt=\"2\" />"
         "<img src=\"missing.png\" alt=\"3\" /><img src=\"a/pic.png\" alt=\"again\" /></p>";
     const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string());
-    EXPECT_EQ(toUTF8(gathered.html),
-              "<p><img src=\"images/pic.png\" alt=\"1\" /><img src=\"images/picx.png\" alt=\"2\" />"
-              "<img src=\"missing.png\" alt=\"3\" /><img src=\"images/pic.png\" alt=\"again\" /></p>");
+    EXPECT_EQ(
+        toUTF8(gathered.html),
+        "<p><img src=\"images/pic.png\" alt=\"1\" /><img src=\"images/picx.png\" alt=\"2\" />"
+        "<img src=\"missing.png\" alt=\"3\" /><img src=\"images/pic.png\" alt=\"again\" /></p>");
     ASSERT_EQ(gathered.images.size(), 2u);
     EXPECT_EQ(gathered.images[0].bytes, fixtureImage("tiny.png"));
     ASSERT_EQ(gathered.notes.size(), 1u);
-    EXPECT_NE(gathered.notes[0].find("\"missing.png\" is not in the book: not found"), std::string::npos);
+    EXPECT_NE(gathered.notes[0].find("\"missing.png\" is not in the book: not found"),
+              std::string::npos);
 }
 
-TEST(EpubImages, NamesInsideTheBookAreSafeAndFree) {
+TEST(EpubImages, NamesInsideTheBookAreSafeAndFree)
+{
     ScratchFolder folder("names");
     struct Case {
         std::string file;   // written in the folder
-        std::string source;  // as the tag names it
+        std::string source; // as the tag names it
         std::string entry;
     };
     const std::vector<Case> cases = {
@@ -86,14 +96,15 @@ TEST(EpubImages, NamesInsideTheBookAreSafeAndFree) {
         {"other/pic.png", "other/pic.png", "images/picx.png"},
     };
     std::string html;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         folder.write(c.file, fixtureImage("tiny.png"));
         html += "<img src=\"" + c.source + "\" />";
     }
     const auto gathered = gatherBookImages(fromUTF8(html), folder.path().string());
     EXPECT_TRUE(gathered.notes.empty()) << ::testing::PrintToString(gathered.notes);
     ASSERT_EQ(gathered.images.size(), cases.size());
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(gathered.images[i].entryName, cases[i].entry) << cases[i].file;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(gathered.images[i].entryName, cases[i].entry) << cases[i].file;
 }
 
 // Images outside the document's folder are copied only from the folders allowed, at any depth
@@ -230,7 +241,8 @@ TEST(EpubHtml, DeepNestingIsFlattenedNotCutOff)
     EXPECT_GT(opened, 100u);
 }
 
-TEST(EpubImages, MediaTypesByTheLastExtension) {
+TEST(EpubImages, MediaTypesByTheLastExtension)
+{
     EXPECT_EQ(tolv::richtext::imageMediaType("a.b.JPEG"), "image/jpeg");
     EXPECT_EQ(tolv::richtext::imageMediaType("a.jpg"), "image/jpeg");
     EXPECT_EQ(tolv::richtext::imageMediaType("a.png.svg"), "image/svg+xml");
@@ -239,8 +251,10 @@ TEST(EpubImages, MediaTypesByTheLastExtension) {
     EXPECT_EQ(tolv::richtext::imageMediaType("png"), std::nullopt);
 }
 
-TEST(EpubImages, BaseURLNamesTheDocumentFolder) {
-    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("file:///docs/my%20book/book.md"), "/docs/my book");
+TEST(EpubImages, BaseURLNamesTheDocumentFolder)
+{
+    EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("file:///docs/my%20book/book.md"),
+              "/docs/my book");
     EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("file:///docs/"), "/docs");
     EXPECT_EQ(tolv::richtext::documentFolderForBaseURL("/docs/book/"), "/docs/book");
     EXPECT_EQ(tolv::richtext::documentFolderForBaseURL(""), ".");
@@ -248,7 +262,8 @@ TEST(EpubImages, BaseURLNamesTheDocumentFolder) {
 
 // A folder name that a shell would split and run: the export uses no shell, so the image is
 // found and nothing is run.
-TEST(EpubExport, PathsWithShellCharactersAreJustPaths) {
+TEST(EpubExport, PathsWithShellCharactersAreJustPaths)
+{
     ScratchFolder folder("shell");
     const std::string name = "a folder; touch pwned & echo $(id) 'q'";
     folder.write(name + "/pic.png", fixtureImage("tiny.png"));
@@ -263,25 +278,29 @@ TEST(EpubExport, PathsWithShellCharactersAreJustPaths) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-TEST(EpubExport, EachExportUsesAPrivateFolderAndRemovesIt) {
+TEST(EpubExport, EachExportUsesAPrivateFolderAndRemovesIt)
+{
     ScratchFolder temporary("private");
     TemporaryDirectory scope(temporary.path().string());
     // A leftover of an interrupted export under the old fixed name must not reach the book.
-    const std::string leftover = temporary.write("vinter-epub/images/leftover.png", fixtureImage("tiny.png"));
+    const std::string leftover =
+        temporary.write("vinter-epub/images/leftover.png", fixtureImage("tiny.png"));
     const auto made = makeEpub(fromUTF8(page("<h1 id=\"a\">A</h1>")), u".");
     ASSERT_TRUE(made.book) << made.error;
     const auto entries = readArchive(*made.book);
     ASSERT_TRUE(entries);
-    for (const Entry& entry : *entries) EXPECT_EQ(entry.name.find("leftover"), std::string::npos);
+    for (const Entry &entry : *entries) EXPECT_EQ(entry.name.find("leftover"), std::string::npos);
     const auto failed = makeEpub(u"", u".");
     EXPECT_FALSE(failed.book);
     // Only the leftover is there: each export's folder went with it.
     std::vector<std::string> left;
-    for (const auto& item : fs::directory_iterator(temporary.path())) left.push_back(item.path().filename().string());
+    for (const auto &item : fs::directory_iterator(temporary.path()))
+        left.push_back(item.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"vinter-epub"});
 }
 
-TEST(EpubExport, FailuresGiveNoBookAndSayWhy) {
+TEST(EpubExport, FailuresGiveNoBookAndSayWhy)
+{
     {
         tolv::platform::ScopedLogCapture log;
         EXPECT_FALSE(tolv::richtext::ePubWithBaseURL(u"", u"."));
@@ -297,11 +316,12 @@ TEST(EpubExport, FailuresGiveNoBookAndSayWhy) {
 
 // A conversion that fails (here: its parse passes the deadline) makes no book; an empty book
 // would pass for the document.
-TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook) {
+TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook)
+{
     tolv::testing::FastProcessorClock fast;
-    char* book = nullptr;
+    char *book = nullptr;
     size_t length = 0;
-    char* messages = nullptr;
+    char *messages = nullptr;
     EXPECT_NE(tolv_services_export_epub(tolv::testing::text_that_reads_the_clock_often(), 0, ".",
                                         nullptr, &book, &length, &messages),
               0);
@@ -311,18 +331,20 @@ TEST(EpubExport, ADocumentThatCannotBeConvertedMakesNoBook) {
     std::free(messages);
 
     tolv::platform::ScopedLogCapture log;
-    auto document = tolv::TolvString::initWithString(fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
+    auto document = tolv::TolvString::initWithString(
+        fromUTF8(tolv::testing::text_that_reads_the_clock_often()));
     EXPECT_FALSE(document->ePubWithBaseURL(u"."));
     EXPECT_TRUE(log.contains(tolv::TolvString::kUnconvertedDocument));
 }
 
-TEST(EpubExport, TheBooksStyleSheetIsTheUsersOrTheBuiltInOne) {
+TEST(EpubExport, TheBooksStyleSheetIsTheUsersOrTheBuiltInOne)
+{
     auto css = [] {
         const auto made = makeEpub(fromUTF8(page("<p>x</p>")), u".");
         const auto entries = made.book ? readArchive(*made.book) : std::nullopt;
         return entries ? entryBytes(*entries, "stylesheet.css").value_or("") : std::string();
     };
-    auto& defaults = tolv::platform::UserDefaults::standardUserDefaults();
+    auto &defaults = tolv::platform::UserDefaults::standardUserDefaults();
     defaults.setString("styleSheet.css", "p { color: red; }");
     EXPECT_EQ(css(), "p { color: red; }");
     defaults.removeObjectForKey("styleSheet.css");
@@ -330,7 +352,8 @@ TEST(EpubExport, TheBooksStyleSheetIsTheUsersOrTheBuiltInOne) {
     EXPECT_NE(css().find("h1 { page-break-after: always; }"), std::string::npos);
 }
 
-TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer) {
+TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer)
+{
     const auto first = tolv::platform::UUID::randomVersion4();
     const auto second = tolv::platform::UUID::randomVersion4();
     ASSERT_TRUE(first && second);
@@ -339,4 +362,4 @@ TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer) {
     EXPECT_TRUE(std::regex_match(first->toString(), form)) << first->toString();
 }
 
-}  // namespace
+} // namespace

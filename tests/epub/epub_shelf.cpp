@@ -20,39 +20,46 @@ namespace fs = std::filesystem;
 
 constexpr int kThreads = 8;
 
-const ScratchFolder& scratch() {
+const ScratchFolder &scratch()
+{
     static const ScratchFolder folder("shelf");
     return folder;
 }
 
-platform::String htmlOf(const std::string& text, int flags = FLAG_SMART | FLAG_NOTES) {
+platform::String htmlOf(const std::string &text, int flags = FLAG_SMART | FLAG_NOTES)
+{
     auto document = TolvString::initWithString(platform::fromUTF8(text));
     document->setExtensions(flags);
     return document->completeHTML();
 }
 
 // The book's entries again, without main.xhtml (libzip keeps the order and the methods).
-std::string withoutContentDocument(const ShelvedBook& book, const fs::path& path) {
+std::string withoutContentDocument(const ShelvedBook &book, const fs::path &path)
+{
     const auto entries = readArchive(book.bytes);
     if (!entries) return {};
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t *archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) return {};
-    for (const Entry& entry : *entries) {
+    for (const Entry &entry : *entries) {
         if (entry.name == "main.xhtml") continue;
-        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, entry.name.c_str(), source, 0) : -1;
+        zip_source_t *source =
+            zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        const zip_int64_t index =
+            source ? zip_file_add(archive, entry.name.c_str(), source, 0) : -1;
         if (index < 0) {
             zip_source_free(source);
             zip_discard(archive);
             return {};
         }
-        if (entry.stored) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (entry.stored)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     return zip_close(archive) == 0 ? path.string() : std::string();
 }
 
-ShelvedBook shelve(const std::string& name, const richtext::EpubResult& result) {
+ShelvedBook shelve(const std::string &name, const richtext::EpubResult &result)
+{
     ShelvedBook book;
     book.path = (scratch().path() / (name + ".epub")).string();
     book.notes = result.notes;
@@ -66,8 +73,9 @@ ShelvedBook shelve(const std::string& name, const richtext::EpubResult& result) 
 
 // The images document: its folder "doc" inside the shelf's "pictures" folder, with files of
 // every kind the export meets.
-std::string makeImagesDocument(const fs::path& root) {
-    const ScratchFolder& s = scratch();
+std::string makeImagesDocument(const fs::path &root)
+{
+    const ScratchFolder &s = scratch();
     const std::string png = fixtureImage("tiny.png");
     s.write("pictures/outside.png", png);
     s.write("pictures/doc/pic.png", png);
@@ -88,9 +96,15 @@ std::string makeImagesDocument(const fs::path& root) {
            "![relative](pic.png)\n\n"
            "![same name elsewhere](sub/pic.png)\n\n"
            "![parent folder](../outside.png)\n\n"
-           "![absolute outside](" + outside + ")\n\n"
-           "![absolute inside](" + inside + ")\n\n"
-           "![file URL](file://" + inside + ")\n\n"
+           "![absolute outside](" +
+           outside +
+           ")\n\n"
+           "![absolute inside](" +
+           inside +
+           ")\n\n"
+           "![file URL](file://" +
+           inside +
+           ")\n\n"
            "![remote](http://example.com/remote.png)\n\n"
            "![missing](missing.png)\n\n"
            "![jpeg](photo.jpeg)\n\n"
@@ -102,21 +116,24 @@ std::string makeImagesDocument(const fs::path& root) {
            "![link out](link.png)\n\n"
            "![a folder](folder.png)\n\n"
            "![not an image](notes.txt)\n\n"
-           "Text with an inline ![icon](my.holiday.photo.gif) image and an inline ![gone](gone.png) one.\n";
+           "Text with an inline ![icon](my.holiday.photo.gif) image and an inline "
+           "![gone](gone.png) one.\n";
 }
 
-const char* const kPlain =
+const char *const kPlain =
     "Just a paragraph of text, with no title and no heading.\n\n"
     "Links: [another file](other.md), [up](../up.html#x), [a file URL](file:///etc/hosts), "
     "[mail](mailto:a@example.com) and [the web](https://example.com/a?b=c).\n";
 
-const char* const kHostile =
+const char *const kHostile =
     "Title: <Tom & \"Jerry\"> 'quoted' ]]> -- & more\n"
     "Author: A & B <ab@example.com>\n"
     "Keywords: x, y,z\n\n"
     "# a < b & c > d \"quoted\" 'single' ]]> -->\n\n"
     "Text with <, >, &, &amp;, &#x1F600;, `code <b> & </b>` and a note[^n].\n\n"
-    "## \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\x94 "
+    "## \xC3\x9Cn\xC3\xAF"
+    "c\xC3\xB6"
+    "d\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\x94 "
     "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA \xF0\x9F\x8E\x89\n\n"
     "Non-breaking\xC2\xA0space, a zero\xE2\x80\x8Bwidth space and a tab\there.\n\n"
     "## Colons: in: ids\n\n"
@@ -155,26 +172,31 @@ const char *const kRawHTML =
     "<p>Inline <div>block in a paragraph</div> after</p>\n\n"
     "<ul><li>item<li>item two</ul>\n";
 
-Shelf makeShelf() {
+Shelf makeShelf()
+{
     Shelf result;
-    const ScratchFolder& s = scratch();
+    const ScratchFolder &s = scratch();
 
     // The every-feature example through the command, as users make a book.
     {
         ShelvedBook book;
         book.path = (s.path() / "everyFeature.epub").string();
         const auto run = tolv::testing::run_program(
-            TOLV_CONVERTER, {"-t", "epub", "-o", book.path, std::string(TOLV_SOURCE_DIR) + "/examples/every-feature.md"});
+            TOLV_CONVERTER, {"-t", "epub", "-o", book.path,
+                             std::string(TOLV_SOURCE_DIR) + "/examples/every-feature.md"});
         book.commandErrors = run.err;
-        if (run.status == 0) book.bytes = readFile(book.path);
-        else book.error = "tolv exited with " + std::to_string(run.status);
+        if (run.status == 0)
+            book.bytes = readFile(book.path);
+        else
+            book.error = "tolv exited with " + std::to_string(run.status);
         result.books["everyFeature"] = book;
     }
 
     const fs::path root = s.path() / "pictures";
     result.imagesRoot = root.string();
     const std::string images = makeImagesDocument(root);
-    result.books["images"] = shelve("images", richtext::makeEpub(htmlOf(images), platform::fromUTF8((root / "doc").string())));
+    result.books["images"] = shelve(
+        "images", richtext::makeEpub(htmlOf(images), platform::fromUTF8((root / "doc").string())));
     result.books["plain"] = shelve("plain", richtext::makeEpub(htmlOf(kPlain), u"."));
     s.write("raw/a.png", fixtureImage("tiny.png"));
     result.books["rawHTML"] =
@@ -182,22 +204,25 @@ Shelf makeShelf() {
                                              platform::fromUTF8((s.path() / "raw").string())));
     result.books["hostile"] = shelve("hostile", richtext::makeEpub(htmlOf(kHostile), u"."));
     result.books["unlabelled"] = shelve(
-        "unlabelled", richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));
+        "unlabelled",
+        richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));
 
     result.brokenPath = withoutContentDocument(result.books["plain"], s.path() / "broken.epub");
 
     // Eight exports at once, each from its own conversion.
-    const std::string everyFeature = readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
+    const std::string everyFeature =
+        readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
     std::vector<richtext::EpubResult> made(kThreads);
     {
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([&made, &everyFeature, i] {
-                made[i] = richtext::makeEpub(htmlOf(everyFeature),
-                                             platform::fromUTF8(std::string(TOLV_SOURCE_DIR) + "/examples"));
+                made[i] = richtext::makeEpub(
+                    htmlOf(everyFeature),
+                    platform::fromUTF8(std::string(TOLV_SOURCE_DIR) + "/examples"));
             });
         }
-        for (auto& thread : threads) thread.join();
+        for (auto &thread : threads) thread.join();
     }
     for (int i = 0; i < kThreads; ++i) {
         const std::string name = "thread" + std::to_string(i + 1);
@@ -207,17 +232,19 @@ Shelf makeShelf() {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-bool isJudged(const std::string& name) {
+bool isJudged(const std::string &name)
+{
     return !name.starts_with("thread") || name == "thread1" || name == "thread2";
 }
 
-const Verdict& shelfVerdict() {
+const Verdict &shelfVerdict()
+{
     static const Verdict verdict = [] {
         Verdict made;
         std::vector<std::string> judged;
-        for (const auto& [name, book] : shelf().books) {
+        for (const auto &[name, book] : shelf().books) {
             if (!book.bytes.empty() && isJudged(name)) judged.push_back(book.path);
         }
         if (!shelf().brokenPath.empty()) judged.push_back(shelf().brokenPath);
@@ -227,9 +254,10 @@ const Verdict& shelfVerdict() {
     return verdict;
 }
 
-const Shelf& shelf() {
+const Shelf &shelf()
+{
     static const Shelf made = makeShelf();
     return made;
 }
 
-}  // namespace tolv::epubtest
+} // namespace tolv::epubtest

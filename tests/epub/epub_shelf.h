@@ -27,34 +27,34 @@
 namespace tolv::epubtest {
 
 struct ShelvedBook {
-    std::string path;                // the book's file
-    std::string bytes;               // empty when no book was made
-    std::vector<std::string> notes;  // the export's notes (images left out)
+    std::string path;               // the book's file
+    std::string bytes;              // empty when no book was made
+    std::vector<std::string> notes; // the export's notes (images left out)
     std::string error;
-    std::string commandErrors;       // standard error of the command, for everyFeature
+    std::string commandErrors; // standard error of the command, for everyFeature
 };
 
 struct Shelf {
-    std::map<std::string, ShelvedBook> books;  // by the names above ("thread1" ... "thread8")
-    std::string imagesRoot;                     // the folder around the images document's folder
+    std::map<std::string, ShelvedBook> books; // by the names above ("thread1" ... "thread8")
+    std::string imagesRoot;                   // the folder around the images document's folder
     // A control judged with the books: the plain book without its content document, which
     // epubcheck must refuse (a judge that passes everything proves nothing).
     std::string brokenPath;
 };
 
 // The books judged by epubcheck: all but the thread books beyond the first two.
-bool isJudged(const std::string& name);
+bool isJudged(const std::string &name);
 
 // Made on first use.
-const Shelf& shelf();
+const Shelf &shelf();
 
 struct Verdict {
-    std::optional<EpubCheckRun> check;  // nullopt when epubcheck is absent
+    std::optional<EpubCheckRun> check; // nullopt when epubcheck is absent
     std::string skipReason;
 };
 // epubcheck over the judged books, run on first use.
-const Verdict& shelfVerdict();
+const Verdict &shelfVerdict();
 
-}  // namespace tolv::epubtest
+} // namespace tolv::epubtest
 
 #endif

@@ -16,9 +16,10 @@ using tolv::testing::run_rule;
 
 std::string without_white_space(std::string text)
 {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }),
-               text.end());
+    text.erase(
+        std::remove_if(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }),
+        text.end());
     return text;
 }
 
@@ -58,10 +59,10 @@ TEST(BadInput, DocConsumesRandomBytes)
 // Unclosed openers are text: the leaves of the tree hold every non-blank byte of the input.
 TEST(BadInput, UnclosedConstructsStayText)
 {
-    for (const char *text : {"<", "*", "`", "&", "_", "\\", "[", "![", "<!--", "<div>", "**a",
-                             "*a", "a*", "&amp", "<a href=\"x", "<div>\nx\n", "__a",
-                             "``a", "<style>", "# ", "=", "Title\n=", "- ", "> ", "{++a",
-                             "[^n", "$x", "~~"}) {
+    for (const char *text : {"<",           "*",          "`",     "&",    "_",       "\\", "[",
+                             "![",          "<!--",       "<div>", "**a",  "*a",      "a*", "&amp",
+                             "<a href=\"x", "<div>\nx\n", "__a",   "``a",  "<style>", "# ", "=",
+                             "Title\n=",    "- ",         "> ",    "{++a", "[^n",     "$x", "~~"}) {
         for (int flags : kFlagSets) {
             const auto run = run_document("Doc", text, flags);
             EXPECT_EQ(run.consumed, static_cast<int>(std::string(text).size())) << text;
@@ -69,7 +70,8 @@ TEST(BadInput, UnclosedConstructsStayText)
             if (std::string(text).rfind("<div>", 0) == 0 && (flags & FLAG_FILTER_HTML)) continue;
             if (std::string(text) == "<style>" && (flags & FLAG_FILTER_HTML)) continue;
             EXPECT_EQ(without_white_space(run.text), without_white_space(text))
-                << text << " flags " << flags << "\n" << run.dump;
+                << text << " flags " << flags << "\n"
+                << run.dump;
         }
     }
 }
@@ -82,7 +84,8 @@ TEST(BadInput, NulAndFFEndTheInput)
     EXPECT_EQ(nul.consumed, 2);
     EXPECT_EQ(nul.text, "ab");
 
-    const auto ff = run_document("Doc", "ab\xFF" "cd\n");
+    const auto ff = run_document("Doc", "ab\xFF"
+                                        "cd\n");
     EXPECT_EQ(ff.consumed, 5); // the 0xFF is not counted
     EXPECT_EQ(ff.text, "abcd");
 }
@@ -91,8 +94,8 @@ TEST(BadInput, NulAndFFEndTheInput)
 TEST(BadInput, StartRulesAcceptAnyText)
 {
     for (const char *start : {"Doc", "DocForOPML", "DocForMetaDataOnly"}) {
-        for (const char *text : {"x", "\n", "<", "*", "`", "&", "\x01", "\xC3", "\r", "\x02",
-                                 "   ", "[", "Key:", "Key: v\n", "{"}) {
+        for (const char *text : {"x", "\n", "<", "*", "`", "&", "\x01", "\xC3", "\r", "\x02", "   ",
+                                 "[", "Key:", "Key: v\n", "{"}) {
             for (int flags : kFlagSets) {
                 EXPECT_TRUE(run_rule(start, text, flags).matched)
                     << start << " on \"" << text << "\" flags " << flags;
@@ -107,7 +110,7 @@ TEST(BadInput, StartRulesAcceptAnyText)
 struct Nesting {
     const char *name;
     std::string text;
-    std::string kept;     // bytes that must come out in the leaves, in this order
+    std::string kept; // bytes that must come out in the leaves, in this order
 };
 
 TEST(BadInput, DeepNestingDegradesToText)

@@ -13,7 +13,10 @@ using tolv::testing::RuleCase;
 using tolv::testing::run_rule;
 
 class BlockRules : public ::testing::TestWithParam<RuleCase> {};
-TEST_P(BlockRules, ConsumeAndBuild) { expect_rule_case(GetParam()); }
+TEST_P(BlockRules, ConsumeAndBuild)
+{
+    expect_rule_case(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Headings, BlockRules,
@@ -55,55 +58,64 @@ INSTANTIATE_TEST_SUITE_P(
                  "    STR [2,7] \"Title\"\n"}));
 
 // Each heading opens a section that ends before the next heading of any level.
-INSTANTIATE_TEST_SUITE_P(Sections, BlockRules, ::testing::Values(
-    RuleCase{"Doc", "# A\ntext\n## B\ntext\n\n", 0, 20,
-             "HEADINGSECTION [0,8]\n  H1 [0,4]\n    STR [2,3] \"A\"\n  PARA [4,8]\n"
-             "    STR [4,8] \"text\"\nHEADINGSECTION [9,18]\n  H2 [9,14]\n    STR [12,13] \"B\"\n"
-             "  PARA [14,18]\n    STR [14,18] \"text\"\n"},
-    RuleCase{"HeadingSection", "# H\n\ntext\n\n\n# Next\n", 0, 12,
-             "HEADINGSECTION [0,9]\n  H1 [0,4]\n    STR [2,3] \"H\"\n  PARA [5,9]\n"
-             "    STR [5,9] \"text\"\n"},
-    RuleCase{"HeadingSection", "text\n\n", 0, -1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Sections, BlockRules,
+    ::testing::Values(
+        RuleCase{
+            "Doc", "# A\ntext\n## B\ntext\n\n", 0, 20,
+            "HEADINGSECTION [0,8]\n  H1 [0,4]\n    STR [2,3] \"A\"\n  PARA [4,8]\n"
+            "    STR [4,8] \"text\"\nHEADINGSECTION [9,18]\n  H2 [9,14]\n    STR [12,13] \"B\"\n"
+            "  PARA [14,18]\n    STR [14,18] \"text\"\n"},
+        RuleCase{"HeadingSection", "# H\n\ntext\n\n\n# Next\n", 0, 12,
+                 "HEADINGSECTION [0,9]\n  H1 [0,4]\n    STR [2,3] \"H\"\n  PARA [5,9]\n"
+                 "    STR [5,9] \"text\"\n"},
+        RuleCase{"HeadingSection", "text\n\n", 0, -1, ""}));
 
-INSTANTIATE_TEST_SUITE_P(ParagraphOrPlain, BlockRules, ::testing::Values(
-    // A last line end that ends the input is consumed by Inlines: the run is plain.
-    RuleCase{"Doc", "one line\n", 0, 9, "PLAIN [0,8]\n  STR [0,3] \"one\"\n  SPACE [3,4] \" \"\n"
-                                         "  STR [4,8] \"line\"\n"},
-    RuleCase{"Doc", "one line", 0, 8, ""},
-    RuleCase{"Doc", "one line\n\n", 0, 10, "PARA [0,8]\n  STR [0,3] \"one\"\n  SPACE [3,4] \" \"\n"
-                                            "  STR [4,8] \"line\"\n"},
-    RuleCase{"Doc", "one\ntwo  \n", 0, 10,
-             "PLAIN [0,7]\n  STR [0,3] \"one\"\n  SPACE [4,10] \"\\n\"\n  STR [4,7] \"two\"\n"},
-    // Leading blank lines and the blank lines after the last block are consumed.
-    RuleCase{"Doc", "\n\n  \ntext\n\n\n\n", 0, 13, "PARA [5,9]\n  STR [5,9] \"text\"\n"},
-    // A byte order mark is skipped.
-    RuleCase{"Doc", "\xEF\xBB\xBFtext\n\n", 0, 9, "PARA [3,7]\n  STR [3,7] \"text\"\n"},
-    RuleCase{"Para", "   text\n\n", 0, 9, "PARA [0,7]\n  STR [3,7] \"text\"\n"},
-    RuleCase{"Para", "text", 0, -1, ""},
-    RuleCase{"Plain", "text", 0, 4, "PLAIN [0,4]\n  STR [0,4] \"text\"\n"},
-    // Inlines stops at a line end before a quote, a heading start or a blank line.
-    RuleCase{"Inlines", "a\nb\n> q", 0, 3, ""},
-    RuleCase{"Inlines", "a\n#b", 0, 1, ""},
-    RuleCase{"Inlines", "a\n\nb", 0, 1, ""},
-    // An HTML element where a paragraph would start: not a paragraph, so plain text.
-    RuleCase{"Doc", " <div>x</div>\n\n", 0, 15,
-             "PLAIN [0,13]\n  SPACE [0,1] \" \"\n  RAWHTML [1,6] \"<div>\"\n  STR [6,7] \"x\"\n"
-             "  RAWHTML [7,13] \"</div>\"\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    ParagraphOrPlain, BlockRules,
+    ::testing::Values(
+        // A last line end that ends the input is consumed by Inlines: the run is plain.
+        RuleCase{"Doc", "one line\n", 0, 9,
+                 "PLAIN [0,8]\n  STR [0,3] \"one\"\n  SPACE [3,4] \" \"\n"
+                 "  STR [4,8] \"line\"\n"},
+        RuleCase{"Doc", "one line", 0, 8, ""},
+        RuleCase{"Doc", "one line\n\n", 0, 10,
+                 "PARA [0,8]\n  STR [0,3] \"one\"\n  SPACE [3,4] \" \"\n"
+                 "  STR [4,8] \"line\"\n"},
+        RuleCase{"Doc", "one\ntwo  \n", 0, 10,
+                 "PLAIN [0,7]\n  STR [0,3] \"one\"\n  SPACE [4,10] \"\\n\"\n  STR [4,7] \"two\"\n"},
+        // Leading blank lines and the blank lines after the last block are consumed.
+        RuleCase{"Doc", "\n\n  \ntext\n\n\n\n", 0, 13, "PARA [5,9]\n  STR [5,9] \"text\"\n"},
+        // A byte order mark is skipped.
+        RuleCase{"Doc", "\xEF\xBB\xBFtext\n\n", 0, 9, "PARA [3,7]\n  STR [3,7] \"text\"\n"},
+        RuleCase{"Para", "   text\n\n", 0, 9, "PARA [0,7]\n  STR [3,7] \"text\"\n"},
+        RuleCase{"Para", "text", 0, -1, ""},
+        RuleCase{"Plain", "text", 0, 4, "PLAIN [0,4]\n  STR [0,4] \"text\"\n"},
+        // Inlines stops at a line end before a quote, a heading start or a blank line.
+        RuleCase{"Inlines", "a\nb\n> q", 0, 3, ""}, RuleCase{"Inlines", "a\n#b", 0, 1, ""},
+        RuleCase{"Inlines", "a\n\nb", 0, 1, ""},
+        // An HTML element where a paragraph would start: not a paragraph, so plain text.
+        RuleCase{"Doc", " <div>x</div>\n\n", 0, 15,
+                 "PLAIN [0,13]\n  SPACE [0,1] \" \"\n  RAWHTML [1,6] \"<div>\"\n  STR [6,7] \"x\"\n"
+                 "  RAWHTML [7,13] \"</div>\"\n"}));
 
-INSTANTIATE_TEST_SUITE_P(RulesAndImages, BlockRules, ::testing::Values(
-    RuleCase{"Doc", "* * *\n\n", 0, 7, "HORIZONTALRULE [0,0]\n"},
-    RuleCase{"Doc", "- - -\n\n", 0, 7, "HORIZONTALRULE [0,0]\n"},
-    RuleCase{"Doc", "   _ _ _ _\n\n", 0, 12, "HORIZONTALRULE [0,0]\n"},
-    RuleCase{"HorizontalRule", "***\n\n", 0, 5, "HORIZONTALRULE [0,0]\n"},
-    RuleCase{"HorizontalRule", "* * *\ntext\n\n", 0, -1, ""},
-    RuleCase{"HorizontalRule", "* - *\n\n", 0, -1, ""},
-    RuleCase{"HorizontalRule", "* *\n\n", 0, -1, ""},
-    RuleCase{"Doc", "![alt](x.png)\n\n", 0, 15,
-             "IMAGEBLOCK [1,13] {url=\"x.png\", title=\"\"}\n  LIST [1,6]\n    STR [2,5] \"alt\"\n"},
-    RuleCase{"Doc", "![alt](x.png)\n\n", FLAG_COMPATIBILITY, 15,
-             "PARA [0,13]\n  IMAGE [1,13] {url=\"x.png\", title=\"\"}\n    LIST [1,6]\n"
-             "      STR [2,5] \"alt\"\n"},
-    RuleCase{"ImageBlock", "![alt](x.png) more\n\n", 0, -1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    RulesAndImages, BlockRules,
+    ::testing::Values(
+        RuleCase{"Doc", "* * *\n\n", 0, 7, "HORIZONTALRULE [0,0]\n"},
+        RuleCase{"Doc", "- - -\n\n", 0, 7, "HORIZONTALRULE [0,0]\n"},
+        RuleCase{"Doc", "   _ _ _ _\n\n", 0, 12, "HORIZONTALRULE [0,0]\n"},
+        RuleCase{"HorizontalRule", "***\n\n", 0, 5, "HORIZONTALRULE [0,0]\n"},
+        RuleCase{"HorizontalRule", "* * *\ntext\n\n", 0, -1, ""},
+        RuleCase{"HorizontalRule", "* - *\n\n", 0, -1, ""},
+        RuleCase{"HorizontalRule", "* *\n\n", 0, -1, ""},
+        RuleCase{
+            "Doc", "![alt](x.png)\n\n", 0, 15,
+            "IMAGEBLOCK [1,13] {url=\"x.png\", title=\"\"}\n  LIST [1,6]\n    STR [2,5] \"alt\"\n"},
+        RuleCase{"Doc", "![alt](x.png)\n\n", FLAG_COMPATIBILITY, 15,
+                 "PARA [0,13]\n  IMAGE [1,13] {url=\"x.png\", title=\"\"}\n    LIST [1,6]\n"
+                 "      STR [2,5] \"alt\"\n"},
+        RuleCase{"ImageBlock", "![alt](x.png) more\n\n", 0, -1, ""}));
 
 // Block recognition is strictly ordered; these pin the places where order decides.
 TEST(BlockOrder, FirstMatchingAlternativeWins)
@@ -135,7 +147,8 @@ TEST(DocumentStart, MetadataOnlyAtTheStartAndOnlyWithAValue)
         EXPECT_EQ(off.result.find("DOCEND"), std::string::npos);
     }
     const auto bare = run_rule("Doc", "Key:\n\ntext\n\n");
-    EXPECT_EQ(bare.result, "PARA [0,4]\n  STR [0,4] \"Key:\"\nPARA [6,10]\n  STR [6,10] \"text\"\n");
+    EXPECT_EQ(bare.result,
+              "PARA [0,4]\n  STR [0,4] \"Key:\"\nPARA [6,10]\n  STR [6,10] \"text\"\n");
     EXPECT_EQ(run_rule("Doc", "text\n\nKey: value\n\n").result.find("METADATA"), std::string::npos);
 }
 

@@ -26,9 +26,12 @@ inline std::ostream &operator<<(std::ostream &out, const RuleCase &c)
 {
     out << c.rule << " on \"";
     for (char ch : c.input) {
-        if (ch == '\n') out << "\\n";
-        else if (static_cast<unsigned char>(ch) < 0x20) out << "\\x" << std::hex << int(ch) << std::dec;
-        else out << ch;
+        if (ch == '\n')
+            out << "\\n";
+        else if (static_cast<unsigned char>(ch) < 0x20)
+            out << "\\x" << std::hex << int(ch) << std::dec;
+        else
+            out << ch;
     }
     return out << "\" flags " << c.flags;
 }
@@ -50,10 +53,10 @@ inline void expect_rule_case(const RuleCase &c)
 
 // The result of running a start rule over a whole text, call after call.
 struct DocumentRun {
-    int calls = 0;          // calls that matched
-    int consumed = 0;       // bytes consumed by all of them together
-    std::string dump;       // dump of all blocks, in order
-    std::string text;       // the texts of all leaf nodes, in order (see leaf_text)
+    int calls = 0;    // calls that matched
+    int consumed = 0; // bytes consumed by all of them together
+    std::string dump; // dump of all blocks, in order
+    std::string text; // the texts of all leaf nodes, in order (see leaf_text)
 };
 
 // Appends the texts that a writer would print for the leaves of a tree: the text nodes, code,
@@ -83,8 +86,12 @@ inline DocumentRun run_document(yyrule start, const std::string &text, int flags
         data->result = nullptr;
         if (run != nullptr) {
             // keep document order: this call's blocks go after the earlier ones
-            if (tail == nullptr) all = run; else tail->next = run;
-            for (tail = run; tail->next != nullptr; tail = tail->next) {}
+            if (tail == nullptr)
+                all = run;
+            else
+                tail->next = run;
+            for (tail = run; tail->next != nullptr; tail = tail->next) {
+            }
         }
         if (engine.discarded == before) break; // a match that consumed nothing ends the loop
     }

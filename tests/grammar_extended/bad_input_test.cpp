@@ -25,8 +25,7 @@ TEST(BadInput, DeeplyNestedQuotesKeepTheirText)
     const std::string html = html_of(open + "end " + close + "\n", FLAG_SMART);
     EXPECT_TRUE(contains(html, "end"));
     size_t words = 0;
-    for (size_t at = html.find('w'); at != std::string::npos; at = html.find('w', at + 1))
-        ++words;
+    for (size_t at = html.find('w'); at != std::string::npos; at = html.find('w', at + 1)) ++words;
     EXPECT_EQ(words, static_cast<size_t>(depth));
 }
 
@@ -35,8 +34,7 @@ TEST(BadInput, ManyUnclosedSingleQuotesEndWithinTheDeadline)
     // each unclosed opener is retried inside every enclosing attempt; the parse either finishes
     // or is abandoned at the deadline with the failure message, never runs on
     std::string text;
-    for (int word = 0; word < 60; ++word)
-        text += "'w" + std::to_string(word) + " ";
+    for (int word = 0; word < 60; ++word) text += "'w" + std::to_string(word) + " ";
     const std::string html = html_of(text + "\n", FLAG_SMART);
     EXPECT_TRUE(html == TOLV_PARSE_FAILURE_MESSAGE || contains(html, "w59")) << html;
 

@@ -16,14 +16,13 @@ TEST(DefinitionList, TightAndLooseDefinitions)
     // the blank line before the second definition makes that one loose (PARA)
     auto run = run_rule("DefinitionList", "Apple\n\n: A fruit\n\n: Second\n\n    Para two\n\n");
     ASSERT_TRUE(run.matched);
-    EXPECT_EQ(run.value,
-              "DEFINITIONLIST [0,41]\n"
-              "  TERM [0,5]\n"
-              "    STR [0,5] \"Apple\"\n"
-              "  DEFINITION [0,17]\n"
-              "    RAW [0,0] \"A fruit\\n\"\n"
-              "  DEFINITION [0,41]\n"
-              "    RAW [0,0] \"Second\\n\\nPara two\\n\\n\\n\"\n");
+    EXPECT_EQ(run.value, "DEFINITIONLIST [0,41]\n"
+                         "  TERM [0,5]\n"
+                         "    STR [0,5] \"Apple\"\n"
+                         "  DEFINITION [0,17]\n"
+                         "    RAW [0,0] \"A fruit\\n\"\n"
+                         "  DEFINITION [0,41]\n"
+                         "    RAW [0,0] \"Second\\n\\nPara two\\n\\n\\n\"\n");
 
     const std::string dump = tree_of("Apple\n\n: A fruit\n\n: Second\n\nNext paragraph.\n");
     EXPECT_TRUE(contains(dump, "DEFINITION [0,17]\n    LIST [0,0]\n      PLAIN"));
@@ -32,7 +31,8 @@ TEST(DefinitionList, TightAndLooseDefinitions)
 
 TEST(DefinitionList, GroupsContinuationLinesAndNonLists)
 {
-    const std::string dump = tree_of("Term one\nTerm two\n: First\nstill first\n\nOther\n: Def\n\n");
+    const std::string dump =
+        tree_of("Term one\nTerm two\n: First\nstill first\n\nOther\n: Def\n\n");
     EXPECT_EQ(count_of(dump, "DEFINITIONLIST"), 1);
     EXPECT_EQ(count_of(dump, "TERM"), 3);
     EXPECT_EQ(count_of(dump, "DEFINITION"), 2);
@@ -48,11 +48,10 @@ TEST(Note, BodiesBlocksAndLabels)
     const std::string text = "[^a]: First line\nsecond line\n\n    Para two.\n[^b]: Other\n\n";
     auto run = run_rule("Note", text, FLAG_NOTES);
     ASSERT_TRUE(run.matched);
-    EXPECT_EQ(run.value,
-              "NOTE [0,44] \"a\"\n"
-              "  RAW [6,30] \"First line\\nsecond line\\n\\n\\n\"\n"
-              "  RAW [34,44] \"Para two.\\n\\n\"\n"
-              "  NOTELABEL [0,4] \"a\"\n");
+    EXPECT_EQ(run.value, "NOTE [0,44] \"a\"\n"
+                         "  RAW [6,30] \"First line\\nsecond line\\n\\n\\n\"\n"
+                         "  RAW [34,44] \"Para two.\\n\\n\"\n"
+                         "  NOTELABEL [0,4] \"a\"\n");
     // the second definition starts right after the first body
     EXPECT_EQ(run.consumed, 44);
     EXPECT_FALSE(run_rule("Note", text, 0).matched);
@@ -70,23 +69,24 @@ TEST(Note, CitationTargetAndGlossaryEntry)
     ASSERT_TRUE(cite.matched);
     EXPECT_TRUE(contains(cite.value, "NOTE [0,29] \"Doe:2004\""));
 
-    auto entry = run_rule("Glossary", "[^g]: glossary: Term (sortkey)\n    The definition.\n\n",
-                          FLAG_NOTES);
+    auto entry =
+        run_rule("Glossary", "[^g]: glossary: Term (sortkey)\n    The definition.\n\n", FLAG_NOTES);
     ASSERT_TRUE(entry.matched);
-    EXPECT_EQ(entry.value,
-              "GLOSSARY [51,52] \"g\"\n"
-              "  GLOSSARYTERM [0,0]\n"
-              "    STR [0,0] \"Term \"\n"
-              "  GLOSSARYSORTKEY [0,0] \"sortkey\"\n"
-              "  RAW [35,52] \"The definition.\\n\\n\\n\"\n"
-              "  NOTELABEL [51,52] \"g\"\n");
+    EXPECT_EQ(entry.value, "GLOSSARY [51,52] \"g\"\n"
+                           "  GLOSSARYTERM [0,0]\n"
+                           "    STR [0,0] \"Term \"\n"
+                           "  GLOSSARYSORTKEY [0,0] \"sortkey\"\n"
+                           "  RAW [35,52] \"The definition.\\n\\n\\n\"\n"
+                           "  NOTELABEL [51,52] \"g\"\n");
 
     // Glossary comes before Note in the block choice; without a sort key the term ends the line
     const std::string dump = tree_of("[^g]: glossary: Word\n    Meaning.\n\n", FLAG_NOTES);
     EXPECT_EQ(count_of(dump, "GLOSSARY"), 1);
     EXPECT_EQ(count_of(dump, "GLOSSARYSORTKEY"), 0);
-    EXPECT_EQ(count_of(tree_of("[^g]: glossary: Word\n    Meaning.\n\n",
-                               FLAG_NOTES | FLAG_COMPATIBILITY), "GLOSSARY"), 0);
+    EXPECT_EQ(
+        count_of(tree_of("[^g]: glossary: Word\n    Meaning.\n\n", FLAG_NOTES | FLAG_COMPATIBILITY),
+                 "GLOSSARY"),
+        0);
 }
 
 TEST(LinkReference, TitlesInThreeFormsAndAttributes)
@@ -104,8 +104,7 @@ TEST(LinkReference, TitlesInThreeFormsAndAttributes)
          "LINKREFERENCE [0,24] {label=\"r\", url=\"/u\", title=\"Title \\\"q\\\" here\"}\n"},
         {"[r]: /u\n   (on the next line)\n\n", 0,
          "LINKREFERENCE [0,29] {label=\"r\", url=\"/u\", title=\"on the next line\"}\n"},
-        {"   [r]:\n/u\n\n", 0,
-         "LINKREFERENCE [3,10] {label=\"r\", url=\"/u\", title=\"\"}\n"},
+        {"   [r]:\n/u\n\n", 0, "LINKREFERENCE [3,10] {label=\"r\", url=\"/u\", title=\"\"}\n"},
         {"[img]: pic.png \"A pic\" width=20 Class=\"big one\"\n\n", 0,
          "LINKREFERENCE [0,47] {label=\"img\", url=\"pic.png\", title=\"A pic\"}\n"
          "  @ATTRKEY [0,0] \"width\"\n"

@@ -31,8 +31,7 @@ inline int count_of(const std::string &dump, const std::string &kind)
     int count = 0;
     const std::string needle = kind + " [";
     for (size_t at = dump.find(needle); at != std::string::npos; at = dump.find(needle, at + 1))
-        if (at == 0 || dump[at - 1] == ' ' || dump[at - 1] == '\n' || dump[at - 1] == '@')
-            ++count;
+        if (at == 0 || dump[at - 1] == ' ' || dump[at - 1] == '\n' || dump[at - 1] == '@') ++count;
     return count;
 }
 

@@ -78,8 +78,7 @@ TEST(MetaData, MegabyteBlock)
     for (int entry = 0; entry < 20000; ++entry)
         text += "Key " + std::to_string(entry) + ": " + std::string(40, 'v') + "\n";
     text += "Long: " + std::string(200000, 'w') + "\n";
-    for (int line = 0; line < 5000; ++line)
-        text += "continued line of the long value\n";
+    for (int line = 0; line < 5000; ++line) text += "continued line of the long value\n";
     text += "\nBody text.\n";
     ASSERT_GT(text.size(), 1000000u);
     const std::string dump = tree_of(text);

@@ -42,18 +42,18 @@ TEST_P(UnclosedRuns, AreReadAsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, UnclosedRuns,
-    ::testing::Values(Repeated{"openingBrackets", "[", "[[[[", false},
-                      Repeated{"closingBrackets", "]", "]]]]", false},
-                      Repeated{"bracketParen", "](", "](](", false},
-                      Repeated{"linkThenParens", "[a](", "[a]([a](", false},
-                      Repeated{"angles", "<", "&lt;&lt;", false},
-                      Repeated{"angleAddresses", "<a@b ", "&lt;a@b &lt;a@b", false},
-                      Repeated{"carets", "[^", "[^[^", true},
-                      Repeated{"citations", "[#", "[#[#", true},
-                      Repeated{"titles", "[a](b '", "[a](b ", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, UnclosedRuns,
+                         ::testing::Values(Repeated{"openingBrackets", "[", "[[[[", false},
+                                           Repeated{"closingBrackets", "]", "]]]]", false},
+                                           Repeated{"bracketParen", "](", "](](", false},
+                                           Repeated{"linkThenParens", "[a](", "[a]([a](", false},
+                                           Repeated{"angles", "<", "&lt;&lt;", false},
+                                           Repeated{"angleAddresses", "<a@b ", "&lt;a@b &lt;a@b",
+                                                    false},
+                                           Repeated{"carets", "[^", "[^[^", true},
+                                           Repeated{"citations", "[#", "[#[#", true},
+                                           Repeated{"titles", "[a](b '", "[a](b ", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LinkBadInput, DeeplyNestedParenthesesInADestination)
 {
@@ -80,7 +80,8 @@ TEST(LinkBadInput, NestedUnclosedLabelsEndInTextOrTheFailureMessage)
     for (int i = 0; i < 40; ++i) text += "![a ";
     text += "\n";
     std::string html = html_of(text);
-    EXPECT_TRUE(html == "Tolv was unable to parse this file." || html.find("![a ![a") != std::string::npos)
+    EXPECT_TRUE(html == "Tolv was unable to parse this file." ||
+                html.find("![a ![a") != std::string::npos)
         << html;
 }
 

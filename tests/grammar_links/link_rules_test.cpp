@@ -77,13 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
               "    LINK [3,9] {url=\"c\", title=\"\"}\n"
               "      LIST [3,6]\n"
               "        STR [4,5] \"b\"\n"},
-        Built{"Link", "[[x]]", 0, -1, ""},
-        Built{"Link", "[unclosed", 0, -1, ""},
+        Built{"Link", "[[x]]", 0, -1, ""}, Built{"Link", "[unclosed", 0, -1, ""},
         Built{"Link", "<http://x.org/a?b=c>", 0, 20,
               "LINK [0,20] {url=\"http://x.org/a?b=c\"}\n"
               "  STR [1,19] \"http://x.org/a?b=c\"\n"},
-        Built{"Link", "<ftp:/x>", 0, -1, ""},
-        Built{"Link", "<http://x.org", 0, -1, ""},
+        Built{"Link", "<ftp:/x>", 0, -1, ""}, Built{"Link", "<http://x.org", 0, -1, ""},
         // A written mailto: is never doubled.
         Built{"Link", "<mailto:a@b.c>", 0, 14,
               "LINK [0,14] {url=\"mailto:a@b.c\"}\n"
@@ -136,16 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ExplicitLabels, LinkRuleTree,
-    ::testing::Values(
-        Built{"AutoLabel", "[My Label]", 0, 10,
-              "AUTOLABEL [0,10] \"My Label\"\n"
-              "LINKREFERENCE [0,0] {label=\"mylabel\", url=\"#mylabel\"}\n"},
-        Built{"AutoLabel", "[a]", 0, -1, ""},
-        Built{"AutoLabel", "[^ab]", 0, -1, ""},
-        Built{"AutoLabel", "[#ab]", 0, -1, ""},
-        Built{"AutoLabel", "[ab\ncd]", 0, -1, ""},
-        Built{"AutoLabel", "[ab] (x)", 0, -1, ""},
-        Built{"AutoLabel", "[ab][c]", 0, -1, ""}));
+    ::testing::Values(Built{"AutoLabel", "[My Label]", 0, 10,
+                            "AUTOLABEL [0,10] \"My Label\"\n"
+                            "LINKREFERENCE [0,0] {label=\"mylabel\", url=\"#mylabel\"}\n"},
+                      Built{"AutoLabel", "[a]", 0, -1, ""}, Built{"AutoLabel", "[^ab]", 0, -1, ""},
+                      Built{"AutoLabel", "[#ab]", 0, -1, ""},
+                      Built{"AutoLabel", "[ab\ncd]", 0, -1, ""},
+                      Built{"AutoLabel", "[ab] (x)", 0, -1, ""},
+                      Built{"AutoLabel", "[ab][c]", 0, -1, ""}));
 
 // An explicit label that an abandoned alternative matched registers no target.
 TEST(LinkRules, LabelInsideFailedLookaheadRegistersNothing)

@@ -33,20 +33,16 @@ TEST_P(BlockRuleConsumption, MatchesAndConsumes)
 INSTANTIATE_TEST_SUITE_P(
     Markers, BlockRuleConsumption,
     ::testing::Values(
-        Consumed{"Bullet", "- a", 0, 2},
-        Consumed{"Bullet", "+\t\ta", 0, 3},
+        Consumed{"Bullet", "- a", 0, 2}, Consumed{"Bullet", "+\t\ta", 0, 3},
         Consumed{"Bullet", "   * a", 0, 5},
-        Consumed{"Bullet", "    * a", 0, -1},   // four spaces are indentation, not a marker
-        Consumed{"Bullet", "-a", 0, -1},        // a marker needs a space or tab after it
-        Consumed{"Bullet", "* * *\n\n", 0, -1}, // a horizontal rule is no bullet
-        Consumed{"Bullet", "* * *\nx", 0, 2},   // ... but only with the blank line after it
+        Consumed{"Bullet", "    * a", 0, -1},    // four spaces are indentation, not a marker
+        Consumed{"Bullet", "-a", 0, -1},         // a marker needs a space or tab after it
+        Consumed{"Bullet", "* * *\n\n", 0, -1},  // a horizontal rule is no bullet
+        Consumed{"Bullet", "* * *\nx", 0, 2},    // ... but only with the blank line after it
         Consumed{"Bullet", "\x02\x02- a", 0, 4}, // filler bytes stand for stripped indentation
-        Consumed{"Enumerator", "1. a", 0, 3},
-        Consumed{"Enumerator", "  42.  a", 0, 7},
-        Consumed{"Enumerator", "1) a", 0, -1},
-        Consumed{"Enumerator", "1.a", 0, -1},
-        Consumed{"Enumerator", "a. b", 0, -1},
-        Consumed{"BlockQuoteMarker", "> a", 0, 2},
+        Consumed{"Enumerator", "1. a", 0, 3}, Consumed{"Enumerator", "  42.  a", 0, 7},
+        Consumed{"Enumerator", "1) a", 0, -1}, Consumed{"Enumerator", "1.a", 0, -1},
+        Consumed{"Enumerator", "a. b", 0, -1}, Consumed{"BlockQuoteMarker", "> a", 0, 2},
         Consumed{"BlockQuoteMarker", ">  a", 0, 2},
         Consumed{"BlockQuoteMarker", "\x02\x02>a", 0, 3},
         Consumed{"BlockQuoteMarker", " > a", 0, -1}));
@@ -58,10 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         Consumed{"OrderedList", "- a\n", 0, -1},          // the first marker picks the kind
         Consumed{"BulletList", "1. a\n", 0, -1},
         Consumed{"BlockQuote", "> a\nlazy\n\n> b\n", 0, 10},
-        Consumed{"Verbatim", "\n\n    a\n\n\nnext\n", 0, 10},
-        Consumed{"Verbatim", "   a\n", 0, -1},
+        Consumed{"Verbatim", "\n\n    a\n\n\nnext\n", 0, 10}, Consumed{"Verbatim", "   a\n", 0, -1},
         Consumed{"Fenced", "```\na\n```\nrest", 0, 10},
-        Consumed{"Fenced", "```\na\n", 0, -1},      // never closed
+        Consumed{"Fenced", "```\na\n", 0, -1},       // never closed
         Consumed{"Fenced", "```\na\n``` \n", 0, -1}, // a closing fence needs the line end directly
         Consumed{"Fenced", "```\na\n````\n", 0, -1}, // ... and exactly the opening's length
         Consumed{"Fenced", " ```\na\n```\n", 0, -1})); // no indentation before the fence
@@ -135,30 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Quotes, BlockRuleTree,
-    ::testing::Values(
-        Built{"BlockQuote", "> a\n> b\n",
-              "BLOCKQUOTE [0,8]\n"
-              "  BLOCKQUOTEMARKER [0,8] \"> \"\n"
-              "    RAW [2,8] \"a\\n\\x02\\x02b\\n\\n\"\n"},
-        Built{"BlockQuote", "> a\nb\n> c\n",
-              "BLOCKQUOTE [0,10]\n"
-              "  BLOCKQUOTEMARKER [0,10] \"> \"\n"
-              "    RAW [2,10] \"a\\nb\\n\\x02\\x02c\\n\\n\"\n"},
-        // Only one space goes with the marker.
-        Built{"BlockQuote", ">  a\n",
-              "BLOCKQUOTE [0,5]\n"
-              "  BLOCKQUOTEMARKER [0,5] \"> \"\n"
-              "    RAW [2,5] \" a\\n\\n\"\n"},
-        // The inner marker survives for the re-parse: that is how quotes nest.
-        Built{"BlockQuote", ">> a\n",
-              "BLOCKQUOTE [0,5]\n"
-              "  BLOCKQUOTEMARKER [0,5] \">\"\n"
-              "    RAW [1,5] \"> a\\n\\n\"\n"},
-        // A blank line ends the quote and adds one line end.
-        Built{"BlockQuote", "> a\n\n> b\n",
-              "BLOCKQUOTE [0,4]\n"
-              "  BLOCKQUOTEMARKER [0,4] \"> \"\n"
-              "    RAW [2,4] \"a\\n\\n\\n\"\n"}));
+    ::testing::Values(Built{"BlockQuote", "> a\n> b\n",
+                            "BLOCKQUOTE [0,8]\n"
+                            "  BLOCKQUOTEMARKER [0,8] \"> \"\n"
+                            "    RAW [2,8] \"a\\n\\x02\\x02b\\n\\n\"\n"},
+                      Built{"BlockQuote", "> a\nb\n> c\n",
+                            "BLOCKQUOTE [0,10]\n"
+                            "  BLOCKQUOTEMARKER [0,10] \"> \"\n"
+                            "    RAW [2,10] \"a\\nb\\n\\x02\\x02c\\n\\n\"\n"},
+                      // Only one space goes with the marker.
+                      Built{"BlockQuote", ">  a\n",
+                            "BLOCKQUOTE [0,5]\n"
+                            "  BLOCKQUOTEMARKER [0,5] \"> \"\n"
+                            "    RAW [2,5] \" a\\n\\n\"\n"},
+                      // The inner marker survives for the re-parse: that is how quotes nest.
+                      Built{"BlockQuote", ">> a\n",
+                            "BLOCKQUOTE [0,5]\n"
+                            "  BLOCKQUOTEMARKER [0,5] \">\"\n"
+                            "    RAW [1,5] \"> a\\n\\n\"\n"},
+                      // A blank line ends the quote and adds one line end.
+                      Built{"BlockQuote", "> a\n\n> b\n",
+                            "BLOCKQUOTE [0,4]\n"
+                            "  BLOCKQUOTEMARKER [0,4] \"> \"\n"
+                            "    RAW [2,4] \"a\\n\\n\\n\"\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Code, BlockRuleTree,

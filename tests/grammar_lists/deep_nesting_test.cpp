@@ -64,7 +64,8 @@ TEST(DeepNesting, QuoteLinesGrowingDeeperKeepEveryLine)
 {
     std::string text;
     for (int level = 1; level <= 400; ++level)
-        text += std::string(static_cast<size_t>(level), '>') + " line" + std::to_string(level) + "\n";
+        text +=
+            std::string(static_cast<size_t>(level), '>') + " line" + std::to_string(level) + "\n";
     std::string html = html_of(text);
     EXPECT_NE(html.find("line1<"), std::string::npos);
     EXPECT_NE(html.find("line400"), std::string::npos);

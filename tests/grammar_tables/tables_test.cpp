@@ -24,8 +24,7 @@ int count_of(const std::string &dump, const std::string &kind)
     int count = 0;
     const std::string needle = kind + " [";
     for (size_t at = dump.find(needle); at != std::string::npos; at = dump.find(needle, at + 1))
-        if (at == 0 || dump[at - 1] == ' ' || dump[at - 1] == '\n')
-            ++count;
+        if (at == 0 || dump[at - 1] == ' ' || dump[at - 1] == '\n') ++count;
     return count;
 }
 
@@ -81,16 +80,15 @@ TEST(TableRow, CellsEmptyFullAndSpanning)
     auto run = run_rule("TableRow", "| a  |   | b ||| c\n");
     ASSERT_TRUE(run.matched);
     EXPECT_EQ(run.consumed, 19);
-    EXPECT_EQ(run.value,
-              "TABLEROW [0,18]\n"
-              "  CELL [1,5]\n"
-              "    STR [2,3] \"a\"\n"
-              "  CELL [6,9]\n"
-              "  CELL [10,13]\n"
-              "    EXTENDEDCELL [14,16] \"||\"\n"
-              "    STR [11,12] \"b\"\n"
-              "  CELL [16,18]\n"
-              "    STR [17,18] \"c\"\n");
+    EXPECT_EQ(run.value, "TABLEROW [0,18]\n"
+                         "  CELL [1,5]\n"
+                         "    STR [2,3] \"a\"\n"
+                         "  CELL [6,9]\n"
+                         "  CELL [10,13]\n"
+                         "    EXTENDEDCELL [14,16] \"||\"\n"
+                         "    STR [11,12] \"b\"\n"
+                         "  CELL [16,18]\n"
+                         "    STR [17,18] \"c\"\n");
 }
 
 TEST(TableRow, PipeInsideAnElementDoesNotSplitTheCell)
@@ -110,13 +108,12 @@ TEST(TableCaption, InlineLabelAndExplicitLabel)
 {
     auto run = run_rule("TableCaption", "[Sales *2024*][sales]  \n");
     ASSERT_TRUE(run.matched);
-    EXPECT_EQ(run.value,
-              "TABLECAPTION [0,14]\n"
-              "  CAPTIONLABEL [14,21] \"sales\"\n"
-              "  STR [1,6] \"Sales\"\n"
-              "  SPACE [6,7] \" \"\n"
-              "  EMPH [7,13]\n"
-              "    STR [8,12] \"2024\"\n");
+    EXPECT_EQ(run.value, "TABLECAPTION [0,14]\n"
+                         "  CAPTIONLABEL [14,21] \"sales\"\n"
+                         "  STR [1,6] \"Sales\"\n"
+                         "  SPACE [6,7] \" \"\n"
+                         "  EMPH [7,13]\n"
+                         "    STR [8,12] \"2024\"\n");
     // the explicit label is registered as a link target of its own
     EXPECT_NE(run.labels.find("LINKREFERENCE"), std::string::npos);
     EXPECT_NE(run.labels.find("url=\"#sales\""), std::string::npos);
@@ -146,32 +143,31 @@ TEST(Table, ChildrenInTheirFixedOrder)
     ASSERT_TRUE(run.matched);
     // the blank line after the table is left for the next block
     EXPECT_EQ(run.consumed, static_cast<int>(text.size()) - 1);
-    EXPECT_EQ(run.value,
-              "TABLE [0,60]\n"
-              "  TABLECAPTION [0,7]\n"
-              "    CAPTIONLABEL [7,11] \"t1\"\n"
-              "    STR [1,6] \"Above\"\n"
-              "  TABLECAPTION [53,60]\n"
-              "    STR [54,59] \"Below\"\n"
-              "  SEPARATORLINE [0,0] \"lr\"\n"
-              "  TABLEHEAD [12,20]\n"
-              "    TABLEROW [12,20]\n"
-              "      CELL [13,16]\n"
-              "        STR [14,15] \"a\"\n"
-              "      CELL [17,20]\n"
-              "        STR [18,19] \"b\"\n"
-              "  TABLEBODY [32,40]\n"
-              "    TABLEROW [32,40]\n"
-              "      CELL [33,36]\n"
-              "        STR [34,35] \"1\"\n"
-              "      CELL [37,40]\n"
-              "        STR [38,39] \"2\"\n"
-              "  TABLEBODY [43,51]\n"
-              "    TABLEROW [43,51]\n"
-              "      CELL [44,47]\n"
-              "        STR [45,46] \"3\"\n"
-              "      CELL [48,51]\n"
-              "        STR [49,50] \"4\"\n");
+    EXPECT_EQ(run.value, "TABLE [0,60]\n"
+                         "  TABLECAPTION [0,7]\n"
+                         "    CAPTIONLABEL [7,11] \"t1\"\n"
+                         "    STR [1,6] \"Above\"\n"
+                         "  TABLECAPTION [53,60]\n"
+                         "    STR [54,59] \"Below\"\n"
+                         "  SEPARATORLINE [0,0] \"lr\"\n"
+                         "  TABLEHEAD [12,20]\n"
+                         "    TABLEROW [12,20]\n"
+                         "      CELL [13,16]\n"
+                         "        STR [14,15] \"a\"\n"
+                         "      CELL [17,20]\n"
+                         "        STR [18,19] \"b\"\n"
+                         "  TABLEBODY [32,40]\n"
+                         "    TABLEROW [32,40]\n"
+                         "      CELL [33,36]\n"
+                         "        STR [34,35] \"1\"\n"
+                         "      CELL [37,40]\n"
+                         "        STR [38,39] \"2\"\n"
+                         "  TABLEBODY [43,51]\n"
+                         "    TABLEROW [43,51]\n"
+                         "      CELL [44,47]\n"
+                         "        STR [45,46] \"3\"\n"
+                         "      CELL [48,51]\n"
+                         "        STR [49,50] \"4\"\n");
 }
 
 struct ShapeCase {
@@ -222,8 +218,7 @@ TEST(Table, ThousandsOfColumnsAndRows)
 
     std::string tall = "| a | b |\n|---|---|\n";
     const int rows = 20000;
-    for (int line = 0; line < rows; ++line)
-        tall += "| 1 | 2 |\n";
+    for (int line = 0; line < rows; ++line) tall += "| 1 | 2 |\n";
     tall += "\n";
     const std::string tall_dump = tree_of(tall);
     EXPECT_EQ(count_of(tall_dump, "TABLEROW"), rows + 1);

@@ -3,9 +3,13 @@
 
 using namespace html_test;
 
-TEST(HtmlBlocks, PrintsEachKindWithItsSpacing) {
+TEST(HtmlBlocks, PrintsEachKindWithItsSpacing)
+{
     check_cases({
-        {"paragraphs are separated by a blank line", [] { return seq({P({S("a")}), P({S("b")})}); },
+        {"paragraphs are separated by a blank line",
+         [] {
+             return seq({P({S("a")}), P({S("b")})});
+         },
          0, "<p>a</p>\n\n<p>b</p>"},
         {"block quote holds its blocks on lines of their own",
          [] { return N(BLOCKQUOTE, {T(BLOCKQUOTEMARKER, ">", {N(LIST, {P({S("q")})})})}); }, 0,
@@ -20,8 +24,10 @@ TEST(HtmlBlocks, PrintsEachKindWithItsSpacing) {
          [] { return N(ORDEREDLIST, {N(LISTITEM, {N(LIST, {P({S("x")})})})}); }, 0,
          "<ol>\n<li><p>x</p></li>\n</ol>"},
         {"rule and verbatim HTML block",
-         [] { return seq({N(HORIZONTALRULE), T(HTMLBLOCK, "<div>x</div>")}); }, 0,
-         "<hr />\n\n<div>x</div>"},
+         [] {
+             return seq({N(HORIZONTALRULE), T(HTMLBLOCK, "<div>x</div>")});
+         },
+         0, "<hr />\n\n<div>x</div>"},
         {"definition list",
          [] {
              return N(DEFINITIONLIST,
@@ -35,35 +41,45 @@ TEST(HtmlBlocks, PrintsEachKindWithItsSpacing) {
          },
          0, "<p><strong>b</strong> <em>i</em><br/>\n<code>a&lt;b</code><span></p>"},
         {"superscript and subscript text is escaped",
-         [] { return P({S("x"), T(SUPERSCRIPT, "<b>"), S("H"), T(SUBSCRIPT, "2&")}); }, 0,
-         "<p>x<sup>&lt;b&gt;</sup>H<sub>2&amp;</sub></p>"},
+         [] {
+             return P({S("x"), T(SUPERSCRIPT, "<b>"), S("H"), T(SUBSCRIPT, "2&")});
+         },
+         0, "<p>x<sup>&lt;b&gt;</sup>H<sub>2&amp;</sub></p>"},
         {"text escaping drops filler bytes",
-         [] { return N(PLAIN, {S("\"a\" & <b>\x02\x02" "c")}); }, 0,
-         "&quot;a&quot; &amp; &lt;b&gt;c"},
+         [] {
+             return N(PLAIN, {S("\"a\" & <b>\x02\x02"
+                                "c")});
+         },
+         0, "&quot;a&quot; &amp; &lt;b&gt;c"},
         {"nodes that print nothing",
          [] {
              return P({S("a"), N(LOCMARKER), N(DOCEND), T(SOURCE, "s"), T(TITLE, "t"),
                        T(NOTELABEL, "n"), N(SENTINEL), S("b")});
          },
          0, "<p>ab</p>"},
-        {"a RAW block that escaped re-parsing shows its text",
-         [] { return P({T(RAW, "<raw>")}); }, 0, "<p>&lt;raw&gt;</p>"},
+        {"a RAW block that escaped re-parsing shows its text", [] { return P({T(RAW, "<raw>")}); },
+         0, "<p>&lt;raw&gt;</p>"},
     });
 }
 
-TEST(HtmlBlocks, CodeBlocksEscapeTheirLanguageAndText) {
+TEST(HtmlBlocks, CodeBlocksEscapeTheirLanguageAndText)
+{
     check_cases({
         {"language class is attribute text",
          [] { return T(VERBATIM, "a<b\x02\n", {T(FENCETYPE, "c\"><script> \x02")}); }, 0,
          "<pre><code class=\"c&quot;&gt;&lt;script&gt;\">a&lt;b\n</code></pre>"},
         {"blank language", [] { return T(VERBATIM, "x\n", {T(FENCETYPE, " \x02 ")}); }, 0,
          "<pre><code>x\n</code></pre>"},
-        {"no fence", [] { return seq({P({S("p")}), T(VERBATIM, "x\n")}); }, 0,
-         "<p>p</p>\n\n<pre><code>x\n</code></pre>"},
+        {"no fence",
+         [] {
+             return seq({P({S("p")}), T(VERBATIM, "x\n")});
+         },
+         0, "<p>p</p>\n\n<pre><code>x\n</code></pre>"},
     });
 }
 
-TEST(HtmlBlocks, MathKeepsItsDelimitersAndEscapesItsText) {
+TEST(HtmlBlocks, MathKeepsItsDelimitersAndEscapesItsText)
+{
     check_cases({
         {"inline dollars", [] { return P({T(MATH, "$x<y$")}); }, 0,
          "<p><span class=\"math\">\\(x&lt;y\\)</span></p>"},
@@ -77,7 +93,8 @@ TEST(HtmlBlocks, MathKeepsItsDelimitersAndEscapesItsText) {
     });
 }
 
-TEST(HtmlBlocks, CriticMarksPrintAsHighlighting) {
+TEST(HtmlBlocks, CriticMarksPrintAsHighlighting)
+{
     check_cases({
         {"all five marks",
          [] {
@@ -90,10 +107,10 @@ TEST(HtmlBlocks, CriticMarksPrintAsHighlighting) {
     });
 }
 
-TEST(HtmlBlocks, UnknownKeysAreReportedAndSkipped) {
+TEST(HtmlBlocks, UnknownKeysAreReportedAndSkipped)
+{
     testing::internal::CaptureStderr();
-    const std::string html =
-        render(P({S("a"), mk_node(16), mk_node(99), mk_node(-3), S("b")}));
+    const std::string html = render(P({S("a"), mk_node(16), mk_node(99), mk_node(-3), S("b")}));
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(html, "<p>ab</p>");
     EXPECT_EQ(messages, "print_html_node encountered unknown node key = 16\n"
@@ -101,15 +118,17 @@ TEST(HtmlBlocks, UnknownKeysAreReportedAndSkipped) {
                         "print_html_node encountered unknown node key = -3\n");
 }
 
-TEST(HtmlBlocks, PartsOfOtherNodesMetAloneArePassedOverSilently) {
+TEST(HtmlBlocks, PartsOfOtherNodesMetAloneArePassedOverSilently)
+{
     testing::internal::CaptureStderr();
-    const std::string html = render(P({S("a"), T(FENCETYPE, "c"), T(AUTOLABEL, "l"),
-                                       T(ATTRVALUE, "v"), S("b")}));
+    const std::string html =
+        render(P({S("a"), T(FENCETYPE, "c"), T(AUTOLABEL, "l"), T(ATTRVALUE, "v"), S("b")}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(html, "<p>ab</p>");
 }
 
-TEST(HtmlBlocks, NullNodeAndEmptyTreePrintNothing) {
+TEST(HtmlBlocks, NullNodeAndEmptyTreePrintNothing)
+{
     scratch_pad *scratch = mk_scratch_pad(0);
     GString *out = g_string_new(nullptr);
     print_html_node(out, nullptr, scratch);

@@ -7,10 +7,10 @@
 
 #include "library/gstring.h"
 #include "library/nodes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
-#include "writers/writers.h"
+#include "library/records.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,81 +22,105 @@
 namespace html_test {
 
 /* Links the nodes as siblings in the order given; returns the first (null for none). */
-inline node *seq(std::initializer_list<node *> nodes) {
+inline node *seq(std::initializer_list<node *> nodes)
+{
     node *first = nullptr;
     node *last = nullptr;
     for (node *n : nodes) {
         if (n == nullptr) continue;
-        if (first == nullptr) first = n;
-        else last->next = n;
+        if (first == nullptr)
+            first = n;
+        else
+            last->next = n;
         last = n;
     }
     return first;
 }
 
-inline node *with(node *parent, std::initializer_list<node *> children) {
+inline node *with(node *parent, std::initializer_list<node *> children)
+{
     parent->children = seq(children);
     return parent;
 }
 
 /* A node of a kind with children, or with text and children. */
-inline node *N(int key, std::initializer_list<node *> children = {}) {
+inline node *N(int key, std::initializer_list<node *> children = {})
+{
     return with(mk_node(key), children);
 }
-inline node *T(int key, const char *text, std::initializer_list<node *> children = {}) {
+inline node *T(int key, const char *text, std::initializer_list<node *> children = {})
+{
     return with(mk_pos_node(key, text, 0, 0), children);
 }
-inline node *S(const char *text) { return mk_str(text); }
-inline node *P(std::initializer_list<node *> inlines) { return N(PARA, inlines); }
+inline node *S(const char *text)
+{
+    return mk_str(text);
+}
+inline node *P(std::initializer_list<node *> inlines)
+{
+    return N(PARA, inlines);
+}
 
 /* A link whose text is one LIST, as the grammar builds it. */
 inline node *link(std::initializer_list<node *> text, const char *label, const char *url,
-                  const char *title) {
+                  const char *title)
+{
     return mk_link(N(LIST, text), label, url, title, nullptr);
 }
 inline node *image(int key, std::initializer_list<node *> alt, const char *label, const char *url,
-                   const char *title) {
+                   const char *title)
+{
     node *n = mk_link(alt.size() == 0 ? nullptr : N(LIST, alt), label, url, title, nullptr);
     n->key = static_cast<int16_t>(key);
     return n;
 }
-inline node *attr(const char *key, const char *value) {
+inline node *attr(const char *key, const char *value)
+{
     return T(ATTRKEY, key, {T(ATTRVALUE, value)});
 }
 /* A link reference definition, as LinkReference leaves it in the tree. */
 inline node *definition(const char *label, const char *url, const char *title,
-                        node *attributes = nullptr) {
+                        node *attributes = nullptr)
+{
     node *n = mk_link(nullptr, label, url, title, attributes);
     n->key = LINKREFERENCE;
     return n;
 }
 /* A footnote definition: body blocks, then the NOTELABEL. */
-inline node *note(const char *label, std::initializer_list<node *> body) {
+inline node *note(const char *label, std::initializer_list<node *> body)
+{
     node *n = T(NOTE, label, body);
     node *tail = n->children;
     while (tail != nullptr && tail->next != nullptr) tail = tail->next;
     node *label_node = T(NOTELABEL, label);
-    if (tail == nullptr) n->children = label_node;
-    else tail->next = label_node;
+    if (tail == nullptr)
+        n->children = label_node;
+    else
+        tail->next = label_node;
     return n;
 }
 /* A note reference with its fallback note (its text as an already re-parsed body). */
-inline node *note_ref(const char *label) {
+inline node *note_ref(const char *label)
+{
     return T(NOTEREFERENCE, label, {T(NOTE, "", {N(LIST, {P({S(label)})})})});
 }
-inline node *cite(int key, const char *citation_key, std::initializer_list<node *> locator = {}) {
+inline node *cite(int key, const char *citation_key, std::initializer_list<node *> locator = {})
+{
     node *n = N(key);
     if (locator.size() != 0) n->children = N(LIST, locator);
     n->link_data = mk_link_data(citation_key, nullptr, nullptr, nullptr);
     return n;
 }
-inline node *meta(std::initializer_list<std::pair<const char *, const char *>> entries) {
+inline node *meta(std::initializer_list<std::pair<const char *, const char *>> entries)
+{
     node *m = mk_node(METADATA);
     node *last = nullptr;
     for (auto &[key, value] : entries) {
         node *k = T(METADATAKEY, key, {T(METADATAVALUE, value)});
-        if (last == nullptr) m->children = k;
-        else last->next = k;
+        if (last == nullptr)
+            m->children = k;
+        else
+            last->next = k;
         last = k;
     }
     return m;
@@ -107,14 +131,16 @@ inline node *meta(std::initializer_list<std::pair<const char *, const char *>> e
 class Writer {
 public:
     explicit Writer(int flags = 0) : scratch_(mk_scratch_pad(flags)) {}
-    ~Writer() {
+    ~Writer()
+    {
         free_node_tree(tree_);
         free_scratch_pad(scratch_);
     }
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
-    std::string run(node *tree) {
+    std::string run(node *tree)
+    {
         tree_ = tree;
         extract_references(&tree_, scratch_);
         GString *out = g_string_new(nullptr);
@@ -132,7 +158,8 @@ private:
     scratch_pad *scratch_;
 };
 
-inline std::string render(node *tree, int flags = 0) {
+inline std::string render(node *tree, int flags = 0)
+{
     Writer writer(flags);
     return writer.run(tree);
 }
@@ -145,7 +172,8 @@ struct Case {
     std::string expected;
 };
 
-inline void check_cases(const std::vector<Case> &cases) {
+inline void check_cases(const std::vector<Case> &cases)
+{
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(render(c.build(), c.flags), c.expected);

@@ -63,8 +63,7 @@ TEST(HtmlIds, HeadingsOfTheSameTextGetIdsOfTheirOwn)
          "<h1 id=\"xy\">A</h1>\n\n<blockquote>\n<h1 id=\"xy-1\">B</h1>\n</blockquote>\n\n"
          "<ul>\n<li><h1 id=\"xy-2\">xy</h1></li>\n</ul>\n\n<p><a href=\"#xy\">xy</a></p>"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(convert(c.input, 0), c.expected) << c.input;
+    for (const auto &c : cases) EXPECT_EQ(convert(c.input, 0), c.expected) << c.input;
 }
 
 // An image reference used again, or labelled as a heading is, gives no second element the id:

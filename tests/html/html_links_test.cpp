@@ -2,10 +2,10 @@
 // attribute escaping, figures and e-mail obfuscation.
 #include "html_fixture.h"
 
-
 using namespace html_test;
 
-TEST(HtmlLinks, ResolvedAndUnresolvedLinks) {
+TEST(HtmlLinks, ResolvedAndUnresolvedLinks)
+{
     check_cases({
         {"inline link escapes destination and title",
          [] { return P({link({S("site")}, nullptr, "http://x.org/?a=1&b=\"2\"", "T <q>")}); }, 0,
@@ -20,12 +20,15 @@ TEST(HtmlLinks, ResolvedAndUnresolvedLinks) {
          0, "<p><a href=\"http://r\" title=\"RT\" class=\"c&quot;x\">text</a></p>"},
         {"two links share one definition's attributes",
          [] {
-             return seq({P({link({S("a")}, "r", nullptr, nullptr), link({S("b")}, "r", nullptr, nullptr)}),
-                         definition("r", "u", nullptr, attr("rel", "x"))});
+             return seq(
+                 {P({link({S("a")}, "r", nullptr, nullptr), link({S("b")}, "r", nullptr, nullptr)}),
+                  definition("r", "u", nullptr, attr("rel", "x"))});
          },
          0, "<p><a href=\"u\" rel=\"x\">a</a><a href=\"u\" rel=\"x\">b</a></p>"},
         {"link without label or destination finds a heading by its text",
-         [] { return seq({N(H1, {S("Intro")}), P({link({S("Intro")}, nullptr, nullptr, nullptr)})}); },
+         [] {
+             return seq({N(H1, {S("Intro")}), P({link({S("Intro")}, nullptr, nullptr, nullptr)})});
+         },
          0, "<h1 id=\"intro\">Intro</h1>\n\n<p><a href=\"#intro\">Intro</a></p>"},
         {"unresolved reference prints as written with its label",
          [] { return P({link({S("t")}, "no <pe>", nullptr, nullptr)}); }, 0,
@@ -41,21 +44,24 @@ TEST(HtmlLinks, ResolvedAndUnresolvedLinks) {
          [] { return P({link({S("t")}, nullptr, nullptr, nullptr)}); }, 0, "<p>[t][t]</p>"},
         {"of two definitions of one label, the later one is used",
          [] {
-             return seq({P({link({S("a")}, "r", nullptr, nullptr)}), definition("r", "one", nullptr, nullptr),
+             return seq({P({link({S("a")}, "r", nullptr, nullptr)}),
+                         definition("r", "one", nullptr, nullptr),
                          definition("r", "two", nullptr, nullptr)});
          },
          0, "<p><a href=\"two\">a</a></p>"},
         {"a definition added after links were resolved is found too",
          [] {
              return seq({P({link({S("a")}, "r", nullptr, nullptr)}), N(H1, {S("r")}),
-                         P({link({S("b")}, "r", nullptr, nullptr)}), definition("r", "u", nullptr, nullptr)});
+                         P({link({S("b")}, "r", nullptr, nullptr)}),
+                         definition("r", "u", nullptr, nullptr)});
          },
          0, "<p><a href=\"u\">a</a></p>\n\n<h1 id=\"r\">r</h1>\n\n<p><a href=\"u\">b</a></p>"},
     });
 }
 
 // Many targets: every heading registers one, and each reference finds its own among them.
-TEST(HtmlLinks, ReferencesAmongManyTargets) {
+TEST(HtmlLinks, ReferencesAmongManyTargets)
+{
     std::string text, expected;
     for (int k = 0; k < 400; ++k) text += "# Part " + std::to_string(k) + "\n\n";
     for (int k = 0; k < 400; k += 97) text += "[Part " + std::to_string(k) + "], ";
@@ -70,7 +76,8 @@ TEST(HtmlLinks, ReferencesAmongManyTargets) {
     std::free(html);
 }
 
-TEST(HtmlLinks, Images) {
+TEST(HtmlLinks, Images)
+{
     check_cases({
         {"source is attribute text",
          [] { return P({image(IMAGE, {S("alt <x>")}, nullptr, "a\"onerror=\"x.png", "")}); }, 0,
@@ -95,14 +102,19 @@ TEST(HtmlLinks, Images) {
          [] { return P({image(IMAGE, {}, nullptr, "p.png", "A \"t\"")}); }, 0,
          "<p><img src=\"p.png\" alt=\"A &quot;t&quot;\" title=\"A &quot;t&quot;\" /></p>"},
         {"image block is a figure with its caption",
-         [] { return seq({P({S("p")}), image(IMAGEBLOCK, {S("Cap")}, nullptr, "c.png", "Tt")}); }, 0,
+         [] {
+             return seq({P({S("p")}), image(IMAGEBLOCK, {S("Cap")}, nullptr, "c.png", "Tt")});
+         },
+         0,
          "<p>p</p>\n\n<figure>\n<img src=\"c.png\" alt=\"Cap\" title=\"Tt\" />\n"
          "<figcaption>Cap</figcaption></figure>"},
         {"unresolved image",
          [] { return P({image(IMAGE, {S("x")}, "missing", nullptr, nullptr)}); }, 0,
          "<p>![x][missing]</p>"},
         {"unresolved image block closes its figure",
-         [] { return seq({image(IMAGEBLOCK, {S("x")}, "missing", nullptr, nullptr), P({S("p")})}); },
+         [] {
+             return seq({image(IMAGEBLOCK, {S("x")}, "missing", nullptr, nullptr), P({S("p")})});
+         },
          0, "<figure>\n![x][missing]</figure>\n\n<p>p</p>"},
     });
 }
@@ -110,7 +122,8 @@ TEST(HtmlLinks, Images) {
 namespace {
 
 /* Decodes a text made only of numeric character references; empty if anything else is in it. */
-std::string decode_references(const std::string &text, bool *saw_hex, bool *saw_decimal) {
+std::string decode_references(const std::string &text, bool *saw_hex, bool *saw_decimal)
+{
     std::string decoded;
     size_t at = 0;
     while (at < text.size()) {
@@ -129,7 +142,8 @@ std::string decode_references(const std::string &text, bool *saw_hex, bool *saw_
 }
 
 /* The text between two markers, or a marker-free failure text. */
-std::string between(const std::string &text, const std::string &open, const std::string &close) {
+std::string between(const std::string &text, const std::string &open, const std::string &close)
+{
     const size_t start = text.find(open);
     if (start == std::string::npos) return "<no " + open + ">";
     const size_t stop = text.find(close, start + open.size());
@@ -139,7 +153,8 @@ std::string between(const std::string &text, const std::string &open, const std:
 
 } // namespace
 
-TEST(HtmlLinks, MailtoLinksAreObfuscated) {
+TEST(HtmlLinks, MailtoLinksAreObfuscated)
+{
     const std::string address = "mailto:someone.with.a.rather.long.name@example.org";
     const std::string html = render(
         P({link({S("write to someone.with.a.rather.long.name")}, nullptr, address.c_str(), ""),
@@ -157,12 +172,14 @@ TEST(HtmlLinks, MailtoLinksAreObfuscated) {
     EXPECT_TRUE(saw_decimal);
 }
 
-TEST(HtmlLinks, MailtoLinksArePlainWithoutTheFlag) {
+TEST(HtmlLinks, MailtoLinksArePlainWithoutTheFlag)
+{
     EXPECT_EQ(render(P({link({S("me")}, nullptr, "mailto:a@b", "")})),
               "<p><a href=\"mailto:a@b\">me</a></p>");
 }
 
-TEST(HtmlLinks, ObfuscationStillEscapesMarkup) {
+TEST(HtmlLinks, ObfuscationStillEscapesMarkup)
+{
     const std::string html = render(P({link({S("<&>")}, nullptr, "mailto:a", "")}), FLAG_OBFUSCATE);
     EXPECT_NE(html.find(">&lt;&amp;&gt;</a>"), std::string::npos) << html;
 }

@@ -7,11 +7,13 @@ using namespace html_test;
 
 namespace {
 
-std::string first_reference(int n, const char *css = "footnote") {
+std::string first_reference(int n, const char *css = "footnote")
+{
     return "<a href=\"#fn:" + std::to_string(n) + "\" id=\"fnref:" + std::to_string(n) +
            "\" title=\"see footnote\" class=\"" + css + "\">[" + std::to_string(n) + "]</a>";
 }
-std::string back_link(int n) {
+std::string back_link(int n)
+{
     return " <a href=\"#fnref:" + std::to_string(n) +
            "\" title=\"return to article\" class=\"reversefootnote\">&#160;&#8617;</a>";
 }
@@ -20,7 +22,8 @@ const std::string notes_close = "\n\n</ol>\n</div>\n";
 
 } // namespace
 
-TEST(HtmlNotes, FootnotesAndEndnotes) {
+TEST(HtmlNotes, FootnotesAndEndnotes)
+{
     check_cases({
         {"second reference has no id; the back link ends the first paragraph",
          [] {
@@ -42,9 +45,12 @@ TEST(HtmlNotes, FootnotesAndEndnotes) {
              "\n\n<li id=\"fn:1\">\n<p>Two" + back_link(1) + "</p>\n</li>" +
              "\n\n<li id=\"fn:2\">\n<p>One" + back_link(2) + "</p>\n</li>" + notes_close},
         {"an undefined label becomes an inline note",
-         [] { return P({S("x"), note_ref("An aside")}); }, 0,
-         "<p>x" + first_reference(1) + "</p>" + notes_open +
-             "\n\n<li id=\"fn:1\">\n<p>An aside" + back_link(1) + "</p>\n</li>" + notes_close},
+         [] {
+             return P({S("x"), note_ref("An aside")});
+         },
+         0,
+         "<p>x" + first_reference(1) + "</p>" + notes_open + "\n\n<li id=\"fn:1\">\n<p>An aside" +
+             back_link(1) + "</p>\n</li>" + notes_close},
         {"a note referenced only from another note's body is printed too",
          [] {
              return seq({P({note_ref("a")}), note("a", {P({S("A"), note_ref("b")})}),
@@ -56,10 +62,10 @@ TEST(HtmlNotes, FootnotesAndEndnotes) {
              back_link(2) + "</p>\n</li>" + notes_close},
         {"glossary entry",
          [] {
-             return seq({P({note_ref("g")}),
-                         T(GLOSSARY, "g",
-                           {N(GLOSSARYTERM, {S("Te<rm")}), T(GLOSSARYSORTKEY, "sort"),
-                            P({S("Means.")}), T(NOTELABEL, "g")})});
+             return seq(
+                 {P({note_ref("g")}), T(GLOSSARY, "g",
+                                        {N(GLOSSARYTERM, {S("Te<rm")}), T(GLOSSARYSORTKEY, "sort"),
+                                         P({S("Means.")}), T(NOTELABEL, "g")})});
          },
          0,
          "<p>" + first_reference(1, "footnote glossary") + "</p>" + notes_open +
@@ -67,48 +73,68 @@ TEST(HtmlNotes, FootnotesAndEndnotes) {
              "<span class=\"glossary sort\" style=\"display:none\">sort</span>: <p>Means." +
              back_link(1) + "</p>\n</li>" + notes_close},
         {"unreferenced notes print nothing",
-         [] { return seq({P({S("x")}), note("n", {P({S("N")})})}); }, 0, "<p>x</p>"},
+         [] {
+             return seq({P({S("x")}), note("n", {P({S("N")})})});
+         },
+         0, "<p>x</p>"},
     });
 }
 
-TEST(HtmlNotes, Citations) {
+TEST(HtmlNotes, Citations)
+{
     const std::string citekey = "<span class=\"citekey\" style=\"display:none\">";
     check_cases({
         {"undefined key prints the citation as written",
-         [] { return P({cite(CITATIONREFERENCE, "key"), cite(CITATIONREFERENCE, "k<2>", {S("p. 4")})}); },
+         [] {
+             return P(
+                 {cite(CITATIONREFERENCE, "key"), cite(CITATIONREFERENCE, "k<2>", {S("p. 4")})});
+         },
          0,
          "<p><span class=\"externalcitation\">[#key]</span>"
          "<span class=\"externalcitation\">[p. 4][#k&lt;2&gt;]</span></p>"},
         {"undefined key not cited", [] { return P({cite(NOTCITED, "a\"b")}); }, 0,
          "<p><span class=\"notcited\" id=\"a&quot;b\"/></p>"},
         {"citation without link data prints nothing",
-         [] { return P({S("a"), N(CITATIONREFERENCE), S("b")}); }, 0, "<p>ab</p>"},
+         [] {
+             return P({S("a"), N(CITATIONREFERENCE), S("b")});
+         },
+         0, "<p>ab</p>"},
         {"defined key with locator; the endnote is a citation",
          [] {
-             return seq({P({cite(CITATIONREFERENCE, "smith", {S("p. 4")}), cite(CITATIONREFERENCE, "smith")}),
+             return seq({P({cite(CITATIONREFERENCE, "smith", {S("p. 4")}),
+                            cite(CITATIONREFERENCE, "smith")}),
                          note("smith", {P({S("Smith 2000")})})});
          },
          0,
-         "<p><a class=\"citation\" href=\"#fn:1\" title=\"Jump to citation\">[<span class=\"locator\">"
-         "p. 4</span>, 1]" + citekey + "smith</span></a>"
-         "<a class=\"citation\" href=\"#fn:1\" title=\"Jump to citation\">[1]" + citekey +
-             "smith</span></a></p>" + notes_open + "\n\n<li id=\"fn:1\" class=\"citation\">" + citekey +
+         "<p><a class=\"citation\" href=\"#fn:1\" title=\"Jump to citation\">[<span "
+         "class=\"locator\">"
+         "p. 4</span>, 1]" +
+             citekey +
+             "smith</span></a>"
+             "<a class=\"citation\" href=\"#fn:1\" title=\"Jump to citation\">[1]" +
+             citekey + "smith</span></a></p>" + notes_open +
+             "\n\n<li id=\"fn:1\" class=\"citation\">" + citekey +
              "smith</span><p>Smith 2000</p>\n</li>" + notes_close},
         {"defined key not cited adds the endnote without a number in the text",
-         [] { return seq({P({S("x"), cite(NOTCITED, "smith")}), note("smith", {P({S("S")})})}); }, 0,
-         "<p>x<span class=\"notcited\" id=\"1\">" + citekey + "smith</span></span></p>" + notes_open +
-             "\n\n<li id=\"fn:1\" class=\"citation\">" + citekey + "smith</span><p>S</p>\n</li>" +
-             notes_close},
+         [] {
+             return seq({P({S("x"), cite(NOTCITED, "smith")}), note("smith", {P({S("S")})})});
+         },
+         0,
+         "<p>x<span class=\"notcited\" id=\"1\">" + citekey + "smith</span></span></p>" +
+             notes_open + "\n\n<li id=\"fn:1\" class=\"citation\">" + citekey +
+             "smith</span><p>S</p>\n</li>" + notes_close},
         {"a citation after a footnote gets no back link of the footnote",
          [] {
-             return seq({P({note_ref("f"), cite(CITATIONREFERENCE, "c")}),
-                         note("f", {N(BULLETLIST, {N(LISTITEM, {N(LIST, {N(PLAIN, {S("item")})})})})}),
-                         note("c", {P({S("Cited")})})});
+             return seq(
+                 {P({note_ref("f"), cite(CITATIONREFERENCE, "c")}),
+                  note("f", {N(BULLETLIST, {N(LISTITEM, {N(LIST, {N(PLAIN, {S("item")})})})})}),
+                  note("c", {P({S("Cited")})})});
          },
          0,
          "<p>" + first_reference(1) +
              "<a class=\"citation\" href=\"#fn:2\" title=\"Jump to citation\">[2]" + citekey +
-             "c</span></a></p>" + notes_open + "\n\n<li id=\"fn:1\">\n<ul>\n<li>item</li>\n</ul>\n</li>" +
+             "c</span></a></p>" + notes_open +
+             "\n\n<li id=\"fn:1\">\n<ul>\n<li>item</li>\n</ul>\n</li>" +
              "\n\n<li id=\"fn:2\" class=\"citation\">" + citekey + "c</span><p>Cited</p>\n</li>" +
              notes_close},
     });

@@ -4,11 +4,18 @@
 using namespace html_test;
 
 namespace {
-node *row(std::initializer_list<node *> cells) { return N(TABLEROW, cells); }
-node *cell(std::initializer_list<node *> content) { return N(CELL, content); }
+node *row(std::initializer_list<node *> cells)
+{
+    return N(TABLEROW, cells);
+}
+node *cell(std::initializer_list<node *> content)
+{
+    return N(CELL, content);
+}
 } // namespace
 
-TEST(HtmlTables, AlignmentSpansAndCaptions) {
+TEST(HtmlTables, AlignmentSpansAndCaptions)
+{
     check_cases({
         {"left, centred and right columns; a cell spanning three",
          [] {
@@ -21,13 +28,14 @@ TEST(HtmlTables, AlignmentSpansAndCaptions) {
          "<col style=\"text-align:center;\"/>\n<col style=\"text-align:right;\"/>\n</colgroup>\n"
          "\n<thead>\n<tr>\n\t<th style=\"text-align:left;\">a</th>\n"
          "\t<th style=\"text-align:center;\">b</th>\n\t<th style=\"text-align:right;\">c</th>\n"
-         "</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" colspan=\"3\">wide</td>\n"
+         "</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" "
+         "colspan=\"3\">wide</td>\n"
          "</tr>\n</tbody>\n</table>\n"},
         {"header column, extended column, and a cell past the last letter",
          [] {
-             return N(TABLE, {T(SEPARATORLINE, "hlC"),
-                              N(TABLEHEAD, {row({cell({S("k")})})}),
-                              N(TABLEBODY, {row({cell({S("k")}), cell({S("v")}), cell({S("extra")})})})});
+             return N(TABLE,
+                      {T(SEPARATORLINE, "hlC"), N(TABLEHEAD, {row({cell({S("k")})})}),
+                       N(TABLEBODY, {row({cell({S("k")}), cell({S("v")}), cell({S("extra")})})})});
          },
          0,
          "<table>\n<colgroup>\n<col style=\"text-align:left;\"/>\n"
@@ -56,7 +64,8 @@ TEST(HtmlTables, AlignmentSpansAndCaptions) {
     });
 }
 
-TEST(HtmlTables, CaptionFindsItsAutomaticTarget) {
+TEST(HtmlTables, CaptionFindsItsAutomaticTarget)
+{
     EXPECT_EQ(render(seq({N(TABLE, {N(TABLECAPTION, {S("Sales")}), T(SEPARATORLINE, "l"),
                                     N(TABLEBODY, {row({cell({S("1")})})})}),
                           P({link({S("see")}, "sales", nullptr, nullptr)})})),

@@ -5,7 +5,8 @@
 
 using namespace html_test;
 
-TEST(HtmlText, LocalizedTypographyInEveryLanguage) {
+TEST(HtmlText, LocalizedTypographyInEveryLanguage)
+{
     // Kinds 0-3 (quotes) by language; 4-7 (dashes, ellipsis, apostrophe) are the same in all.
     const std::array<std::array<const char *, 4>, 6> quotes = {{
         {"&#8216;", "&#8217;", "&#8220;", "&#8221;"}, // English
@@ -30,7 +31,8 @@ TEST(HtmlText, LocalizedTypographyInEveryLanguage) {
     }
 }
 
-TEST(HtmlText, TypographyNodes) {
+TEST(HtmlText, TypographyNodes)
+{
     check_cases({
         {"quotes, dashes, ellipsis and apostrophe in English",
          [] {
@@ -49,7 +51,8 @@ TEST(HtmlText, TypographyNodes) {
 
 namespace {
 
-std::string span(const std::string &html, const node *n) {
+std::string span(const std::string &html, const node *n)
+{
     EXPECT_LE(n->out_start, n->out_stop);
     EXPECT_LE(n->out_stop, html.size());
     return html.substr(n->out_start, n->out_stop - n->out_start);
@@ -57,7 +60,8 @@ std::string span(const std::string &html, const node *n) {
 
 } // namespace
 
-TEST(HtmlText, TrackedOutputOffsetsCoverEachNodesOutput) {
+TEST(HtmlText, TrackedOutputOffsetsCoverEachNodesOutput)
+{
     Writer writer(FLAG_TRACK_OUTPUT);
     node *text = S("a&b");
     node *strong_text = S("c");
@@ -82,7 +86,8 @@ TEST(HtmlText, TrackedOutputOffsetsCoverEachNodesOutput) {
     EXPECT_EQ(span(html, list), "\n\n<ul>\n<li>i</li>\n</ul>");
 }
 
-TEST(HtmlText, UntrackedOutputStillMarksBlockStarts) {
+TEST(HtmlText, UntrackedOutputStillMarksBlockStarts)
+{
     Writer writer(0);
     node *text = S("x");
     node *para = P({text});

@@ -18,14 +18,16 @@
 
 namespace {
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string program_on_path(const char *program) {
+std::string program_on_path(const char *program)
+{
     const char *path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
@@ -36,7 +38,8 @@ std::string program_on_path(const char *program) {
     return {};
 }
 
-std::string checker_jar() {
+std::string checker_jar()
+{
     const char *named = std::getenv("TOLV_VNU_JAR");
     const std::string jar =
         named != nullptr ? named : "/opt/tolv-vnu/node_modules/vnu-jar/build/dist/vnu.jar";
@@ -52,7 +55,8 @@ const std::vector<std::string> kDocuments = {
     "tests/browser/features.md",
 };
 
-TEST(NuChecker, ExampleAndTestDocumentsHaveNoError) {
+TEST(NuChecker, ExampleAndTestDocumentsHaveNoError)
+{
     const std::string java = program_on_path("java");
     const std::string jar = checker_jar();
     if (java.empty() || jar.empty())

@@ -68,7 +68,10 @@ struct Variant {
     int format;
 };
 
-void PrintTo(const Variant &variant, std::ostream *os) { *os << variant.name; }
+void PrintTo(const Variant &variant, std::ostream *os)
+{
+    *os << variant.name;
+}
 
 class EveryFeature : public ::testing::TestWithParam<Variant> {};
 
@@ -142,26 +145,27 @@ TEST(Hostile, EveryTexSpecialCompilesAndReadsBack)
     // pdftotext reads \sim and \^{} as these characters.
     const std::string specials = "# $ % & \u223C _ \u02C6 \\ { }";
     expect_text(pdf, {
-        "Specials " + specials + " in the title",
-        "Specials " + specials + " in the copyright",
-        "Heading # $ % & \u223C _ \u02C6 \\ {",
-        "Text with " + specials + " in the middle, Ha%b and x10% too.",
-        "A link " + specials + " text",
-        "Footnote " + specials + " with a link",
-        "Cell # $ % &",
-        "Cell \u223C _ \u02C6",
-        // A destination's note inside a footnote or a table cell, where \footnote would lose
-        // its text, stands in parentheses.
-        "Cell \\ { } cell link (http://example.com/c%25#t&u)",
-        "with a link (http://example.com/n%25#f).",
-        "A glossary entry, a cross-reference to the heading (Part I), a footnote",
-        "Term " + specials + " Glossary text " + specials + " here.",
-        "Term with ] and [ and " + specials + " Its definition.",
-        "a citation [1] and again with a locator [1, p. 7] here.",
-        "[1] Entry " + specials + " of the bibliography.",
-    });
-    for (const char *url : {"http://example.com/a%20b?x=1&y=2#frag!bang", "http://example.com/p%41#x",
-                            "http://example.com/n%25#f", "http://example.com/c%25#t&u"})
+                         "Specials " + specials + " in the title",
+                         "Specials " + specials + " in the copyright",
+                         "Heading # $ % & \u223C _ \u02C6 \\ {",
+                         "Text with " + specials + " in the middle, Ha%b and x10% too.",
+                         "A link " + specials + " text",
+                         "Footnote " + specials + " with a link",
+                         "Cell # $ % &",
+                         "Cell \u223C _ \u02C6",
+                         // A destination's note inside a footnote or a table cell, where \footnote
+                         // would lose its text, stands in parentheses.
+                         "Cell \\ { } cell link (http://example.com/c%25#t&u)",
+                         "with a link (http://example.com/n%25#f).",
+                         "A glossary entry, a cross-reference to the heading (Part I), a footnote",
+                         "Term " + specials + " Glossary text " + specials + " here.",
+                         "Term with ] and [ and " + specials + " Its definition.",
+                         "a citation [1] and again with a locator [1, p. 7] here.",
+                         "[1] Entry " + specials + " of the bibliography.",
+                     });
+    for (const char *url :
+         {"http://example.com/a%20b?x=1&y=2#frag!bang", "http://example.com/p%41#x",
+          "http://example.com/n%25#f", "http://example.com/c%25#t&u"})
         EXPECT_NE(pdf.urls.find(url), std::string::npos) << url;
 }
 

@@ -53,13 +53,16 @@ inline bool on_path(const char *program)
     return false;
 }
 
-inline bool have_tex() { return on_path("pdflatex") && on_path("pdftotext") && on_path("pdfinfo"); }
+inline bool have_tex()
+{
+    return on_path("pdflatex") && on_path("pdftotext") && on_path("pdfinfo");
+}
 
-#define SKIP_WITHOUT_TEX()                                                                      \
-    do {                                                                                        \
-        if (!latex_test::have_tex())                                                            \
-            GTEST_SKIP() << "pdflatex, pdftotext or pdfinfo is not installed "                  \
-                            "(texlive-latex-base, poppler-utils; scripts/install-deps.sh)";     \
+#define SKIP_WITHOUT_TEX()                                                                         \
+    do {                                                                                           \
+        if (!latex_test::have_tex())                                                               \
+            GTEST_SKIP() << "pdflatex, pdftotext or pdfinfo is not installed "                     \
+                            "(texlive-latex-base, poppler-utils; scripts/install-deps.sh)";        \
     } while (0)
 
 /* One compile of a document: whether every pdflatex run succeeded, the log of the last, and
@@ -67,8 +70,8 @@ inline bool have_tex() { return on_path("pdflatex") && on_path("pdftotext") && o
 struct Compiled {
     bool ok = false;
     std::string log;
-    std::string text;  // pdftotext, with whitespace runs made one space and hyphenation undone
-    std::string urls;  // pdfinfo -url
+    std::string text; // pdftotext, with whitespace runs made one space and hyphenation undone
+    std::string urls; // pdfinfo -url
 };
 
 /* Joins words TeX hyphenated across lines and makes every whitespace run one space. */
@@ -139,11 +142,11 @@ inline std::string first_error(const std::string &log)
 inline std::string tiny_png()
 {
     static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
-        0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
-        0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
-        0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00,
-        0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+        0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92,
+        0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     return std::string(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 

@@ -19,64 +19,69 @@ const std::string kUri = "file:///tmp/diagnostics.md";
 
 // Line numbers below count from 0.
 const char kDocument[] =
-    "# Introduction [intro]\n"                                                      // 0
-    "\n"                                                                            // 1
-    "See [the intro][intro], [Introduction][], [the table][Prices], ![p][pic].\n"   // 2
-    "Missing: [text][nowhere], [#nobook], [^gone]; found: [^n1], [#book].\n"       // 3
-    "No faults: [plain brackets], [^an inline note], `[a][b]`, [a](http://x).\n"   // 4
-    "\n"                                                                            // 5
-    "* in a list [x][nolabel]\n"                                                    // 6
-    "\n"                                                                            // 7
-    "| a | b |\n"                                                                   // 8
-    "|---|---|\n"                                                                   // 9
-    "| 1 | 2 |\n"                                                                   // 10
-    "[Prices]\n"                                                                    // 11
-    "\n"                                                                            // 12
-    "## Introduction [intro]\n"                                                     // 13
-    "\n"                                                                            // 14
-    "[pic]: picture.png\n"                                                          // 15
-    "[^n1]: A note.\n"                                                              // 16
-    "[#book]: A book.\n"                                                            // 17
-    "[^n1]: The same label again.\n"                                                // 18
-    "\n"                                                                            // 19
-    "An {++ addition never closed, and a {~~ substitution.\n";                      // 20
+    "# Introduction [intro]\n"                                                    // 0
+    "\n"                                                                          // 1
+    "See [the intro][intro], [Introduction][], [the table][Prices], ![p][pic].\n" // 2
+    "Missing: [text][nowhere], [#nobook], [^gone]; found: [^n1], [#book].\n"      // 3
+    "No faults: [plain brackets], [^an inline note], `[a][b]`, [a](http://x).\n"  // 4
+    "\n"                                                                          // 5
+    "* in a list [x][nolabel]\n"                                                  // 6
+    "\n"                                                                          // 7
+    "| a | b |\n"                                                                 // 8
+    "|---|---|\n"                                                                 // 9
+    "| 1 | 2 |\n"                                                                 // 10
+    "[Prices]\n"                                                                  // 11
+    "\n"                                                                          // 12
+    "## Introduction [intro]\n"                                                   // 13
+    "\n"                                                                          // 14
+    "[pic]: picture.png\n"                                                        // 15
+    "[^n1]: A note.\n"                                                            // 16
+    "[#book]: A book.\n"                                                          // 17
+    "[^n1]: The same label again.\n"                                              // 18
+    "\n"                                                                          // 19
+    "An {++ addition never closed, and a {~~ substitution.\n";                    // 20
 
-using Found = std::tuple<int, int, std::string, int>;  // line, character, code, severity
+using Found = std::tuple<int, int, std::string, int>; // line, character, code, severity
 
-std::vector<Found> found(const Json& diagnostics) {
+std::vector<Found> found(const Json &diagnostics)
+{
     std::vector<Found> out;
-    for (const Json& d : diagnostics)
-        out.emplace_back(d["range"]["start"]["line"], d["range"]["start"]["character"], d["code"], d["severity"]);
+    for (const Json &d : diagnostics)
+        out.emplace_back(d["range"]["start"]["line"], d["range"]["start"]["character"], d["code"],
+                         d["severity"]);
     std::sort(out.begin(), out.end());
     return out;
 }
 
-Json openAndWait(ServerProcess& server, const std::string& text) {
-    server.send(notification("textDocument/didOpen",
-                             {{"textDocument", {{"uri", kUri}, {"languageId", "markdown"}, {"version", 1}, {"text", text}}}}));
+Json openAndWait(ServerProcess &server, const std::string &text)
+{
+    server.send(notification(
+        "textDocument/didOpen",
+        {{"textDocument",
+          {{"uri", kUri}, {"languageId", "markdown"}, {"version", 1}, {"text", text}}}}));
     const auto messages = server.untilMessage(
-        [](const Json& m) { return m.value("method", "") == "textDocument/publishDiagnostics"; });
+        [](const Json &m) { return m.value("method", "") == "textDocument/publishDiagnostics"; });
     return messages ? messages->back()["params"] : Json();
 }
 
-TEST(LspDiagnostics, EachKindOnceAndNoLookAlikes) {
+TEST(LspDiagnostics, EachKindOnceAndNoLookAlikes)
+{
     ServerProcess server;
     ASSERT_TRUE(server.initialize());
     const Json published = openAndWait(server, kDocument);
     ASSERT_TRUE(published.is_object());
     const std::vector<Found> expected = {
-        {3, 9, "unresolved-reference", 2},    // [text][nowhere]
-        {3, 26, "unresolved-reference", 2},   // [#nobook]
-        {3, 37, "unresolved-reference", 2},   // [^gone]
-        {6, 12, "unresolved-reference", 2},   // inside the list item
-        {13, 0, "duplicate-label", 2},        // the second heading labelled intro
-        {18, 0, "duplicate-label", 2},        // the second [^n1]:
-        {20, 3, "unclosed-critic-mark", 1},
-        {20, 36, "unclosed-critic-mark", 1},
+        {3, 9, "unresolved-reference", 2},  // [text][nowhere]
+        {3, 26, "unresolved-reference", 2}, // [#nobook]
+        {3, 37, "unresolved-reference", 2}, // [^gone]
+        {6, 12, "unresolved-reference", 2}, // inside the list item
+        {13, 0, "duplicate-label", 2},      // the second heading labelled intro
+        {18, 0, "duplicate-label", 2},      // the second [^n1]:
+        {20, 3, "unclosed-critic-mark", 1}, {20, 36, "unclosed-critic-mark", 1},
     };
     EXPECT_EQ(found(published["diagnostics"]), expected) << published.dump(1);
     // A duplicate names the first place that gives the label.
-    for (const Json& d : published["diagnostics"]) {
+    for (const Json &d : published["diagnostics"]) {
         if (d["code"] != "duplicate-label" || d["range"]["start"]["line"] != 13) continue;
         ASSERT_EQ(d["relatedInformation"].size(), 1u);
         EXPECT_EQ(d["relatedInformation"][0]["location"]["range"]["start"]["line"], 0);
@@ -86,26 +91,29 @@ TEST(LspDiagnostics, EachKindOnceAndNoLookAlikes) {
 // A note's continuation lines are indented; the references on them are read where they stand
 // in the source, so that those that resolve are no fault and the one that does not is marked
 // at its own place.
-TEST(LspDiagnostics, ReferencesOnANoteContinuationLineStandWhereTheSourceHasThem) {
+TEST(LspDiagnostics, ReferencesOnANoteContinuationLineStandWhereTheSourceHasThem)
+{
     ServerProcess server;
     ASSERT_TRUE(server.initialize());
     const Json published = openAndWait(server,
-                                       "Text with a note.[^n1]\n"                                // 0
-                                       "\n"                                                      // 1
-                                       "[^n1]: The first line of the note,\n"                    // 2
-                                       "    continued with [#Knuth1] and [a link][ref],\n"       // 3
-                                       "    then [one][missing].\n"                              // 4
-                                       "\n"                                                      // 5
-                                       "    A second paragraph with [#Knuth1] and [#nobook].\n"  // 6
-                                       "\n"                                                      // 7
-                                       "[#Knuth1]: Knuth, The Art.\n"                            // 8
-                                       "\n"                                                      // 9
-                                       "[ref]: http://example.com\n");                           // 10
+                                       "Text with a note.[^n1]\n"                               // 0
+                                       "\n"                                                     // 1
+                                       "[^n1]: The first line of the note,\n"                   // 2
+                                       "    continued with [#Knuth1] and [a link][ref],\n"      // 3
+                                       "    then [one][missing].\n"                             // 4
+                                       "\n"                                                     // 5
+                                       "    A second paragraph with [#Knuth1] and [#nobook].\n" // 6
+                                       "\n"                                                     // 7
+                                       "[#Knuth1]: Knuth, The Art.\n"                           // 8
+                                       "\n"                                                     // 9
+                                       "[ref]: http://example.com\n"); // 10
     ASSERT_TRUE(published.is_object());
-    const std::vector<Found> expected = {{4, 9, "unresolved-reference", 2}, {6, 42, "unresolved-reference", 2}};
+    const std::vector<Found> expected = {{4, 9, "unresolved-reference", 2},
+                                         {6, 42, "unresolved-reference", 2}};
     EXPECT_EQ(found(published["diagnostics"]), expected) << published.dump(1);
-    for (const Json& d : published["diagnostics"])
-        EXPECT_EQ(d["range"]["end"]["character"].get<int>() - d["range"]["start"]["character"].get<int>(),
+    for (const Json &d : published["diagnostics"])
+        EXPECT_EQ(d["range"]["end"]["character"].get<int>() -
+                      d["range"]["start"]["character"].get<int>(),
                   d["range"]["start"]["line"] == 4 ? 14 : 9)
             << d.dump();
 }
@@ -238,14 +246,16 @@ TEST(LspDiagnostics, AClientThatPullsGetsNonePushed)
 }
 
 // TOLV_PARSE_TIME_FACTOR=0 gives every conversion a budget that has passed.
-TEST(LspDiagnostics, AConversionThatGivesUpIsReported) {
+TEST(LspDiagnostics, AConversionThatGivesUpIsReported)
+{
     ServerProcess server("", {"TOLV_PARSE_TIME_FACTOR=0"});
     ASSERT_TRUE(server.initialize());
     const Json published = openAndWait(server, "Some [text] and *emphasis* {++ open.\n");
     ASSERT_TRUE(published.is_object());
-    const std::vector<Found> expected = {{0, 0, "conversion-gave-up", 2}, {0, 27, "unclosed-critic-mark", 1}};
+    const std::vector<Found> expected = {{0, 0, "conversion-gave-up", 2},
+                                         {0, 27, "unclosed-critic-mark", 1}};
     EXPECT_EQ(found(published["diagnostics"]), expected) << published.dump(1);
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -9,19 +9,22 @@ namespace {
 
 using namespace testing;
 
-Json actionParams(const Cursor& cursor, Json only = nullptr) {
-    Json params = {{"textDocument", {{"uri", "file:///test.md"}}},
-                   {"range", {{"start", cursor.params["position"]}, {"end", cursor.params["position"]}}},
-                   {"context", {{"diagnostics", Json::array()}}}};
+Json actionParams(const Cursor &cursor, Json only = nullptr)
+{
+    Json params = {
+        {"textDocument", {{"uri", "file:///test.md"}}},
+        {"range", {{"start", cursor.params["position"]}, {"end", cursor.params["position"]}}},
+        {"context", {{"diagnostics", Json::array()}}}};
     if (!only.is_null()) params["context"]["only"] = only;
     return params;
 }
 
-TEST(CodeActions, EachActionMakesItsText) {
+TEST(CodeActions, EachActionMakesItsText)
+{
     const struct {
-        const char* text;
-        const char* title;
-        const char* result;  // nullptr: the action is not offered
+        const char *text;
+        const char *title;
+        const char *result; // nullptr: the action is not offered
     } cases[] = {
         {"a {++b\u2038++} c {--d--}", "Accept this change (line 1)", "a b c {--d--}"},
         {"a {++b\u2038++} c {--d--}", "Reject this change (line 1)", "a  c {--d--}"},
@@ -70,28 +73,30 @@ TEST(CodeActions, EachActionMakesItsText) {
          "[![i][i]](p)\n\n[i]: i.png\n"},
         {"No `[a](b)` l\u2038ink", "Extract the link to the definition [a]", nullptr},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Cursor cursor = cursorIn(c.text);
         const Json actions = codeActions(cursor.document, actionParams(cursor));
-        const Json* found = nullptr;
-        for (const Json& action : actions)
+        const Json *found = nullptr;
+        for (const Json &action : actions)
             if (action["title"] == c.title) found = &action;
         if (!c.result) {
             EXPECT_EQ(found, nullptr) << c.title << " in " << c.text;
             continue;
         }
         ASSERT_NE(found, nullptr) << c.title << " in " << c.text;
-        const Json& changes = (*found)["edit"]["changes"];
+        const Json &changes = (*found)["edit"]["changes"];
         ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(applyTextEdits(cursor.document, changes["file:///test.md"]), c.result) << c.title << " in " << c.text;
+        EXPECT_EQ(applyTextEdits(cursor.document, changes["file:///test.md"]), c.result)
+            << c.title << " in " << c.text;
     }
 }
 
-TEST(CodeActions, OnlyTheKindsAsked) {
+TEST(CodeActions, OnlyTheKindsAsked)
+{
     Cursor cursor = cursorIn("1. a\n3. {++b\u2038++}\n");
     auto titles = [&](Json only) {
         std::vector<std::string> found;
-        for (const Json& action : codeActions(cursor.document, actionParams(cursor, only)))
+        for (const Json &action : codeActions(cursor.document, actionParams(cursor, only)))
             found.push_back(action["title"]);
         return found;
     };
@@ -122,9 +127,9 @@ TEST(Formatting, TidiesAsTheClientsOptionsAsk)
                           {"insertFinalNewline", true},
                           {"trimFinalNewlines", true}};
     const struct {
-        const char* text;
+        const char *text;
         Json options; // null: none sent
-        const char* result;
+        const char *result;
     } cases[] = {
         // Tables aligned (no blanks after a row), metadata cleaned, lists left alone.
         {"Title:  A\n\n| a | bb |\n|---|---|\n| ccc | d |\n\n1. x\n1. y\n", nullptr,
@@ -156,7 +161,7 @@ TEST(Formatting, TidiesAsTheClientsOptionsAsk)
          "| a   | b   |\n| --- | --- |\n| c   | d   |\n"},
         {"text", {{"tabSize", 4}, {"insertSpaces", true}, {"insertFinalNewline", false}}, "text"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         OpenDocument document = documentOf(c.text);
         EXPECT_EQ(applyTextEdits(document, formatting(document, formattingParams(c.options))),
                   c.result)
@@ -173,5 +178,5 @@ TEST(Formatting, OptionsOfTheWrongTypeAreRefused)
             << options.dump();
 }
 
-}  // namespace
-}  // namespace tolv::cli::lsp
+} // namespace
+} // namespace tolv::cli::lsp

@@ -10,19 +10,19 @@ using namespace testing;
 
 // Lines: 0 "# Intro", 2 "## Methods [meth]", 4-7 the table with its caption, 9 "[site]: ...",
 // 10-11 "[^fn]: ...", 12 "[#smith]: ...", 13 a second note; 15 the line of each case.
-const char* const kDocument =
-    "# Intro\n\n## Methods [meth]\n\n"
-    "[Results]\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
-    "[site]: http://example.com\n"
-    "[^fn]: A footnote\nover two lines.\n"
-    "[#smith]: Smith, 2001.\n"
-    "[^two]: Second.\n\n";
+const char *const kDocument = "# Intro\n\n## Methods [meth]\n\n"
+                              "[Results]\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+                              "[site]: http://example.com\n"
+                              "[^fn]: A footnote\nover two lines.\n"
+                              "[#smith]: Smith, 2001.\n"
+                              "[^two]: Second.\n\n";
 
-TEST(Definition, FromEachKindOfReference) {
+TEST(Definition, FromEachKindOfReference)
+{
     const struct {
-        const char* name;
-        const char* line;  // appended to the document, the cursor in it
-        const char* target;  // range, or "" for no answer
+        const char *name;
+        const char *line;   // appended to the document, the cursor in it
+        const char *target; // range, or "" for no answer
     } cases[] = {
         {"link reference", "See [si\u2038te].", "9:0-9:26"},
         {"reference with text and label", "See [the \u2038page][site].", "9:0-9:26"},
@@ -39,7 +39,7 @@ TEST(Definition, FromEachKindOfReference) {
         {"an explicit link names no label", "See [In\u2038tro](http://x.org).", ""},
         {"not in a bracket", "See \u2038nothing.", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Cursor cursor = cursorIn(std::string(kDocument) + c.line);
         const Json answer = definition(cursor.document, cursor.params);
         if (*c.target == '\0') {
@@ -55,9 +55,9 @@ TEST(Definition, FromEachKindOfReference) {
 TEST(Hover, ShowsWhatTheReferenceNames)
 {
     const struct {
-        const char* name;
-        const char* line;
-        const char* shown;  // "" for no answer
+        const char *name;
+        const char *line;
+        const char *shown; // "" for no answer
     } cases[] = {
         {"note over two lines, cut at the next definition", "See[^f\u2038n].",
          "A footnote\nover two lines."},
@@ -73,7 +73,7 @@ TEST(Hover, ShowsWhatTheReferenceNames)
         {"an undefined link label shows nothing", "See [no\u2038where].", ""},
         {"an undefined note shows nothing", "See[^no\u2038ne].", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Cursor cursor = cursorIn(std::string(kDocument) + c.line);
         const Json answer = hover(cursor.document, cursor.params);
         if (*c.shown == '\0') {
@@ -83,9 +83,9 @@ TEST(Hover, ShowsWhatTheReferenceNames)
         ASSERT_TRUE(answer.is_object()) << c.name;
         EXPECT_EQ(answer["contents"]["kind"], "markdown") << c.name;
         EXPECT_EQ(answer["contents"]["value"], c.shown) << c.name;
-        EXPECT_EQ(answer["range"]["start"]["line"], 15) << c.name;  // the reference's bracket
+        EXPECT_EQ(answer["range"]["start"]["line"], 15) << c.name; // the reference's bracket
     }
 }
 
-}  // namespace
-}  // namespace tolv::cli::lsp
+} // namespace
+} // namespace tolv::cli::lsp

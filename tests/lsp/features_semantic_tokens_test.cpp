@@ -22,7 +22,8 @@ std::string modifierNames(const Json &legend, uint32_t bits)
     return names.empty() ? "" : "[" + names + "]";
 }
 
-std::vector<std::string> decoded(const std::string& utf8) {
+std::vector<std::string> decoded(const std::string &utf8)
+{
     OpenDocument document = documentOf(utf8);
     const Json legend = Json::parse(kSemanticTokensCapability)["legend"];
     const Json data = semanticTokens(document, documentParams())["data"];
@@ -50,7 +51,7 @@ std::vector<std::string> decoded(const std::string& utf8) {
 TEST(SemanticTokens, TheStylingsElementsAsStandardTokens)
 {
     const struct {
-        const char* text;
+        const char *text;
         std::vector<std::string> tokens;
     } cases[] = {
         // A heading is a namespace (a section of the outline) that it declares, of its level.
@@ -83,8 +84,8 @@ TEST(SemanticTokens, TheStylingsElementsAsStandardTokens)
          {"Title: A=property", "```=string", "code=string", "more=string",
           "##=namespace[declaration,markup,level2]", " H=namespace[declaration,level2]"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(decoded(c.text), c.tokens) << c.text;
+    for (const auto &c : cases) EXPECT_EQ(decoded(c.text), c.tokens) << c.text;
 }
 
-}  // namespace
-}  // namespace tolv::cli::lsp
+} // namespace
+} // namespace tolv::cli::lsp

@@ -25,9 +25,10 @@ const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-doc";
 // A failure guard for the whole editor run; each wait inside the harness has its own bound.
 constexpr auto kRunBound = std::chrono::minutes(10);
 
-std::vector<std::string> caseNames() {
+std::vector<std::string> caseNames()
+{
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kNeovimFolder / "cases"))
+    for (const auto &entry : fs::directory_iterator(kNeovimFolder / "cases"))
         if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -50,11 +51,12 @@ EditorRun runNeovim(const std::string &program, const fs::path &casePath, const 
 
 class NeovimClient : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(NeovimClient, CaseHolds) {
+TEST_P(NeovimClient, CaseHolds)
+{
     const std::string program = programOnPath("nvim");
     if (program.empty()) GTEST_SKIP() << "nvim is not installed (apt-get install neovim): skipped";
-    const fs::path folder = fs::temp_directory_path() /
-                            ("tolv-nvim-" + std::to_string(getpid()) + "-" + GetParam());
+    const fs::path folder =
+        fs::temp_directory_path() / ("tolv-nvim-" + std::to_string(getpid()) + "-" + GetParam());
     fs::remove_all(folder);
     fs::create_directories(folder / "documents");
     const EditorRun run =
@@ -94,12 +96,16 @@ TEST(NeovimReadme, TheSetUpReachesCompletion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NeovimClient, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+                         [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 
-}  // namespace
+} // namespace
 } // namespace tolv::testing

@@ -14,50 +14,65 @@ namespace {
 // A request the server surely answers (with MethodNotFound), sent after each case to show
 // that it read on past what came before.
 const int kProbe = 99;
-std::string probe() { return framed(request(kProbe, "tolv/no-such-method")); }
+std::string probe()
+{
+    return framed(request(kProbe, "tolv/no-such-method"));
+}
 
-std::string rawMessage(const std::string& body) {
+std::string rawMessage(const std::string &body)
+{
     return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // Forty header lines, each well formed, before a message.
-std::string manyHeaders() {
+std::string manyHeaders()
+{
     std::string headers;
     for (int i = 0; i < 40; ++i) headers += "X-Header-" + std::to_string(i) + ": x\r\n";
     return headers + "Content-Length: 2\r\n\r\n{}";
 }
 
-TEST(LspProtocol, MalformedInputGetsItsAnswerAndTheServerReadsOn) {
+TEST(LspProtocol, MalformedInputGetsItsAnswerAndTheServerReadsOn)
+{
     const Json null = nullptr;
     struct Case {
-        const char* name;
+        const char *name;
         std::string input;
-        std::vector<std::pair<Json, int>> answers;  // before the probe's
+        std::vector<std::pair<Json, int>> answers; // before the probe's
     } cases[] = {
         {"length not a number", "Content-Length: ten\r\n\r\n{}", {{null, -32700}}},
         {"negative length", "Content-Length: -5\r\n\r\n{}", {{null, -32700}}},
         {"absurd length", "Content-Length: 99999999999999999999999\r\n\r\n{}", {{null, -32700}}},
         {"length past the largest message", "Content-Length: 67108865\r\n\r\n{}", {{null, -32700}}},
-        {"no Content-Length", "Content-Type: application/vscode-jsonrpc\r\n\r\n{}", {{null, -32700}}},
+        {"no Content-Length",
+         "Content-Type: application/vscode-jsonrpc\r\n\r\n{}",
+         {{null, -32700}}},
         {"header without a colon", "Content-Length 2\r\n\r\n{}", {{null, -32700}}},
-        {"header line too long", "X-Pad: " + std::string(5000, 'x') + "\r\n\r\n{}", {{null, -32700}}},
+        {"header line too long",
+         "X-Pad: " + std::string(5000, 'x') + "\r\n\r\n{}",
+         {{null, -32700}}},
         // Reading goes on at the block's own Content-Length: its body "{}" is no request.
         {"too many headers", manyHeaders(), {{null, -32700}, {null, -32600}}},
         {"body not JSON", rawMessage("{\"jsonrpc\": 2.0,"), {{null, -32700}}},
-        {"body not UTF-8", rawMessage("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"\xff\xfe\"}"),
+        {"body not UTF-8",
+         rawMessage("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"\xff\xfe\"}"),
          {{null, -32700}}},
-        {"body nested too deep", rawMessage(std::string(500, '[') + std::string(500, ']')),
+        {"body nested too deep",
+         rawMessage(std::string(500, '[') + std::string(500, ']')),
          {{null, -32700}}},
         {"body an array", rawMessage("[1,2]"), {{null, -32600}}},
         {"body a number", rawMessage("7"), {{null, -32600}}},
-        {"id an object", rawMessage(R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})"),
+        {"id an object",
+         rawMessage(R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})"),
          {{null, -32600}}},
         {"method a number", rawMessage(R"({"jsonrpc":"2.0","id":3,"method":4})"), {{3, -32600}}},
-        {"params a string", rawMessage(R"({"jsonrpc":"2.0","id":"s","method":"shutdown","params":"x"})"),
+        {"params a string",
+         rawMessage(R"({"jsonrpc":"2.0","id":"s","method":"shutdown","params":"x"})"),
          {{"s", -32600}}},
         {"neither method nor id", rawMessage(R"({"jsonrpc":"2.0"})"), {{null, -32600}}},
         {"unknown request", framed(request(4, "workspace/unknownThing")), {{4, -32601}}},
-        {"unknown notifications", framed(notification("$/unknownThing")) + framed(notification("x/y")),
+        {"unknown notifications",
+         framed(notification("$/unknownThing")) + framed(notification("x/y")),
          {}},
         {"a notification sent as a request", framed(request(6, "initialized")), {{6, -32600}}},
         {"an answer from the client", rawMessage(R"({"jsonrpc":"2.0","id":1,"result":null})"), {}},
@@ -68,7 +83,7 @@ TEST(LspProtocol, MalformedInputGetsItsAnswerAndTheServerReadsOn) {
          {}},
         {"blank lines between messages", "\r\n\r\n", {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ServerProcess server;
         ASSERT_TRUE(server.started());
         ASSERT_TRUE(server.initialize()) << c.name;
@@ -88,11 +103,13 @@ TEST(LspProtocol, MalformedInputGetsItsAnswerAndTheServerReadsOn) {
 }
 
 // Input that ends inside a message, or breaks off in any way, ends the server with status 1.
-TEST(LspProtocol, InputEndingInsideAMessageEndsWithStatusOne) {
+TEST(LspProtocol, InputEndingInsideAMessageEndsWithStatusOne)
+{
     const std::string open = framed(request(0, "initialize"));
-    const std::string cuts[] = {"Content-Len", "Content-Length: 40\r\n", "Content-Length: 40\r\n\r\n{\"js",
+    const std::string cuts[] = {"Content-Len", "Content-Length: 40\r\n",
+                                "Content-Length: 40\r\n\r\n{\"js",
                                 "Content-Length: 9999999999\r\n\r\n"};
-    for (const std::string& cut : cuts) {
+    for (const std::string &cut : cuts) {
         ServerProcess server;
         server.sendBytes(open + cut);
         server.closeInput();
@@ -101,9 +118,10 @@ TEST(LspProtocol, InputEndingInsideAMessageEndsWithStatusOne) {
     }
 }
 
-TEST(LspProtocol, LifecycleAnswersAndExitStatuses) {
+TEST(LspProtocol, LifecycleAnswersAndExitStatuses)
+{
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<Json> messages;
         std::vector<std::pair<Json, int>> answers;
         int status;
@@ -146,10 +164,10 @@ TEST(LspProtocol, LifecycleAnswersAndExitStatuses) {
          {{1, 0}, {2, 0}},
          0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ServerProcess server;
         std::string input;
-        for (const Json& message : c.messages) input += framed(message);
+        for (const Json &message : c.messages) input += framed(message);
         server.sendBytes(input);
         server.closeInput();
         const int status = server.wait();
@@ -163,12 +181,16 @@ TEST(LspProtocol, LifecycleAnswersAndExitStatuses) {
 
 // Diagnostics still waiting when "shutdown" comes are never sent: the client expects nothing
 // after its answer but the end.
-TEST(LspProtocol, NothingIsPublishedAfterShutdown) {
+TEST(LspProtocol, NothingIsPublishedAfterShutdown)
+{
     ServerProcess server;
-    const Json open = notification(
-        "textDocument/didOpen",
-        {{"textDocument", {{"uri", "file:///tmp/s.md"}, {"languageId", "markdown"}, {"version", 1}, {"text", "{++"}}}});
-    server.sendBytes(framed(request(1, "initialize")) + framed(open) + framed(request(2, "shutdown")));
+    const Json open = notification("textDocument/didOpen", {{"textDocument",
+                                                             {{"uri", "file:///tmp/s.md"},
+                                                              {"languageId", "markdown"},
+                                                              {"version", 1},
+                                                              {"text", "{++"}}}});
+    server.sendBytes(framed(request(1, "initialize")) + framed(open) +
+                     framed(request(2, "shutdown")));
     ASSERT_TRUE(server.until(2));
     server.send(notification("exit"));
     EXPECT_EQ(server.wait(), 0);
@@ -177,16 +199,17 @@ TEST(LspProtocol, NothingIsPublishedAfterShutdown) {
     EXPECT_TRUE(diagnosticsIn(rest).empty());
 }
 
-TEST(LspProtocol, InitializeNamesTheSyncKindAndTheServer) {
+TEST(LspProtocol, InitializeNamesTheSyncKindAndTheServer)
+{
     ServerProcess server;
     server.send(request(1, "initialize", {{"capabilities", Json::object()}}));
     const auto messages = server.until(1);
     ASSERT_TRUE(messages);
-    const Json& result = messages->back()["result"];
+    const Json &result = messages->back()["result"];
     EXPECT_EQ(result["capabilities"]["textDocumentSync"]["change"], 2);
     EXPECT_EQ(result["capabilities"]["textDocumentSync"]["openClose"], true);
     EXPECT_EQ(result["serverInfo"]["name"], "tolv-doc");
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -19,28 +19,34 @@ namespace {
 
 const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-doc";
 
-int remainingMs(std::chrono::steady_clock::time_point deadline) {
+int remainingMs(std::chrono::steady_clock::time_point deadline)
+{
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-}  // namespace
+} // namespace
 
-std::string framed(const Json& message) {
+std::string framed(const Json &message)
+{
     const std::string body = message.dump();
     return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-Json request(int id, const std::string& method, Json params) {
+Json request(int id, const std::string &method, Json params)
+{
     return Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
 }
 
-Json notification(const std::string& method, Json params) {
+Json notification(const std::string &method, Json params)
+{
     return Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
-ServerProcess::ServerProcess(const std::string& prefilled, const std::vector<std::string>& environment) {
+ServerProcess::ServerProcess(const std::string &prefilled,
+                             const std::vector<std::string> &environment)
+{
     char errorTemplate[] = "/tmp/tolv-lsp-stderr-XXXXXX";
     const int errorFile = mkstemp(errorTemplate);
     if (errorFile < 0) return;
@@ -49,7 +55,8 @@ ServerProcess::ServerProcess(const std::string& prefilled, const std::vector<std
     if (pipe(in) != 0 || pipe(out) != 0) return;
     if (!prefilled.empty()) {
         if (fcntl(in[1], F_SETPIPE_SZ, 1 << 20) < static_cast<int>(prefilled.size())) return;
-        if (write(in[1], prefilled.data(), prefilled.size()) != static_cast<ssize_t>(prefilled.size()))
+        if (write(in[1], prefilled.data(), prefilled.size()) !=
+            static_cast<ssize_t>(prefilled.size()))
             return;
     }
     pid_ = fork();
@@ -58,8 +65,8 @@ ServerProcess::ServerProcess(const std::string& prefilled, const std::vector<std
         dup2(out[1], 1);
         dup2(errorFile, 2);
         for (int fd : {in[0], in[1], out[0], out[1], errorFile}) close(fd);
-        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-        execl(kTool.c_str(), kTool.c_str(), "lsp", static_cast<char*>(nullptr));
+        for (const std::string &setting : environment) putenv(const_cast<char *>(setting.c_str()));
+        execl(kTool.c_str(), kTool.c_str(), "lsp", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(in[0]);
@@ -71,7 +78,8 @@ ServerProcess::ServerProcess(const std::string& prefilled, const std::vector<std
     signal(SIGPIPE, SIG_IGN);
 }
 
-ServerProcess::~ServerProcess() {
+ServerProcess::~ServerProcess()
+{
     closeInput();
     if (pid_ > 0 && wait(kExitBoundMs) == -1 && pid_ > 0) {
         kill(pid_, SIGKILL);
@@ -81,23 +89,28 @@ ServerProcess::~ServerProcess() {
     if (!errorPath_.empty()) unlink(errorPath_.c_str());
 }
 
-void ServerProcess::sendBytes(const std::string& bytes) {
+void ServerProcess::sendBytes(const std::string &bytes)
+{
     size_t written = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerBoundMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerBoundMs);
     while (input_ >= 0 && written < bytes.size() && remainingMs(deadline) > 0) {
         pollfd fds[2] = {{input_, POLLOUT, 0}, {output_, POLLIN, 0}};
         if (poll(fds, ended_ ? 1 : 2, remainingMs(deadline)) < 0 && errno != EINTR) return;
         if (fds[0].revents & (POLLERR | POLLHUP)) return;
         if (fds[0].revents & POLLOUT) {
             const ssize_t n = write(input_, bytes.data() + written, bytes.size() - written);
-            if (n > 0) written += static_cast<size_t>(n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+            if (n > 0)
+                written += static_cast<size_t>(n);
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return;
         }
         if (!ended_ && (fds[1].revents & (POLLIN | POLLHUP))) readSome(0);
     }
 }
 
-bool ServerProcess::readSome(int boundMs) {
+bool ServerProcess::readSome(int boundMs)
+{
     if (ended_) return false;
     pollfd fd{output_, POLLIN, 0};
     if (poll(&fd, 1, boundMs) <= 0) return false;
@@ -111,7 +124,8 @@ bool ServerProcess::readSome(int boundMs) {
     return true;
 }
 
-std::optional<Json> ServerProcess::parsedMessage() {
+std::optional<Json> ServerProcess::parsedMessage()
+{
     const size_t blank = buffer_.find("\r\n\r\n");
     if (blank == std::string::npos) return std::nullopt;
     const std::string header = buffer_.substr(0, blank);
@@ -128,7 +142,8 @@ std::optional<Json> ServerProcess::parsedMessage() {
     return message;
 }
 
-std::optional<Json> ServerProcess::next(int boundMs) {
+std::optional<Json> ServerProcess::next(int boundMs)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     for (;;) {
         if (auto message = parsedMessage()) return message;
@@ -140,8 +155,9 @@ std::optional<Json> ServerProcess::next(int boundMs) {
     }
 }
 
-std::optional<std::vector<Json>> ServerProcess::untilMessage(
-    const std::function<bool(const Json&)>& wanted, int boundMs) {
+std::optional<std::vector<Json>>
+ServerProcess::untilMessage(const std::function<bool(const Json &)> &wanted, int boundMs)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     std::vector<Json> messages;
     for (;;) {
@@ -152,15 +168,17 @@ std::optional<std::vector<Json>> ServerProcess::untilMessage(
     }
 }
 
-std::optional<std::vector<Json>> ServerProcess::until(int id, int boundMs) {
+std::optional<std::vector<Json>> ServerProcess::until(int id, int boundMs)
+{
     return untilMessage(
-        [id](const Json& message) {
+        [id](const Json &message) {
             return message.contains("id") && message["id"] == id && !message.contains("method");
         },
         boundMs);
 }
 
-bool ServerProcess::initialize() {
+bool ServerProcess::initialize()
+{
     send(request(0, "initialize", {{"processId", nullptr}, {"capabilities", Json::object()}}));
     const auto answered = until(0);
     if (!answered || !answered->back().contains("result")) return false;
@@ -168,12 +186,14 @@ bool ServerProcess::initialize() {
     return true;
 }
 
-void ServerProcess::closeInput() {
+void ServerProcess::closeInput()
+{
     if (input_ >= 0) close(input_);
     input_ = -1;
 }
 
-int ServerProcess::wait(int boundMs) {
+int ServerProcess::wait(int boundMs)
+{
     if (pid_ <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     for (;;) {
@@ -191,14 +211,16 @@ int ServerProcess::wait(int boundMs) {
     }
 }
 
-std::string ServerProcess::standardError() const {
+std::string ServerProcess::standardError() const
+{
     std::ifstream in(errorPath_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::pair<Json, int>> answersIn(const std::vector<Json>& messages) {
+std::vector<std::pair<Json, int>> answersIn(const std::vector<Json> &messages)
+{
     std::vector<std::pair<Json, int>> answers;
-    for (const Json& message : messages) {
+    for (const Json &message : messages) {
         if (message.contains("method") || !message.contains("id")) continue;
         answers.emplace_back(message["id"],
                              message.contains("error") ? message["error"]["code"].get<int>() : 0);
@@ -206,12 +228,13 @@ std::vector<std::pair<Json, int>> answersIn(const std::vector<Json>& messages) {
     return answers;
 }
 
-std::vector<Json> diagnosticsIn(const std::vector<Json>& messages) {
+std::vector<Json> diagnosticsIn(const std::vector<Json> &messages)
+{
     std::vector<Json> found;
-    for (const Json& message : messages)
+    for (const Json &message : messages)
         if (message.value("method", "") == "textDocument/publishDiagnostics")
             found.push_back(message["params"]);
     return found;
 }
 
-}  // namespace tolv::testing
+} // namespace tolv::testing

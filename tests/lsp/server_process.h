@@ -23,30 +23,31 @@ using Json = nlohmann::json;
 inline constexpr int kAnswerBoundMs = 600000;
 inline constexpr int kExitBoundMs = 60000;
 
-std::string framed(const Json& message);
-Json request(int id, const std::string& method, Json params = Json::object());
-Json notification(const std::string& method, Json params = Json::object());
+std::string framed(const Json &message);
+Json request(int id, const std::string &method, Json params = Json::object());
+Json notification(const std::string &method, Json params = Json::object());
 
 class ServerProcess {
 public:
     // Starts the server; `prefilled` is put into its input before it starts (so that it finds
     // all of it waiting at once; at most a pipe's capacity, which is raised to 1 MiB);
     // `environment` holds "NAME=VALUE" settings for the server alone.
-    explicit ServerProcess(const std::string& prefilled = "", const std::vector<std::string>& environment = {});
+    explicit ServerProcess(const std::string &prefilled = "",
+                           const std::vector<std::string> &environment = {});
     ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
 
     bool started() const { return pid_ > 0; }
     // Writes bytes (reading what the server answers meanwhile, so neither side blocks).
-    void sendBytes(const std::string& bytes);
-    void send(const Json& message) { sendBytes(framed(message)); }
+    void sendBytes(const std::string &bytes);
+    void send(const Json &message) { sendBytes(framed(message)); }
     // The next message, or nullopt when none came within the bound or the output ended.
     std::optional<Json> next(int boundMs = kAnswerBoundMs);
     // Messages up to and including the answer to request `id` (nullopt: it never came).
     std::optional<std::vector<Json>> until(int id, int boundMs = kAnswerBoundMs);
     // Messages up to and including the first one `wanted` accepts.
-    std::optional<std::vector<Json>> untilMessage(const std::function<bool(const Json&)>& wanted,
+    std::optional<std::vector<Json>> untilMessage(const std::function<bool(const Json &)> &wanted,
                                                   int boundMs = kAnswerBoundMs);
     // "initialize" answered, then "initialized".
     bool initialize();
@@ -71,10 +72,10 @@ private:
 };
 
 // The answers (id and error code, 0 for a result) among messages, in order.
-std::vector<std::pair<Json, int>> answersIn(const std::vector<Json>& messages);
+std::vector<std::pair<Json, int>> answersIn(const std::vector<Json> &messages);
 // The publishDiagnostics notifications among messages.
-std::vector<Json> diagnosticsIn(const std::vector<Json>& messages);
+std::vector<Json> diagnosticsIn(const std::vector<Json> &messages);
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

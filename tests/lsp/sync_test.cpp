@@ -14,45 +14,58 @@ namespace {
 
 const std::string kUri = "file:///tmp/sync.md";
 
-Json position(int line, int character) { return Json{{"line", line}, {"character", character}}; }
-Json range(int line, int character, int endLine, int endCharacter) {
+Json position(int line, int character)
+{
+    return Json{{"line", line}, {"character", character}};
+}
+Json range(int line, int character, int endLine, int endCharacter)
+{
     return Json{{"start", position(line, character)}, {"end", position(endLine, endCharacter)}};
 }
-Json edit(Json where, const std::string& text) { return Json{{"range", where}, {"text", text}}; }
-
-Json didOpen(const std::string& text, int version = 1) {
-    return notification("textDocument/didOpen",
-                        {{"textDocument",
-                          {{"uri", kUri}, {"languageId", "markdown"}, {"version", version}, {"text", text}}}});
+Json edit(Json where, const std::string &text)
+{
+    return Json{{"range", where}, {"text", text}};
 }
 
-Json didChange(int version, Json changes) {
+Json didOpen(const std::string &text, int version = 1)
+{
+    return notification(
+        "textDocument/didOpen",
+        {{"textDocument",
+          {{"uri", kUri}, {"languageId", "markdown"}, {"version", version}, {"text", text}}}});
+}
+
+Json didChange(int version, Json changes)
+{
     return notification("textDocument/didChange",
                         {{"textDocument", {{"uri", kUri}, {"version", version}}},
                          {"contentChanges", std::move(changes)}});
 }
 
 // The diagnostics published for `version`, as the ranges of their starts and ends.
-std::vector<Json> rangesPublishedFor(ServerProcess& server, int version) {
-    const auto messages = server.untilMessage([version](const Json& message) {
+std::vector<Json> rangesPublishedFor(ServerProcess &server, int version)
+{
+    const auto messages = server.untilMessage([version](const Json &message) {
         return message.value("method", "") == "textDocument/publishDiagnostics" &&
                message["params"].value("version", -1) == version;
     });
     if (!messages) return {Json("no diagnostics for version " + std::to_string(version))};
     std::vector<Json> ranges;
-    for (const Json& diagnostic : messages->back()["params"]["diagnostics"])
+    for (const Json &diagnostic : messages->back()["params"]["diagnostics"])
         ranges.push_back(diagnostic["range"]);
     return ranges;
 }
 
-bool warnedOfDroppedChange(ServerProcess& server) {
+bool warnedOfDroppedChange(ServerProcess &server)
+{
     const auto messages = server.untilMessage(
-        [](const Json& message) { return message.value("method", "") == "window/showMessage"; });
+        [](const Json &message) { return message.value("method", "") == "window/showMessage"; });
     return messages && messages->back()["params"]["message"].get<std::string>().find("dropped") !=
                            std::string::npos;
 }
 
-TEST(LspSync, WholeAndIncrementalChangesKeepTheText) {
+TEST(LspSync, WholeAndIncrementalChangesKeepTheText)
+{
     ServerProcess server;
     ASSERT_TRUE(server.initialize());
     // An emoji is two UTF-16 units: the mark after it starts at character 2.
@@ -63,9 +76,9 @@ TEST(LspSync, WholeAndIncrementalChangesKeepTheText) {
     EXPECT_EQ(rangesPublishedFor(server, 2), std::vector<Json>{range(1, 2, 1, 5)});
 
     // Changes in one notification apply in order, each to the text the one before left.
-    server.send(didChange(3, Json::array({edit(range(0, 0, 0, 0), "{++ "),
-                                          edit(range(0, 0, 0, 4), ""),
-                                          edit(range(0, 5, 1, 0), "\n{--\n")})));
+    server.send(
+        didChange(3, Json::array({edit(range(0, 0, 0, 0), "{++ "), edit(range(0, 0, 0, 4), ""),
+                                  edit(range(0, 5, 1, 0), "\n{--\n")})));
     EXPECT_EQ(rangesPublishedFor(server, 3),
               (std::vector<Json>{range(1, 0, 1, 3), range(2, 2, 2, 5)}));
 
@@ -77,14 +90,15 @@ TEST(LspSync, WholeAndIncrementalChangesKeepTheText) {
     // dropped whole, the person is told, and the text stays version 4's.
     server.send(didChange(5, Json::array({edit(range(7, 0, 7, 1), "x")})));
     EXPECT_TRUE(warnedOfDroppedChange(server));
-    server.send(didChange(6, Json::array({edit(range(0, 0, 0, 0), "{~~"), edit(range(0, 3, 0, 0), "")})));
+    server.send(
+        didChange(6, Json::array({edit(range(0, 0, 0, 0), "{~~"), edit(range(0, 3, 0, 0), "")})));
     EXPECT_TRUE(warnedOfDroppedChange(server));
     server.send(didChange(7, Json::array({edit(range(1, 0, 1, 0), "xy")})));
     EXPECT_EQ(rangesPublishedFor(server, 7), std::vector<Json>{range(1, 4, 1, 7)});
 
     // Closing clears what was published.
     server.send(notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}));
-    const auto cleared = server.untilMessage([](const Json& message) {
+    const auto cleared = server.untilMessage([](const Json &message) {
         return message.value("method", "") == "textDocument/publishDiagnostics";
     });
     ASSERT_TRUE(cleared);
@@ -96,21 +110,23 @@ TEST(LspSync, WholeAndIncrementalChangesKeepTheText) {
 
 // Two thousand keystrokes that reach the server at once make one diagnostics run, for the last
 // version, and none for the versions between.
-TEST(LspSync, AStormOfChangesIsDiagnosedOnceForItsLastText) {
+TEST(LspSync, AStormOfChangesIsDiagnosedOnceForItsLastText)
+{
     const int kChanges = 2000;
     std::string storm = framed(request(0, "initialize")) + framed(notification("initialized")) +
                         framed(didOpen(""));
     for (int i = 0; i < kChanges - 1; ++i)
         storm += framed(didChange(i + 2, Json::array({edit(range(0, i, 0, i), "a")})));
-    storm += framed(didChange(kChanges + 1, Json::array({edit(range(0, kChanges - 1, 0, kChanges - 1), "{++")})));
+    storm += framed(didChange(kChanges + 1,
+                              Json::array({edit(range(0, kChanges - 1, 0, kChanges - 1), "{++")})));
     ServerProcess server(storm);
     ASSERT_TRUE(server.started());
     // The first diagnostics to come are those of the last version.
-    const auto first = server.untilMessage([](const Json& message) {
+    const auto first = server.untilMessage([](const Json &message) {
         return message.value("method", "") == "textDocument/publishDiagnostics";
     });
     ASSERT_TRUE(first);
-    const Json& published = first->back()["params"];
+    const Json &published = first->back()["params"];
     EXPECT_EQ(published["version"], kChanges + 1);
     ASSERT_EQ(published["diagnostics"].size(), 1u);
     EXPECT_EQ(published["diagnostics"][0]["range"], range(0, kChanges - 1, 0, kChanges + 2));
@@ -121,10 +137,12 @@ TEST(LspSync, AStormOfChangesIsDiagnosedOnceForItsLastText) {
     EXPECT_TRUE(diagnosticsIn(*rest).empty());
 }
 
-TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges) {
-    const std::string paragraph = "Words and more words, with *emphasis* and a [link](http://example.com).\n\n";
+TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges)
+{
+    const std::string paragraph =
+        "Words and more words, with *emphasis* and a [link](http://example.com).\n\n";
     std::string text = "# Large\n\n";
-    int lines = 2;  // the heading and a blank line, then two lines a paragraph
+    int lines = 2; // the heading and a blank line, then two lines a paragraph
     for (; text.size() < 20'000'000; lines += 2) text += paragraph;
     text += "{++";
     ServerProcess server;
@@ -145,5 +163,5 @@ TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges) {
     EXPECT_EQ(server.wait(), 0);
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

@@ -14,12 +14,14 @@ namespace {
 
 constexpr const char *kClosing = "</office:text>\n</office:body>\n</office:document>";
 
-TEST(OdfDocument, ThePrologueStandsInTheSchemasOrder) {
+TEST(OdfDocument, ThePrologueStandsInTheSchemasOrder)
+{
     const std::string out = convert("Title: T\n\nText.\n");
     EXPECT_EQ(out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ", 0), 0u);
-    const char *const order[] = {"<office:meta>", "<office:font-face-decls>", "<office:styles>",
-                                 "<office:automatic-styles>", "<office:master-styles>", "<office:body>",
-                                 "<office:text>", "<text:p"};
+    const char *const order[] = {"<office:meta>",          "<office:font-face-decls>",
+                                 "<office:styles>",        "<office:automatic-styles>",
+                                 "<office:master-styles>", "<office:body>",
+                                 "<office:text>",          "<text:p"};
     size_t at = 0;
     for (const char *element : order) {
         const size_t next = out.find(element, at);
@@ -31,7 +33,8 @@ TEST(OdfDocument, ThePrologueStandsInTheSchemasOrder) {
     EXPECT_TRUE(contains(out, "office:mimetype=\"application/vnd.oasis.opendocument.text\""));
 }
 
-TEST(OdfDocument, AnEmptyDocumentIsAWholeDocument) {
+TEST(OdfDocument, AnEmptyDocumentIsAWholeDocument)
+{
     const std::string out = convert("");
     EXPECT_FALSE(contains(out, "<office:meta>"));
     EXPECT_TRUE(contains(out, "</office:master-styles>\n<office:body>\n<office:text>\n"));
@@ -109,19 +112,25 @@ TEST(OdfDocument, ADateThatReadsAsADateFillsTheDocumentsDate)
     }
 }
 
-TEST(OdfDocument, MetadataKeysAreElementsFieldsOrSettings) {
-    const std::string out = convert(
-        "Title: The Title\nKeywords: a, b\nCSS: style.css\nLaTeX Mode: memoir\nQuotes Language: french\n"
-        "Base Header Level: 2\nMy Field: Value <&>  \n\n# Head\n\n\"q\"\n");
+TEST(OdfDocument, MetadataKeysAreElementsFieldsOrSettings)
+{
+    const std::string out =
+        convert("Title: The Title\nKeywords: a, b\nCSS: style.css\nLaTeX Mode: memoir\nQuotes "
+                "Language: french\n"
+                "Base Header Level: 2\nMy Field: Value <&>  \n\n# Head\n\n\"q\"\n");
     EXPECT_TRUE(contains(out, "<dc:title>The Title</dc:title>\n"));
     EXPECT_TRUE(contains(out, "<meta:keyword>a, b</meta:keyword>\n"));
-    EXPECT_TRUE(contains(out, "<meta:user-defined meta:name=\"My Field\">Value &lt;&amp;&gt;</meta:user-defined>\n"));
-    for (const char *absent : {"style.css", "memoir", "french", "Base Header"}) EXPECT_FALSE(contains(out, absent)) << absent;
+    EXPECT_TRUE(contains(
+        out,
+        "<meta:user-defined meta:name=\"My Field\">Value &lt;&amp;&gt;</meta:user-defined>\n"));
+    for (const char *absent : {"style.css", "memoir", "french", "Base Header"})
+        EXPECT_FALSE(contains(out, absent)) << absent;
     EXPECT_TRUE(contains(out, "text:outline-level=\"2\""));
     EXPECT_TRUE(contains(out, "&#171;q&#187;")) << "French quotes";
 }
 
-TEST(OdfDocument, MetadataValuesHoldNoMarkup) {
+TEST(OdfDocument, MetadataValuesHoldNoMarkup)
+{
     // Continuation lines and runs of spaces stay text: office:meta's elements hold strings.
     const std::string out = convert("Title: Two    spaced\n    lines  \nOther: x\n\nText.\n");
     const size_t start = out.find("<dc:title>"), end = out.find("</dc:title>");
@@ -130,7 +139,8 @@ TEST(OdfDocument, MetadataValuesHoldNoMarkup) {
     EXPECT_FALSE(contains(title, "<text:")) << title;
 }
 
-TEST(OdfDocument, AKeysNameIsAnAttributeWithoutMarkup) {
+TEST(OdfDocument, AKeysNameIsAnAttributeWithoutMarkup)
+{
     // Keys of the grammar hold letters, digits and a few marks; a tree from elsewhere may hold
     // anything, and the name stays an attribute value.
     node *meta = mk_node(METADATA);
@@ -138,23 +148,28 @@ TEST(OdfDocument, AKeysNameIsAnAttributeWithoutMarkup) {
     key->children = mk_pos_node(METADATAVALUE, "v", 0, 0);
     meta->children = key;
     const std::string out = document_of_tree(meta);
-    EXPECT_TRUE(contains(out, "<meta:user-defined meta:name=\"Odd    &lt;&quot;&amp;&gt;&#9;key\">v</meta:user-defined>"))
+    EXPECT_TRUE(contains(
+        out,
+        "<meta:user-defined meta:name=\"Odd    &lt;&quot;&amp;&gt;&#9;key\">v</meta:user-defined>"))
         << out;
 }
 
-TEST(OdfDocument, TheOdfHeaderIsCopiedRawBeforeTheBody) {
+TEST(OdfDocument, TheOdfHeaderIsCopiedRawBeforeTheBody)
+{
     const std::string out = convert("ODF Header: <office:settings/>\n\nText.\n");
-    EXPECT_TRUE(contains(out, "<meta:user-defined meta:name=\"ODF Header\">&lt;office:settings/&gt;</meta:user-defined>"));
+    EXPECT_TRUE(contains(out, "<meta:user-defined meta:name=\"ODF "
+                              "Header\">&lt;office:settings/&gt;</meta:user-defined>"));
     EXPECT_TRUE(contains(out, "</office:master-styles>\n<office:settings/>\n<office:body>")) << out;
 }
 
 // Each style a document names (paragraph, text, graphic, list, page) is defined in it.
-std::set<std::string> undefined_styles(const std::string &document) {
-    static const std::set<std::string> definitions = {"style:style", "text:list-style", "style:page-layout",
-                                                      "style:master-page"};
-    static const std::set<std::string> references = {"style-name", "parent-style-name", "list-style-name",
-                                                     "default-style-name", "citation-style-name",
-                                                     "citation-body-style-name", "master-page-name", "page-layout-name"};
+std::set<std::string> undefined_styles(const std::string &document)
+{
+    static const std::set<std::string> definitions = {"style:style", "text:list-style",
+                                                      "style:page-layout", "style:master-page"};
+    static const std::set<std::string> references = {
+        "style-name",          "parent-style-name",        "list-style-name",  "default-style-name",
+        "citation-style-name", "citation-body-style-name", "master-page-name", "page-layout-name"};
     std::set<std::string> defined, used;
     for (const Tag &tag : tags_of(document)) {
         if (definitions.count(tag.name)) defined.insert(tag.attribute("style:name"));
@@ -167,10 +182,12 @@ std::set<std::string> undefined_styles(const std::string &document) {
     return missing;
 }
 
-TEST(OdfDocument, EveryStyleUsedIsDefined) {
-    const std::string documents[] = {convert(source_file("examples/every-feature.md")), convert(hostile_document()),
-                                     convert("* a\n\n    | t | u |\n    |---|---|\n    | 1 | 2 |\n\n---\n\n"
-                                             "1. n\n\n> q\n\n    code\n\n[^g]\n\n[^g]: glossary: G\n    g.\n")};
+TEST(OdfDocument, EveryStyleUsedIsDefined)
+{
+    const std::string documents[] = {
+        convert(source_file("examples/every-feature.md")), convert(hostile_document()),
+        convert("* a\n\n    | t | u |\n    |---|---|\n    | 1 | 2 |\n\n---\n\n"
+                "1. n\n\n> q\n\n    code\n\n[^g]\n\n[^g]: glossary: G\n    g.\n")};
     for (const std::string &document : documents) {
         const auto missing = undefined_styles(document);
         std::string names;
@@ -182,14 +199,16 @@ TEST(OdfDocument, EveryStyleUsedIsDefined) {
               (std::set<std::string>{"B"}));
 }
 
-TEST(OdfDocument, NodesTheWriterCannotPrintAreReportedAndSkipped) {
+TEST(OdfDocument, NodesTheWriterCannotPrintAreReportedAndSkipped)
+{
     // A key no rule builds, and a Critic mark (only an editor's tree holds one): a line on the
     // standard error stream, and the rest of the document survives.
     node *unknown = mk_node(16);
     node *critic = mk_pos_node(CRITICADDITION, "added", 0, 0);
     node *after = with_children(PARA, mk_str("after"));
     testing::internal::CaptureStderr();
-    const std::string out = document_of_tree(seq({with_children(PARA, seq({mk_str("before"), critic})), unknown, after}));
+    const std::string out = document_of_tree(
+        seq({with_children(PARA, seq({mk_str("before"), critic})), unknown, after}));
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(contains(errors, "print_odf_node encountered unknown node key = 16\n")) << errors;
     EXPECT_TRUE(contains(errors, "print_odf_node encountered unknown node key = 72\n")) << errors;
@@ -197,13 +216,15 @@ TEST(OdfDocument, NodesTheWriterCannotPrintAreReportedAndSkipped) {
                             "<text:p text:style-name=\"Standard\">after</text:p>");
 }
 
-TEST(OdfDocument, ARawBlockThatReachesTheWriterKeepsItsText) {
+TEST(OdfDocument, ARawBlockThatReachesTheWriterKeepsItsText)
+{
     node *raw = mk_pos_node(RAW, "raw <&> text", 0, 0);
     EXPECT_EQ(body_of(document_of_tree(with_children(PARA, raw))),
               "<text:p text:style-name=\"Standard\">raw &lt;&amp;&gt; text</text:p>");
 }
 
-TEST(OdfDocument, OutputOffsetsAreTrackedInASyncMap) {
+TEST(OdfDocument, OutputOffsetsAreTrackedInASyncMap)
+{
     syncmap *map = markdown_to_sync_map("# Head\n\nText.\n", kDefaultFlags, ODF_FORMAT);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->text, nullptr);
@@ -212,11 +233,14 @@ TEST(OdfDocument, OutputOffsetsAreTrackedInASyncMap) {
     ASSERT_NE(heading_section, nullptr);
     node *heading = heading_section->children;
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(text.substr(heading->out_start, heading->out_stop - heading->out_start).rfind("<text:h", 0), 0u);
+    EXPECT_EQ(
+        text.substr(heading->out_start, heading->out_stop - heading->out_start).rfind("<text:h", 0),
+        0u);
     free_syncmap(map);
 }
 
-TEST(OdfDocument, TheDocumentClassCachesItsOdfForm) {
+TEST(OdfDocument, TheDocumentClassCachesItsOdfForm)
+{
     auto &defaults = tolv::platform::UserDefaults::standardUserDefaults();
     defaults.setBool("addMathJax", false);
     auto doc = tolv::TolvString::initWithString(tolv::platform::fromUTF8("# Head\n\nBody <&>.\n"));
@@ -237,17 +261,20 @@ TEST(OdfDocument, TheDocumentClassCachesItsOdfForm) {
 namespace odf_test {
 namespace {
 
-TEST(OdfCommand, TolvWritesTheFlatDocument) {
+TEST(OdfCommand, TolvWritesTheFlatDocument)
+{
     tolv::platform::TemporaryFolder folder("tolv-odf-cli");
     ASSERT_TRUE(folder.valid());
     const fs::path input = fs::path(folder.path()) / "in.md";
     const fs::path output = fs::path(folder.path()) / "out.fodt";
     write_file(input, "# Title\n\nSome & text.\n");
-    auto result = tolv::platform::runProcess({TOLV_CONVERTER, "-t", "odf", "-o", output.string(), input.string()});
+    auto result = tolv::platform::runProcess(
+        {TOLV_CONVERTER, "-t", "odf", "-o", output.string(), input.string()});
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->succeeded()) << result->standardError;
     const std::string written = read_file(output);
-    EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ", 0), 0u);
+    EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ", 0),
+              0u);
     EXPECT_TRUE(contains(written, kClosing));
     EXPECT_EQ(body_of(written), body("# Title\n\nSome & text.\n"));
 }

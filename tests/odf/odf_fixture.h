@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/temporary_folder.h"
-#include "tolv/compat.h"
 #include "library/nodes.h"
 #include "library/parse_utilities.h"
 #include "library/records.h"
+#include "platform/process.h"
+#include "platform/temporary_folder.h"
+#include "tolv/compat.h"
 #include "writers/writers.h"
 
 namespace odf_test {
@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 
 inline constexpr int kDefaultFlags = FLAG_SMART | FLAG_NOTES;
 
-inline std::string convert(const std::string &text, int flags = kDefaultFlags) {
+inline std::string convert(const std::string &text, int flags = kDefaultFlags)
+{
     char *out = markdown_to_string(text.c_str(), flags, ODF_FORMAT);
     if (out == nullptr) return "<null>";
     std::string result = out;
@@ -45,7 +46,8 @@ inline std::string convert(const std::string &text, int flags = kDefaultFlags) {
 }
 
 /* What the document's nodes printed: the text between the body's declarations and its end. */
-inline std::string body_of(const std::string &document) {
+inline std::string body_of(const std::string &document)
+{
     const std::string opening = "</text:sequence-decls>\n";
     const size_t start = document.find(opening);
     const size_t end = document.rfind("</office:text>");
@@ -55,13 +57,22 @@ inline std::string body_of(const std::string &document) {
     return body;
 }
 
-inline std::string body(const std::string &text, int flags = kDefaultFlags) { return body_of(convert(text, flags)); }
+inline std::string body(const std::string &text, int flags = kDefaultFlags)
+{
+    return body_of(convert(text, flags));
+}
 
-inline bool contains(const std::string &text, const std::string &piece) { return text.find(piece) != std::string::npos; }
+inline bool contains(const std::string &text, const std::string &piece)
+{
+    return text.find(piece) != std::string::npos;
+}
 
-inline size_t count_of(const std::string &text, const std::string &piece) {
+inline size_t count_of(const std::string &text, const std::string &piece)
+{
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+    for (size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size()))
+        ++count;
     return count;
 }
 
@@ -74,14 +85,16 @@ struct Tag {
     std::vector<std::pair<std::string, std::string>> attributes;
     size_t begin = 0, end = 0; /* the tag's bytes */
 
-    std::string attribute(const std::string &key) const {
+    std::string attribute(const std::string &key) const
+    {
         for (const auto &[k, v] : attributes)
             if (k == key) return v;
         return {};
     }
 };
 
-inline std::vector<Tag> tags_of(const std::string &xml) {
+inline std::vector<Tag> tags_of(const std::string &xml)
+{
     std::vector<Tag> tags;
     for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
         const size_t end = xml.find('>', at);
@@ -112,7 +125,8 @@ inline std::vector<Tag> tags_of(const std::string &xml) {
 }
 
 /* The text with every element of that name (and all it holds) replaced by a space. */
-inline std::string without_elements(const std::string &xml, const std::string &name) {
+inline std::string without_elements(const std::string &xml, const std::string &name)
+{
     std::string out;
     size_t copied = 0, start = 0;
     int depth = 0;
@@ -123,13 +137,15 @@ inline std::string without_elements(const std::string &xml, const std::string &n
             continue;
         }
         if (!tag.closing && depth++ == 0) start = tag.begin;
-        if (tag.closing && --depth == 0) out += xml.substr(copied, start - copied) + " ", copied = tag.end;
+        if (tag.closing && --depth == 0)
+            out += xml.substr(copied, start - copied) + " ", copied = tag.end;
     }
     return out + xml.substr(copied);
 }
 
 /* The text with every tag replaced by a space. */
-inline std::string without_tags(const std::string &xml) {
+inline std::string without_tags(const std::string &xml)
+{
     std::string out;
     size_t copied = 0;
     for (const Tag &tag : tags_of(xml)) {
@@ -141,7 +157,8 @@ inline std::string without_tags(const std::string &xml) {
 
 /* A whole writer run over a hand-built tree, as a conversion makes it (definitions extracted
  * first). Takes over the tree. */
-inline std::string document_of_tree(node *tree, int flags = 0) {
+inline std::string document_of_tree(node *tree, int flags = 0)
+{
     scratch_pad *scratch = mk_scratch_pad(flags);
     extract_references(&tree, scratch);
     GString *out = g_string_new(nullptr);
@@ -153,40 +170,47 @@ inline std::string document_of_tree(node *tree, int flags = 0) {
     return text;
 }
 
-inline node *seq(std::initializer_list<node *> nodes) {
+inline node *seq(std::initializer_list<node *> nodes)
+{
     node *first = nullptr, *last = nullptr;
     for (node *n : nodes) {
-        if (first == nullptr) first = n;
-        else last->next = n;
+        if (first == nullptr)
+            first = n;
+        else
+            last->next = n;
         last = n;
     }
     return first;
 }
 
-inline node *with_children(int key, node *children) {
+inline node *with_children(int key, node *children)
+{
     node *n = mk_node(key);
     n->children = children;
     return n;
 }
 
-
-inline std::string read_file(const fs::path &path) {
+inline std::string read_file(const fs::path &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-inline void write_file(const fs::path &path, const std::string &text) {
+inline void write_file(const fs::path &path, const std::string &text)
+{
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
 
-inline std::string source_file(const std::string &relative) {
+inline std::string source_file(const std::string &relative)
+{
     return read_file(fs::path(TOLV_SOURCE_DIR) / relative);
 }
 
-inline bool on_path(const std::string &program) {
+inline bool on_path(const std::string &program)
+{
     const char *path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
@@ -195,10 +219,12 @@ inline bool on_path(const std::string &program) {
     return false;
 }
 
-inline std::optional<fs::path> schema_path() {
+inline std::optional<fs::path> schema_path()
+{
     if (const char *given = std::getenv("TOLV_ODF_SCHEMA"); given != nullptr && given[0] != '\0')
         return fs::exists(given) ? std::optional<fs::path>(given) : std::nullopt;
-    fs::path beside = fs::path(TOLV_SOURCE_DIR) / ".." / "shared" / "schemas" / "OpenDocument-v1.2-os-schema.rng";
+    fs::path beside =
+        fs::path(TOLV_SOURCE_DIR) / ".." / "shared" / "schemas" / "OpenDocument-v1.2-os-schema.rng";
     if (fs::exists(beside)) return beside;
     return std::nullopt;
 }
@@ -209,7 +235,8 @@ struct Verdict {
     std::string message;
 };
 
-inline Verdict run_judge(const std::vector<std::string> &arguments) {
+inline Verdict run_judge(const std::vector<std::string> &arguments)
+{
     tolv::platform::ProcessOptions options;
     options.timeout = std::chrono::minutes(3);
     auto result = tolv::platform::runProcess(arguments, {}, options);
@@ -218,7 +245,8 @@ inline Verdict run_judge(const std::vector<std::string> &arguments) {
 }
 
 /* xmllint --noout over each file. */
-inline Verdict well_formed(const std::vector<fs::path> &files) {
+inline Verdict well_formed(const std::vector<fs::path> &files)
+{
     std::vector<std::string> arguments{"xmllint", "--noout"};
     for (const auto &file : files) arguments.push_back(file.string());
     return run_judge(arguments);
@@ -226,7 +254,8 @@ inline Verdict well_formed(const std::vector<fs::path> &files) {
 
 /* jing against the ODF 1.2 schema, all files in one run. jing prints one line per error and
  * some start-up warnings of its own; only "error" lines count. */
-inline Verdict schema_valid(const fs::path &schema, const std::vector<fs::path> &files) {
+inline Verdict schema_valid(const fs::path &schema, const std::vector<fs::path> &files)
+{
     std::vector<std::string> arguments{"jing", "-i", schema.string()};
     for (const auto &file : files) arguments.push_back(file.string());
     Verdict verdict = run_judge(arguments);
@@ -240,26 +269,31 @@ inline Verdict schema_valid(const fs::path &schema, const std::vector<fs::path> 
 /* LibreOffice converts `file` to `format` ("txt:Text" or "pdf") in a folder of its own, with a
  * profile and home of its own (two instances cannot share one). soffice exits 0 even when it
  * refuses a file, so the caller checks the result; the path is empty when nothing came out. */
-inline fs::path soffice_convert(const fs::path &file, const std::string &format, const fs::path &work) {
+inline fs::path soffice_convert(const fs::path &file, const std::string &format,
+                                const fs::path &work)
+{
     const fs::path home = work / "home";
     const fs::path out = work / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    run_judge({"env", "HOME=" + home.string(), "soffice", "-env:UserInstallation=file://" + (work / "profile").string(),
-               "--headless", "--norestore", "--convert-to", format, "--outdir", out.string(), file.string()});
+    run_judge({"env", "HOME=" + home.string(), "soffice",
+               "-env:UserInstallation=file://" + (work / "profile").string(), "--headless",
+               "--norestore", "--convert-to", format, "--outdir", out.string(), file.string()});
     const std::string extension = format.substr(0, format.find(':'));
     fs::path result = out / (file.stem().string() + "." + extension);
     return fs::exists(result) ? result : fs::path();
 }
 
 /* The text of a PDF, by pdftotext. */
-inline std::string pdf_text(const fs::path &pdf) {
+inline std::string pdf_text(const fs::path &pdf)
+{
     auto result = tolv::platform::runProcess({"pdftotext", "-layout", pdf.string(), "-"});
     return result ? result->standardOutput : std::string();
 }
 
 /* Runs of white space as one space, so that line wrapping in a judge's output does not matter. */
-inline std::string squeezed(const std::string &text) {
+inline std::string squeezed(const std::string &text)
+{
     std::string out;
     bool blank = false;
     for (char c : text) {

@@ -14,9 +14,11 @@ namespace {
 // framed tables and in an image's caption.
 const char *const kBlocksDocument =
     "# Heading Quince[^q]\n\n![Caption Rowan[^r]](pic.png)\n\n"
-    "* Item Alder\n\n        code Birch\n\n    | Cedar[^s] | Daphne |\n    |---|---|\n    | Elm | Fir |\n\n"
+    "* Item Alder\n\n        code Birch\n\n    | Cedar[^s] | Daphne |\n    |---|---|\n    | Elm | "
+    "Fir |\n\n"
     "    > Quoted Gorse\n\n* Tight Hazel\n    * Nested Iris\n\n"
-    "Text[^n] Juniper.\n\n[^n]: Note Kale[^inner]\n\n    | Larch | Maple |\n    |---|---|\n    | Nettle | Oak |\n\n"
+    "Text[^n] Juniper.\n\n[^n]: Note Kale[^inner]\n\n    | Larch | Maple |\n    |---|---|\n    | "
+    "Nettle | Oak |\n\n"
     "[^inner]: Inner Pine.\n\n[^q]: Note Sorrel.\n\n[^r]: Note Tansy.\n\n[^s]: Note Umbel.\n";
 
 // A report's front matter and furniture: a title block, captions above and below a table long
@@ -36,20 +38,25 @@ std::string report_document()
 }
 
 // The edge cases that matter, each a whole document.
-const std::map<std::string, std::string> &edge_documents() {
+const std::map<std::string, std::string> &edge_documents()
+{
     static const std::map<std::string, std::string> documents = {
         {"empty", ""},
         {"only-metadata", "Title: Only a title\nAuthor: Someone\n"},
-        {"settings-only-metadata", "Base Header Level: 0\nQuotes Language: german\n\n# Heading 'quoted'\n"},
+        {"settings-only-metadata",
+         "Base Header Level: 0\nQuotes Language: german\n\n# Heading 'quoted'\n"},
         {"hlc-table", "| A | B |\n|:===|:---:|\n| a | b |\n"},
-        {"caption-two-bodies",
-         "[Caption here][cap]\n| A | B |\n|---|---|\n| 1 | 2 |\n\n| 3 | 4 |\n[Lower caption]\n\nSee [cap].\n"},
+        {"caption-two-bodies", "[Caption here][cap]\n| A | B |\n|---|---|\n| 1 | 2 |\n\n| 3 | 4 "
+                               "|\n[Lower caption]\n\nSee [cap].\n"},
         {"cited-twice", "One [#k] and two [#k] and [p. 3][#k].\n\n[#k]: The entry.\n"},
-        {"glossary", "A term[^g] and again[^g].\n\n[^g]: glossary: Term (sort)\n    What it means.\n"},
-        {"four-deep-lists", "* one\n    * two\n        1. three\n            * four\n\n              loose four\n"},
-        {"image-half", "![Half][pic]\n\n[pic]: pic.png width=\"50%\"\n\nText ![inline](x.png height=2cm) here.\n"},
-        {"blocks-in-items",
-         "* item\n\n        code in item\n\n    | a | b |\n    |---|---|\n    | 1 | 2 |\n\n    > quoted\n* tight\n"},
+        {"glossary",
+         "A term[^g] and again[^g].\n\n[^g]: glossary: Term (sort)\n    What it means.\n"},
+        {"four-deep-lists",
+         "* one\n    * two\n        1. three\n            * four\n\n              loose four\n"},
+        {"image-half", "![Half][pic]\n\n[pic]: pic.png width=\"50%\"\n\nText ![inline](x.png "
+                       "height=2cm) here.\n"},
+        {"blocks-in-items", "* item\n\n        code in item\n\n    | a | b |\n    |---|---|\n    | "
+                            "1 | 2 |\n\n    > quoted\n* tight\n"},
         {"definitions", "Term\n: First definition.\n\n    Its second paragraph.\n\n: Second.\n"},
         {"blocks-in-lists-and-notes", kBlocksDocument},
         {"note-twice-in-table", "| a[^x] | b[^x] |\n|---|---|\n| c | d |\n\n[^x]: The note.\n"},
@@ -59,46 +66,58 @@ const std::map<std::string, std::string> &edge_documents() {
 
 class Judges : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(folder_.valid());
         work_ = folder_.path();
     }
-    fs::path write(const std::string &name, const std::string &document) {
+    fs::path write(const std::string &name, const std::string &document)
+    {
         fs::path file = work_ / (name + ".fodt");
         write_file(file, document);
         return file;
     }
-    std::vector<fs::path> all_documents() {
+    std::vector<fs::path> all_documents()
+    {
         std::vector<fs::path> files;
         files.push_back(write("every-feature", convert(source_file("examples/every-feature.md"))));
         files.push_back(write("hostile", convert(hostile_document())));
         files.push_back(write("report", convert(report_document())));
-        for (const auto &[name, text] : edge_documents()) files.push_back(write(name, convert(text)));
+        for (const auto &[name, text] : edge_documents())
+            files.push_back(write(name, convert(text)));
         return files;
     }
     tolv::platform::TemporaryFolder folder_{"tolv-odf"};
     fs::path work_;
 };
 
-TEST_F(Judges, EveryDocumentIsWellFormedXml) {
-    if (!on_path("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
+TEST_F(Judges, EveryDocumentIsWellFormedXml)
+{
+    if (!on_path("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     const Verdict verdict = well_formed(all_documents());
     EXPECT_TRUE(verdict.passed) << verdict.message;
 }
 
-TEST_F(Judges, EveryDocumentIsValidOpenDocument) {
+TEST_F(Judges, EveryDocumentIsValidOpenDocument)
+{
     if (!on_path("jing")) GTEST_SKIP() << "jing is not installed (Debian package jing)";
     const auto schema = schema_path();
-    if (!schema) GTEST_SKIP() << "no ODF 1.2 schema: set TOLV_ODF_SCHEMA or put shared/schemas/ beside the source tree";
+    if (!schema)
+        GTEST_SKIP() << "no ODF 1.2 schema: set TOLV_ODF_SCHEMA or put shared/schemas/ beside the "
+                        "source tree";
     const Verdict verdict = schema_valid(*schema, all_documents());
     EXPECT_TRUE(verdict.passed) << verdict.message;
 }
 
 // The judge must be able to fail: a document with a fault the writer once had.
-TEST_F(Judges, TheSchemaRefusesAnOutlineLevelOfZero) {
+TEST_F(Judges, TheSchemaRefusesAnOutlineLevelOfZero)
+{
     if (!on_path("jing")) GTEST_SKIP() << "jing is not installed (Debian package jing)";
     const auto schema = schema_path();
-    if (!schema) GTEST_SKIP() << "no ODF 1.2 schema: set TOLV_ODF_SCHEMA or put shared/schemas/ beside the source tree";
+    if (!schema)
+        GTEST_SKIP() << "no ODF 1.2 schema: set TOLV_ODF_SCHEMA or put shared/schemas/ beside the "
+                        "source tree";
     std::string document = convert("# Title\n");
     const std::string good = "text:outline-level=\"1\"";
     document.replace(document.find(good), good.size(), "text:outline-level=\"0\"");
@@ -107,7 +126,8 @@ TEST_F(Judges, TheSchemaRefusesAnOutlineLevelOfZero) {
 
 // ---- LibreOffice ------------------------------------------------------------------------------
 
-std::string utf8_of(uint32_t code) {
+std::string utf8_of(uint32_t code)
+{
     std::string out;
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -127,7 +147,8 @@ std::string utf8_of(uint32_t code) {
     return out;
 }
 
-std::string decoded(const std::string &xml_text) {
+std::string decoded(const std::string &xml_text)
+{
     std::string out;
     for (size_t i = 0; i < xml_text.size(); ++i) {
         if (xml_text[i] != '&') {
@@ -136,11 +157,16 @@ std::string decoded(const std::string &xml_text) {
         }
         const size_t end = xml_text.find(';', i);
         const std::string entity = xml_text.substr(i + 1, end - i - 1);
-        if (entity == "lt") out += '<';
-        else if (entity == "gt") out += '>';
-        else if (entity == "amp") out += '&';
-        else if (entity == "quot") out += '"';
-        else if (!entity.empty() && entity[0] == '#') out += utf8_of(static_cast<uint32_t>(std::stoul(entity.substr(1))));
+        if (entity == "lt")
+            out += '<';
+        else if (entity == "gt")
+            out += '>';
+        else if (entity == "amp")
+            out += '&';
+        else if (entity == "quot")
+            out += '"';
+        else if (!entity.empty() && entity[0] == '#')
+            out += utf8_of(static_cast<uint32_t>(std::stoul(entity.substr(1))));
         i = end;
     }
     return out;
@@ -150,9 +176,11 @@ std::string decoded(const std::string &xml_text) {
 // between words, and what the application computes itself (note marks, sequence numbers) is
 // left out. With `in_notes_and_frames` false, the text of notes and frames is left out too,
 // since the text export does not carry it.
-std::vector<std::string> shown_words(const std::string &document, bool in_notes_and_frames) {
+std::vector<std::string> shown_words(const std::string &document, bool in_notes_and_frames)
+{
     std::string text = body_of(document);
-    for (const char *computed : {"text:note-citation", "text:note-ref", "text:sequence"}) text = without_elements(text, computed);
+    for (const char *computed : {"text:note-citation", "text:note-ref", "text:sequence"})
+        text = without_elements(text, computed);
     if (!in_notes_and_frames) {
         text = without_elements(text, "text:note-body");
         text = without_elements(text, "draw:frame");
@@ -167,7 +195,8 @@ std::vector<std::string> shown_words(const std::string &document, bool in_notes_
     return words;
 }
 
-std::string missing_words(const std::vector<std::string> &words, const std::string &shown) {
+std::string missing_words(const std::vector<std::string> &words, const std::string &shown)
+{
     std::string missing;
     for (const std::string &word : words)
         if (!contains(shown, word)) missing += "[" + word + "] ";
@@ -176,14 +205,20 @@ std::string missing_words(const std::vector<std::string> &words, const std::stri
 
 class LibreOffice : public Judges {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Judges::SetUp();
-        if (!on_path("soffice")) GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-writer-nogui)";
+        if (!on_path("soffice"))
+            GTEST_SKIP()
+                << "LibreOffice is not installed (Debian package libreoffice-writer-nogui)";
     }
     // The document converted by LibreOffice, in a work folder of its own per conversion.
-    std::string converted(const std::string &name, const std::string &document, const std::string &format) {
+    std::string converted(const std::string &name, const std::string &document,
+                          const std::string &format)
+    {
         const fs::path file = write(name, document);
-        const fs::path result = soffice_convert(file, format, work_ / (name + "-" + format.substr(0, 3)));
+        const fs::path result =
+            soffice_convert(file, format, work_ / (name + "-" + format.substr(0, 3)));
         EXPECT_FALSE(result.empty()) << "LibreOffice wrote no " << format << " for " << name;
         if (result.empty()) return "";
         raw_text_ = format == "pdf" ? pdf_text(result) : read_file(result);
@@ -195,60 +230,69 @@ protected:
 // What the source says, in the words a reader must find: checks the writer's own choices
 // (a locator, the second paragraph of a note, a definition, code, a spanning cell) beside
 // LibreOffice's reading of them.
-TEST_F(LibreOffice, TheEveryFeatureExampleConvertsToTextWhole) {
+TEST_F(LibreOffice, TheEveryFeatureExampleConvertsToTextWhole)
+{
     const std::string document = convert(source_file("examples/every-feature.md"));
     const std::string text = converted("every-feature", document, "txt:Text");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(missing_words(shown_words(document, false), text), "");
     EXPECT_TRUE(contains(raw_text_, "indented code keeps    its spacing")) << "spaces of code kept";
-    EXPECT_TRUE(contains(raw_text_, "\n    return f\"Hello, {name}!\"")) << "indentation of code kept";
-    for (const char *phrase : {"This guide shows every feature of Tolv in one document.", "a hard break",
-                               "Weekly total", "two columns span", "baked daily", "Also the Norwegian word for twelve.",
-                               "[p. 42]", "It may even hold another quote.", "a tight list item"}) {
+    EXPECT_TRUE(contains(raw_text_, "\n    return f\"Hello, {name}!\""))
+        << "indentation of code kept";
+    for (const char *phrase :
+         {"This guide shows every feature of Tolv in one document.", "a hard break", "Weekly total",
+          "two columns span", "baked daily", "Also the Norwegian word for twelve.", "[p. 42]",
+          "It may even hold another quote.", "a tight list item"}) {
         EXPECT_TRUE(contains(text, phrase)) << phrase;
     }
 }
 
-TEST_F(LibreOffice, TheEveryFeatureExampleConvertsToPdfWithItsNotes) {
-    if (!on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+TEST_F(LibreOffice, TheEveryFeatureExampleConvertsToPdfWithItsNotes)
+{
+    if (!on_path("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
     const std::string document = convert(source_file("examples/every-feature.md"));
     const std::string text = converted("every-feature", document, "pdf");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(missing_words(shown_words(document, true), text), "");
-    for (const char *phrase : {"A simple footnote.", "The first paragraph of a longer note.",
-                               "Its second paragraph, indented by four spaces.", "John Gruber, Markdown, 2004.",
-                               "Donald Knuth, Literate Programming, 1984.", "Bibliography",
-                               "The key and value lines at the very start of a document.",
-                               "Figure 1: A lighthouse at dusk", "Table 1: Prices in 2024"}) {
+    for (const char *phrase :
+         {"A simple footnote.", "The first paragraph of a longer note.",
+          "Its second paragraph, indented by four spaces.", "John Gruber, Markdown, 2004.",
+          "Donald Knuth, Literate Programming, 1984.", "Bibliography",
+          "The key and value lines at the very start of a document.",
+          "Figure 1: A lighthouse at dusk", "Table 1: Prices in 2024"}) {
         EXPECT_TRUE(contains(text, phrase)) << phrase;
     }
     // A note used twice is printed once.
     EXPECT_EQ(count_of(text, "A simple footnote."), 1u);
 }
 
-TEST_F(LibreOffice, TheHostileDocumentConvertsToTextWhole) {
+TEST_F(LibreOffice, TheHostileDocumentConvertsToTextWhole)
+{
     const std::string document = convert(hostile_document());
     const std::string text = converted("hostile", document, "txt:Text");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(missing_words(shown_words(document, false), text), "");
     EXPECT_TRUE(contains(raw_text_, "second   line")) << "spaces of code kept";
-    for (const char *phrase : {"Heading <&>", "Sable", "Plain words <&>", "between marks", "link <&>",
-                               "in Umber.", "in Sepia.", "a<b & c>d", "said <b> & fed",
-                               "[p. 4 & 5 <]", "#key<&>", "in Mauve.", "Head <&>", "a < b & y", "Coral",
-                               "in Amber.", "block <&>"}) {
+    for (const char *phrase :
+         {"Heading <&>", "Sable", "Plain words <&>", "between marks", "link <&>", "in Umber.",
+          "in Sepia.", "a<b & c>d", "said <b> & fed", "[p. 4 & 5 <]", "#key<&>", "in Mauve.",
+          "Head <&>", "a < b & y", "Coral", "in Amber.", "block <&>"}) {
         EXPECT_TRUE(contains(text, phrase)) << phrase;
     }
 }
 
-TEST_F(LibreOffice, BlocksInListsAndNotesKeepTheirText) {
-    if (!on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+TEST_F(LibreOffice, BlocksInListsAndNotesKeepTheirText)
+{
+    if (!on_path("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
     const std::string document = convert(kBlocksDocument);
     const std::string text = converted("blocks", document, "pdf");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(missing_words(shown_words(document, true), text), "");
-    for (const char *word : {"Alder", "Birch", "Cedar", "Daphne", "Elm", "Fir", "Gorse", "Hazel", "Iris", "Juniper",
-                             "Kale", "Larch", "Maple", "Nettle", "Oak", "Pine", "Quince", "Rowan", "Sorrel",
-                             "Tansy", "Umbel"})
+    for (const char *word : {"Alder", "Birch", "Cedar",   "Daphne", "Elm",    "Fir",   "Gorse",
+                             "Hazel", "Iris",  "Juniper", "Kale",   "Larch",  "Maple", "Nettle",
+                             "Oak",   "Pine",  "Quince",  "Rowan",  "Sorrel", "Tansy", "Umbel"})
         EXPECT_TRUE(contains(text, word)) << word;
 }
 

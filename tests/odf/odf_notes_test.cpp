@@ -5,7 +5,8 @@
 namespace odf_test {
 namespace {
 
-TEST(OdfNotes, ANoteReferencedTwiceIsWrittenOnceAndReferencedAfter) {
+TEST(OdfNotes, ANoteReferencedTwiceIsWrittenOnceAndReferencedAfter)
+{
     const std::string out = body("A[^n] and B[^n].\n\n[^n]: The note <&>.\n");
     EXPECT_EQ(
         out, "<text:p text:style-name=\"Standard\">A<text:note text:id=\"ftn1\" "
@@ -18,8 +19,10 @@ TEST(OdfNotes, ANoteReferencedTwiceIsWrittenOnceAndReferencedAfter) {
              "</text:note-ref></text:span>.</text:p>");
 }
 
-TEST(OdfNotes, NotesAreNumberedByFirstUseAndAnInlineNoteTakesItsText) {
-    const std::string out = body("X[^b] Y[^a] Z[^b] W[^undefined text].\n\n[^a]: Note a.\n\n[^b]: Note b.\n");
+TEST(OdfNotes, NotesAreNumberedByFirstUseAndAnInlineNoteTakesItsText)
+{
+    const std::string out =
+        body("X[^b] Y[^a] Z[^b] W[^undefined text].\n\n[^a]: Note a.\n\n[^b]: Note b.\n");
     EXPECT_LT(out.find("ftn1\" "
                        "text:note-class=\"footnote\"><text:note-citation>1</"
                        "text:note-citation><text:note-body>\n"
@@ -45,42 +48,62 @@ TEST(OdfNotes, FootnotesAreNumberedThroughTheDocument)
     EXPECT_TRUE(contains(out, "<text:note-citation>2</text:note-citation>")) << out;
 }
 
-TEST(OdfNotes, AGlossaryEntryIsAFootnoteWithItsTermInTheGlossaryStyle) {
-    const std::string out = body("A term[^g] used twice[^g].\n\n[^g]: glossary: Word <&> (sort)\n    What it means.\n");
+TEST(OdfNotes, AGlossaryEntryIsAFootnoteWithItsTermInTheGlossaryStyle)
+{
+    const std::string out =
+        body("A term[^g] used twice[^g].\n\n[^g]: glossary: Word <&> (sort)\n    What it means.\n");
     EXPECT_FALSE(contains(out, "glossary\"")) << "no note class glossary";
     EXPECT_TRUE(contains(out, "<text:note text:id=\"ftn1\" text:note-class=\"footnote\">")) << out;
-    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Glossary\">Word &lt;&amp;&gt; :</text:p>")) << out;
-    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">What it means.</text:p>")) << out;
+    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Glossary\">Word &lt;&amp;&gt; :</text:p>"))
+        << out;
+    EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">What it means.</text:p>"))
+        << out;
     EXPECT_EQ(count_of(out, "What it means."), 1u);
     EXPECT_TRUE(contains(out, "text:ref-name=\"ftn1\""));
 }
 
-TEST(OdfNotes, ACitationCitedTwiceIsAnEndnoteAndThenAReference) {
+TEST(OdfNotes, ACitationCitedTwiceIsAnEndnoteAndThenAReference)
+{
     const std::string out = body("One [#k] two [#k].\n\n[#k]: The entry.\n");
-    EXPECT_TRUE(contains(out, "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-citation>1"
-                              "</text:note-citation><text:note-body>\n<text:p text:style-name=\"Footnote\">The entry.</text:p>"))
+    EXPECT_TRUE(contains(
+        out, "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-citation>1"
+             "</text:note-citation><text:note-body>\n<text:p text:style-name=\"Footnote\">The "
+             "entry.</text:p>"))
         << out;
-    EXPECT_TRUE(contains(out, "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\""
-                              " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>"))
+    EXPECT_TRUE(contains(
+        out,
+        "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref "
+        "text:note-class=\"endnote\""
+        " text:reference-format=\"text\" text:ref-name=\"cite1\">1</text:note-ref></text:span>"))
         << out;
     EXPECT_EQ(count_of(out, "The entry."), 1u);
 }
 
-TEST(OdfNotes, CitationsKeepTheirLocatorsAndTheirSourceFormWithoutAnEntry) {
-    const std::string out = body("At [p. 42][#k] and [p. 4][#missing] and [#gone] [#k][#k].\n\n[#k]: Entry.\n");
+TEST(OdfNotes, CitationsKeepTheirLocatorsAndTheirSourceFormWithoutAnEntry)
+{
+    const std::string out =
+        body("At [p. 42][#k] and [p. 4][#missing] and [#gone] [#k][#k].\n\n[#k]: Entry.\n");
     EXPECT_TRUE(contains(out, "At [p. 42]<text:note text:id=\"cite1\"")) << out;
     EXPECT_TRUE(contains(out, " and [p. 4][#missing] and [#gone] ")) << out;
     // Adjacent citations stay apart.
     EXPECT_TRUE(contains(out, "</text:note-ref></text:span> <text:span")) << out;
 }
 
-TEST(OdfNotes, EveryEntryOfABibliographyIsNumberedInOrderOfFirstCitation) {
-    const std::string out = body("[#b] [#a] [#b] [notcited][#c]\n\n[#a]: A.\n\n[#b]: B.\n\n[#c]: C.\n");
-    EXPECT_TRUE(contains(out, "cite1\" text:note-class=\"endnote\"><text:note-citation>1</text:note-citation><text:note-body>\n"
-                              "<text:p text:style-name=\"Footnote\">B."))
+TEST(OdfNotes, EveryEntryOfABibliographyIsNumberedInOrderOfFirstCitation)
+{
+    const std::string out =
+        body("[#b] [#a] [#b] [notcited][#c]\n\n[#a]: A.\n\n[#b]: B.\n\n[#c]: C.\n");
+    EXPECT_TRUE(contains(
+        out,
+        "cite1\" "
+        "text:note-class=\"endnote\"><text:note-citation>1</text:note-citation><text:note-body>\n"
+        "<text:p text:style-name=\"Footnote\">B."))
         << out;
-    EXPECT_TRUE(contains(out, "cite2\" text:note-class=\"endnote\"><text:note-citation>2</text:note-citation><text:note-body>\n"
-                              "<text:p text:style-name=\"Footnote\">A."));
+    EXPECT_TRUE(contains(
+        out,
+        "cite2\" "
+        "text:note-class=\"endnote\"><text:note-citation>2</text:note-citation><text:note-body>\n"
+        "<text:p text:style-name=\"Footnote\">A."));
     // A source listed without being cited is still an entry of the bibliography.
     EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">C.</text:p>")) << out;
     EXPECT_FALSE(contains(out, "notcited"));
@@ -108,9 +131,11 @@ TEST(OdfNotes, CitationsAreCountedApartFromTheFootnotesBetweenThem)
     EXPECT_TRUE(contains(out, "text:ref-name=\"cite1\">1</text:note-ref>")) << out;
 }
 
-TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
-    const std::string out = body("Text[^a] then[^c].\n\n[^a]: Outer[^b] and [#k].\n\n[^b]: Inner[^d].\n\n"
-                                 "[^c]: Later.\n\n[^d]: Deepest.\n\n[#k]: Entry.\n");
+TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote)
+{
+    const std::string out =
+        body("Text[^a] then[^c].\n\n[^a]: Outer[^b] and [#k].\n\n[^b]: Inner[^d].\n\n"
+             "[^c]: Later.\n\n[^d]: Deepest.\n\n[#k]: Entry.\n");
     // No note stands inside another.
     int depth = 0;
     for (const Tag &tag : tags_of(out)) {
@@ -130,25 +155,36 @@ TEST(OdfNotes, ANoteReferencedInANoteFollowsTheOutermostNote) {
     // The waiting notes follow the outer one in the order of their numbers, then the text goes on.
     const size_t outer_end = out.find("</text:note-body></text:note><text:note text:id=\"ftn2\"");
     ASSERT_NE(outer_end, std::string::npos) << out;
-    const size_t entry = out.find("<text:note text:id=\"cite1\" text:note-class=\"endnote\">", outer_end);
+    const size_t entry =
+        out.find("<text:note text:id=\"cite1\" text:note-class=\"endnote\">", outer_end);
     const size_t deepest = out.find("<text:note text:id=\"ftn4\"", outer_end);
     const size_t then = out.find(" then<text:note text:id=\"ftn5\"", outer_end);
     EXPECT_TRUE(entry != std::string::npos && entry < deepest && deepest < then) << out;
-    for (const char *text : {"Inner", "Deepest.", "Entry.", "Later."}) EXPECT_EQ(count_of(out, text), 1u) << text;
+    for (const char *text : {"Inner", "Deepest.", "Entry.", "Later."})
+        EXPECT_EQ(count_of(out, text), 1u) << text;
 }
 
-TEST(OdfNotes, ANoteReferencedInAFrameFollowsTheFrame) {
+TEST(OdfNotes, ANoteReferencedInAFrameFollowsTheFrame)
+{
     const std::string caption = body("![Caption[^n]](p.png)\n\n[^n]: Note.\n");
-    EXPECT_TRUE(contains(caption, "Caption<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref")) << caption;
-    EXPECT_TRUE(contains(caption, "</draw:text-box></draw:frame>\n<text:note text:id=\"ftn1\"")) << caption;
-    const std::string table = body("* item\n\n    | a[^n] | b |\n    |---|---|\n    | 1 | 2 |\n\n[^n]: Note.\n");
-    EXPECT_TRUE(contains(table, "</draw:text-box></draw:frame><text:note text:id=\"ftn1\"")) << table;
+    EXPECT_TRUE(contains(caption,
+                         "Caption<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref"))
+        << caption;
+    EXPECT_TRUE(contains(caption, "</draw:text-box></draw:frame>\n<text:note text:id=\"ftn1\""))
+        << caption;
+    const std::string table =
+        body("* item\n\n    | a[^n] | b |\n    |---|---|\n    | 1 | 2 |\n\n[^n]: Note.\n");
+    EXPECT_TRUE(contains(table, "</draw:text-box></draw:frame><text:note text:id=\"ftn1\""))
+        << table;
     EXPECT_EQ(count_of(table, "<text:p text:style-name=\"Footnote\">Note.</text:p>"), 1u);
 }
 
-TEST(OdfNotes, ANoteHoldsEveryParagraphOfItsBody) {
-    const std::string out = body("A[^n] and [#k].\n\n[^n]: First.\n\n    Second.\n\n[#k]: Entry one.\n\n    Entry two.\n");
-    for (const char *text : {"First.", "Second.", "Entry one.", "Entry two."}) EXPECT_TRUE(contains(out, text)) << text;
+TEST(OdfNotes, ANoteHoldsEveryParagraphOfItsBody)
+{
+    const std::string out = body(
+        "A[^n] and [#k].\n\n[^n]: First.\n\n    Second.\n\n[#k]: Entry one.\n\n    Entry two.\n");
+    for (const char *text : {"First.", "Second.", "Entry one.", "Entry two."})
+        EXPECT_TRUE(contains(out, text)) << text;
 }
 
 } // namespace

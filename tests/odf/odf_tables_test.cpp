@@ -7,17 +7,21 @@ namespace odf_test {
 namespace {
 
 // The paragraph style of each cell, in order.
-std::vector<std::string> cell_styles(const std::string &xml) {
+std::vector<std::string> cell_styles(const std::string &xml)
+{
     std::vector<std::string> styles;
     bool in_cell = false;
     for (const Tag &tag : tags_of(xml)) {
-        if (tag.name == "table:table-cell" && !tag.closing) in_cell = true;
-        else if (in_cell && tag.name == "text:p") styles.push_back(tag.attribute("text:style-name")), in_cell = false;
+        if (tag.name == "table:table-cell" && !tag.closing)
+            in_cell = true;
+        else if (in_cell && tag.name == "text:p")
+            styles.push_back(tag.attribute("text:style-name")), in_cell = false;
     }
     return styles;
 }
 
-TEST(OdfTables, HeaderColumnMarkersAreNoColumns) {
+TEST(OdfTables, HeaderColumnMarkersAreNoColumns)
+{
     const std::string out = body("| A | B |\n|:===|:---:|\n| a | b |\n");
     EXPECT_EQ(count_of(out, "<table:table-column/>"), 2u) << out;
     EXPECT_EQ(cell_styles(out),
@@ -59,8 +63,10 @@ TEST(OdfTables, TheHeadRowsAreTheRepeatedHeaderRows)
     EXPECT_LT(close, out.find(">b1<"));
 }
 
-TEST(OdfTables, ASpanningCellIsFollowedByItsCoveredCells) {
-    const std::string out = body("| A | B | C | D |\n|---|---:|:---:|---|\n| wide ||| d |\n| a | b | c | d |\n");
+TEST(OdfTables, ASpanningCellIsFollowedByItsCoveredCells)
+{
+    const std::string out =
+        body("| A | B | C | D |\n|---|---:|:---:|---|\n| wide ||| d |\n| a | b | c | d |\n");
     EXPECT_TRUE(contains(
         out, "<table:table-cell table:style-name=\"Tolv-Cell\" office:value-type=\"string\""
              " table:number-columns-spanned=\"3\">\n"
@@ -70,15 +76,18 @@ TEST(OdfTables, ASpanningCellIsFollowedByItsCoveredCells) {
              "<text:p text:style-name=\"Tolv-Table\">d"))
         << out;
     // Every row covers the four columns.
-    EXPECT_EQ(count_of(out, "<table:table-cell ") + count_of(out, "<table:covered-table-cell/>"), 12u);
+    EXPECT_EQ(count_of(out, "<table:table-cell ") + count_of(out, "<table:covered-table-cell/>"),
+              12u);
 }
 
-TEST(OdfTables, ACellAfterASpanTakesTheAlignmentOfItsOwnColumn) {
+TEST(OdfTables, ACellAfterASpanTakesTheAlignmentOfItsOwnColumn)
+{
     const std::string out = body("| A | B | C |\n|---|---|:---:|\n| two || centred |\n");
     EXPECT_EQ(cell_styles(out).back(), "Tolv-Table-Center") << out;
 }
 
-TEST(OdfTables, RowsWiderThanTheAlignmentRowGetColumns) {
+TEST(OdfTables, RowsWiderThanTheAlignmentRowGetColumns)
+{
     const std::string out = body("| a | b |\n|---|---|\n| x | y | z |\n");
     EXPECT_EQ(count_of(out, "<table:table-column/>"), 3u) << out;
 }
@@ -91,7 +100,8 @@ constexpr const char *kNumbered =
 // own (numbered, the target of references), the second its text.
 TEST(OdfTables, CaptionsAboveAndBelowAreBothKeptWhereTheyWereWritten)
 {
-    const std::string out = body("[Upper <&>][cap]\n| A | B |\n|---|---|\n| 1 | 2 |\n\n| 3 | 4 |\n[Lower]\n\nSee [cap].\n");
+    const std::string out = body(
+        "[Upper <&>][cap]\n| A | B |\n|---|---|\n| 1 | 2 |\n\n| 3 | 4 |\n[Lower]\n\nSee [cap].\n");
     EXPECT_EQ(
         out.rfind(
             std::string("<text:p text:style-name=\"Tolv-Caption-Above\"><text:bookmark "
@@ -108,7 +118,8 @@ TEST(OdfTables, CaptionsAboveAndBelowAreBothKeptWhereTheyWereWritten)
         << out;
     EXPECT_EQ(count_of(out, "<text:sequence "), 1u) << "one table, one number";
     for (const char *cell : {">1<", ">2<", ">3<", ">4<"}) EXPECT_TRUE(contains(out, cell)) << cell;
-    EXPECT_TRUE(contains(out, "<text:a xlink:type=\"simple\" xlink:href=\"#cap\">cap</text:a>")) << out;
+    EXPECT_TRUE(contains(out, "<text:a xlink:type=\"simple\" xlink:href=\"#cap\">cap</text:a>"))
+        << out;
 }
 
 TEST(OdfTables, ASingleCaptionStandsWhereItWasWritten)
@@ -135,7 +146,8 @@ TEST(OdfTables, ASingleCaptionStandsWhereItWasWritten)
     EXPECT_LT(out.find("</table:table>"), out.find("Built")) << out;
 }
 
-TEST(OdfTables, CellsHoldInlineMarkupAndNotes) {
+TEST(OdfTables, CellsHoldInlineMarkupAndNotes)
+{
     const std::string out = body("| *a* | b[^n] |\n|---|---|\n| c | d |\n\n[^n]: In a cell.\n");
     EXPECT_TRUE(contains(out, "<text:span text:style-name=\"Tolv-Italic\">a</text:span>")) << out;
     EXPECT_TRUE(contains(out, "<text:p text:style-name=\"Footnote\">In a cell.</text:p>")) << out;

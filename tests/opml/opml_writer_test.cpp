@@ -11,8 +11,8 @@
 
 #include "library/gstring.h"
 #include "library/nodes.h"
-#include "writers/writers.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ struct XmlDocument {
 
 bool named(xmlNodePtr n, const char *name)
 {
-    return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+    return n->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
 }
 
 xmlNodePtr child_named(xmlNodePtr parent, const char *name)
 {
     for (xmlNodePtr n = parent ? parent->children : nullptr; n; n = n->next)
-        if (named(n, name))
-            return n;
+        if (named(n, name)) return n;
     return nullptr;
 }
 
@@ -62,14 +62,11 @@ std::string shape(xmlNodePtr parent)
 {
     std::string out;
     for (xmlNodePtr n = parent->children; n; n = n->next) {
-        if (!named(n, "outline"))
-            continue;
-        if (!out.empty())
-            out += ",";
+        if (!named(n, "outline")) continue;
+        if (!out.empty()) out += ",";
         out += attribute(n, "text") + "[" + attribute(n, "_note") + "]";
         const std::string children = shape(n);
-        if (!children.empty())
-            out += "(" + children + ")";
+        if (!children.empty()) out += "(" + children + ")";
     }
     return out;
 }
@@ -78,11 +75,9 @@ std::string shape(xmlNodePtr parent)
 std::string outline_of(const std::string &opml)
 {
     XmlDocument xml(opml);
-    if (!xml.doc)
-        return "not XML";
+    if (!xml.doc) return "not XML";
     xmlNodePtr root = xmlDocGetRootElement(xml.doc);
-    if (!root || !named(root, "opml") || attribute(root, "version") != "1.0")
-        return "no opml root";
+    if (!root || !named(root, "opml") || attribute(root, "version") != "1.0") return "no opml root";
     xmlNodePtr body = child_named(root, "body");
     return body ? shape(body) : "no body";
 }
@@ -107,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutlineCase{"NestedByLevel", "# A\n## B\n## C\n# D\n", "A[](B[],C[]),D[]"},
         OutlineCase{"LinesBecomeTheNote", "# H\nx\ny\n", "H[x\ny\n]"},
         OutlineCase{"GroupsJoinedByOneLineEnd", "# H\nx\n\ny\n", "H[x\n\ny\n]"},
-        OutlineCase{"ThreeLevelsAndBack", "# A\n## B\n### C\n## D\n# E\n",
-                    "A[](B[](C[]),D[]),E[]"},
+        OutlineCase{"ThreeLevelsAndBack", "# A\n## B\n### C\n## D\n# E\n", "A[](B[](C[]),D[]),E[]"},
         // A section more than one level deeper than the one before it goes under the nearest
         // shallower section, and what follows keeps its own place.
         OutlineCase{"SkippedLevelUnderNearestShallower", "# A\n### C\nc\n## B\n# D\n",
@@ -174,11 +168,17 @@ TEST(OpmlWriter, WellFormedForAnyBytes)
         std::string expected_text;
     } cases[] = {
         // 0x01 is reserved by the engine and comes in as U+FFFD; the other controls are dropped.
-        {"a\x01" "b\x07" "c\x1b" "d\x7f", "a\xEF\xBF\xBD" "bcd\x7f"},
-        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"x\x80y", "x\xEF\xBF\xBDy"},                 // stray continuation byte
-        {"x\xC3", "x\xEF\xBF\xBD"},                   // cut short at the line end
-        {"x\xC0\xAFy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"}, // overlong form
+        {"a\x01"
+         "b\x07"
+         "c\x1b"
+         "d\x7f",
+         "a\xEF\xBF\xBD"
+         "bcd\x7f"},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"x\x80y", "x\xEF\xBF\xBDy"},                                 // stray continuation byte
+        {"x\xC3", "x\xEF\xBF\xBD"},                                   // cut short at the line end
+        {"x\xC0\xAFy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"},                 // overlong form
         {"x\xED\xA0\x80y", "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy"}, // a surrogate
         {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "x\xEF\xBF\xBDy\xEF\xBF\xBDz"},
         {"x\xF4\x90\x80\x80y", "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy"},
@@ -205,8 +205,7 @@ TEST(OpmlWriter, DeeplyNestedHeadingText)
 {
     for (const char *opener : {"*", "[", "_", "<", "{++"}) {
         std::string heading;
-        for (int i = 0; i < 4000; ++i)
-            heading += opener;
+        for (int i = 0; i < 4000; ++i) heading += opener;
         heading += "x";
         const std::string outline = outline_of(opml_of("# " + heading + "\nline\n"));
         ASSERT_NE(outline, "not XML") << opener;

@@ -9,27 +9,27 @@
 
 using namespace tolv::platform;
 
-TEST(UserDefaults, ParsesTheFileFormat) {
+TEST(UserDefaults, ParsesTheFileFormat)
+{
     TemporaryFolder folder;
     ASSERT_TRUE(folder.valid());
     const std::string path = folder.path() + "/defaults";
-    ASSERT_TRUE(writeFileBytes(path,
-                               "# settings\n"
-                               "addMathJax = YES\n"
-                               "  lineHeight=1.5  \n"
-                               "\n"
-                               "no equals sign here\n"
-                               "styleSheet = \"  spaced  \"\n"
-                               "customExportString = /usr/bin/pandoc -f markdown = html\n"
-                               "textAlignment = 1\n"
-                               "textAlignment = 3\n"
-                               "crlf = on\r\n"));
+    ASSERT_TRUE(writeFileBytes(path, "# settings\n"
+                                     "addMathJax = YES\n"
+                                     "  lineHeight=1.5  \n"
+                                     "\n"
+                                     "no equals sign here\n"
+                                     "styleSheet = \"  spaced  \"\n"
+                                     "customExportString = /usr/bin/pandoc -f markdown = html\n"
+                                     "textAlignment = 1\n"
+                                     "textAlignment = 3\n"
+                                     "crlf = on\r\n"));
     UserDefaults defaults(path);
     EXPECT_TRUE(defaults.boolForKey("addMathJax"));
     EXPECT_DOUBLE_EQ(defaults.doubleForKey("lineHeight"), 1.5);
     EXPECT_EQ(defaults.stringForKey("styleSheet"), "  spaced  ");
     EXPECT_EQ(defaults.stringForKey("customExportString"), "/usr/bin/pandoc -f markdown = html");
-    EXPECT_EQ(defaults.integerForKey("textAlignment"), 3);  // the later line wins
+    EXPECT_EQ(defaults.integerForKey("textAlignment"), 3); // the later line wins
     EXPECT_EQ(defaults.stringForKey("crlf"), "on");
     EXPECT_EQ(defaults.stringForKey("no equals sign here"), std::nullopt);
 
@@ -40,21 +40,22 @@ TEST(UserDefaults, ParsesTheFileFormat) {
     EXPECT_EQ(defaults.stringForKey("lineHeight"), std::nullopt);
 }
 
-TEST(UserDefaults, TypedReadingsOfStoredText) {
+TEST(UserDefaults, TypedReadingsOfStoredText)
+{
     struct Case {
-        const char* value;
+        const char *value;
         bool asBool;
         int64_t asInteger;
         double asDouble;
     };
     const Case cases[] = {
-        {"YES", true, 1, 1.0},  {"true", true, 1, 1.0}, {"NO", false, 0, 0.0},
-        {"false", false, 0, 0.0}, {"0", false, 0, 0.0},  {"2", true, 2, 2.0},
+        {"YES", true, 1, 1.0},    {"true", true, 1, 1.0},     {"NO", false, 0, 0.0},
+        {"false", false, 0, 0.0}, {"0", false, 0, 0.0},       {"2", true, 2, 2.0},
         {"12px", true, 12, 12.0}, {"-1.75", true, -1, -1.75}, {"", false, 0, 0.0},
         {"nan", false, 0, 0.0},
     };
     UserDefaults defaults;
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         defaults.setString("key", c.value);
         EXPECT_EQ(defaults.boolForKey("key"), c.asBool) << c.value;
         EXPECT_EQ(defaults.integerForKey("key"), c.asInteger) << c.value;
@@ -68,7 +69,8 @@ TEST(UserDefaults, TypedReadingsOfStoredText) {
     EXPECT_EQ(defaults.stringForKey("missing"), std::nullopt);
 }
 
-TEST(UserDefaults, InMemoryValuesOverrideTheFileUntilRemoved) {
+TEST(UserDefaults, InMemoryValuesOverrideTheFileUntilRemoved)
+{
     UserDefaults defaults;
     defaults.loadFromText("useTolv = YES\nlineHeight = 1.2\n");
     defaults.setBool("useTolv", false);
@@ -85,10 +87,11 @@ TEST(UserDefaults, InMemoryValuesOverrideTheFileUntilRemoved) {
     EXPECT_FALSE(defaults.boolForKey("tabIsEightSpaces"));
 }
 
-TEST(UserDefaults, StandardPathFollowsXdgConfigHome) {
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+TEST(UserDefaults, StandardPathFollowsXdgConfigHome)
+{
+    const char *savedConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = savedConfig ? savedConfig : "";
-    const char* savedHomeValue = std::getenv("HOME");
+    const char *savedHomeValue = std::getenv("HOME");
     const std::string savedHome = savedHomeValue ? savedHomeValue : "";
     setenv("XDG_CONFIG_HOME", "/some/config", 1);
     EXPECT_EQ(UserDefaults::standardPath(), "/some/config/tolv/defaults");
@@ -105,7 +108,8 @@ TEST(UserDefaults, StandardPathFollowsXdgConfigHome) {
         unsetenv("HOME");
 }
 
-TEST(UserDefaults, MissingFileIsAnEmptyStore) {
+TEST(UserDefaults, MissingFileIsAnEmptyStore)
+{
     UserDefaults defaults("/nonexistent/tolv/defaults");
     EXPECT_EQ(defaults.stringForKey("addMathJax"), std::nullopt);
     defaults.setString("addMathJax", "YES");

@@ -1,6 +1,6 @@
 // The log: its line format, its sink and its threads.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,8 @@
 
 using namespace tolv::platform;
 
-TEST(Log, FormatsNSLogLikeLines) {
+TEST(Log, FormatsNSLogLikeLines)
+{
     const std::string line = formatLogLine("attempt quicklook for a.md");
     // "9999-99-99 99:99:99.999 tolv[" with 9 for any digit, then the process id.
     const std::string stamp = "9999-99-99 99:99:99.999 tolv[";
@@ -27,7 +28,8 @@ TEST(Log, FormatsNSLogLikeLines) {
     EXPECT_EQ(rest, std::to_string(getpid()) + "] attempt quicklook for a.md");
 }
 
-TEST(Log, CaptureCollectsMessagesAndRestoresTheSink) {
+TEST(Log, CaptureCollectsMessagesAndRestoresTheSink)
+{
     std::vector<std::string> outer;
     const LogSink original = setLogSink([&outer](std::string_view m) { outer.emplace_back(m); });
     {
@@ -45,14 +47,15 @@ TEST(Log, CaptureCollectsMessagesAndRestoresTheSink) {
     setLogSink(original);
 }
 
-TEST(Log, IsSafeFromSeveralThreads) {
+TEST(Log, IsSafeFromSeveralThreads)
+{
     ScopedLogCapture capture;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < 100; ++i) logFormat("thread %d line %d", t, i);
         });
-    for (auto& thread : threads) thread.join();
+    for (auto &thread : threads) thread.join();
     const auto messages = capture.messages();
     EXPECT_EQ(messages.size(), 400u);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "thread 3 line 99"), 1);

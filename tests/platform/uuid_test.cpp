@@ -5,7 +5,8 @@
 
 using namespace tolv::platform;
 
-TEST(UUID, ParsesFormatsAndCompares) {
+TEST(UUID, ParsesFormatsAndCompares)
+{
     const auto uuid = UUID::fromString("5e2d9680-5022-40FA-b806-43349622E5B9");
     ASSERT_TRUE(uuid.has_value());
     EXPECT_EQ(uuid->bytes()[0], 0x5E);
@@ -18,11 +19,10 @@ TEST(UUID, ParsesFormatsAndCompares) {
     EXPECT_NE(*uuid, *other);
     EXPECT_LT(*uuid, *other);
 
-    for (const char* bad : {"", "5E2D9680502240FAB80643349622E5B9",
-                            "5E2D9680-5022-40FA-B806-43349622E5B",
-                            "5E2D9680-5022-40FA-B806-43349622E5BG",
-                            "5E2D968-05022-40FA-B806-43349622E5B9",
-                            "5E2D9680-5022-40FA-B806-43349622E5B9-"}) {
+    for (const char *bad :
+         {"", "5E2D9680502240FAB80643349622E5B9", "5E2D9680-5022-40FA-B806-43349622E5B",
+          "5E2D9680-5022-40FA-B806-43349622E5BG", "5E2D968-05022-40FA-B806-43349622E5B9",
+          "5E2D9680-5022-40FA-B806-43349622E5B9-"}) {
         EXPECT_EQ(UUID::fromString(bad), std::nullopt) << bad;
     }
 }

@@ -14,24 +14,25 @@ namespace tolv::testing {
 inline const std::string kBundlePath = std::string(TOLV_BINARY_DIR) + "/Tolv.qlgenerator";
 
 struct PluginLibrary {
-    void* handle = nullptr;
+    void *handle = nullptr;
     QuickLookGeneratorPluginFactoryFunction factory = nullptr;
-    HRESULT (*queryInterface)(void*, REFIID, LPVOID*) = nullptr;
-    ULONG (*addRef)(void*) = nullptr;
-    ULONG (*release)(void*) = nullptr;
-    OSStatus (*generatePreview)(void*, QLPreviewRequestRef, CFURLRef, CFStringRef,
+    HRESULT (*queryInterface)(void *, REFIID, LPVOID *) = nullptr;
+    ULONG (*addRef)(void *) = nullptr;
+    ULONG (*release)(void *) = nullptr;
+    OSStatus (*generatePreview)(void *, QLPreviewRequestRef, CFURLRef, CFStringRef,
                                 CFDictionaryRef) = nullptr;
-    OSStatus (*generateThumbnail)(void*, QLThumbnailRequestRef, CFURLRef, CFStringRef,
+    OSStatus (*generateThumbnail)(void *, QLThumbnailRequestRef, CFURLRef, CFStringRef,
                                   CFDictionaryRef, CGSize) = nullptr;
-    bool* debug = nullptr;
+    bool *debug = nullptr;
 
-    template <class F>
-    void resolve(F& function, const char* name) {
-        void* symbol = dlsym(handle, name);
+    template <class F> void resolve(F &function, const char *name)
+    {
+        void *symbol = dlsym(handle, name);
         std::memcpy(&function, &symbol, sizeof(function));
     }
 
-    static PluginLibrary& shared() {
+    static PluginLibrary &shared()
+    {
         static PluginLibrary library = [] {
             PluginLibrary opened;
             const std::string path = kBundlePath + "/Contents/MacOS/Tolv";
@@ -43,13 +44,13 @@ struct PluginLibrary {
             opened.resolve(opened.release, "QuickLookGeneratorPluginRelease");
             opened.resolve(opened.generatePreview, "GeneratePreviewForURL");
             opened.resolve(opened.generateThumbnail, "GenerateThumbnailForURL");
-            opened.debug = static_cast<bool*>(dlsym(opened.handle, "tolv_plugin_debug"));
+            opened.debug = static_cast<bool *>(dlsym(opened.handle, "tolv_plugin_debug"));
             return opened;
         }();
         return library;
     }
 };
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

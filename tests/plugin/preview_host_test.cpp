@@ -16,7 +16,8 @@ namespace {
 
 const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-preview";
 
-TEST(ContentPolicy, BlocksScriptsAndComesFirstInTheHead) {
+TEST(ContentPolicy, BlocksScriptsAndComesFirstInTheHead)
+{
     std::string page = "<!DOCTYPE html>\n<html>\n<head>\n<script>alert(1)</script></head><body/>";
     std::string guarded = preview::withContentSecurityPolicy(page, std::nullopt, "n0nce");
     size_t meta = guarded.find("<meta http-equiv=\"Content-Security-Policy\"");
@@ -31,20 +32,21 @@ TEST(ContentPolicy, BlocksScriptsAndComesFirstInTheHead) {
     EXPECT_EQ(bare.rfind("<head>\n<meta http-equiv=\"Content-Security-Policy\"", 0), 0u) << bare;
 }
 
-TEST(ContentPolicy, OnlyTheMathJaxLoaderGetsTheNonce) {
+TEST(ContentPolicy, OnlyTheMathJaxLoaderGetsTheNonce)
+{
     const std::string address = "file:///usr/share/javascript/mathjax/MathJax.js?config=X";
-    const std::string loader =
-        "<script src=\"" + address + "\"></script>";
+    const std::string loader = "<script src=\"" + address + "\"></script>";
     std::string page = "<html><head>" + loader + "<script src=\"evil.js\"></script></head></html>";
     std::string guarded = preview::withContentSecurityPolicy(page, address, "abc123");
-    EXPECT_NE(guarded.find("<script nonce=\"abc123\" src=\"" + address + "\">"),
-              std::string::npos) << guarded;
+    EXPECT_NE(guarded.find("<script nonce=\"abc123\" src=\"" + address + "\">"), std::string::npos)
+        << guarded;
     EXPECT_NE(guarded.find("<script src=\"evil.js\">"), std::string::npos);
     EXPECT_NE(guarded.find("script-src &#39;nonce-abc123&#39; &#39;strict-dynamic&#39;"),
               std::string::npos);
 
     // MathJax on, but the page does not hold the loader: no script at all.
-    std::string without = preview::withContentSecurityPolicy("<html><head></head></html>", address, "abc123");
+    std::string without =
+        preview::withContentSecurityPolicy("<html><head></head></html>", address, "abc123");
     EXPECT_NE(without.find("script-src &#39;none&#39;"), std::string::npos);
     EXPECT_NE(preview::makeNonce(), preview::makeNonce());
 }
@@ -53,7 +55,8 @@ class PreviewTool : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.valid()); }
 
-    platform::ProcessResult run(std::vector<std::string> arguments) {
+    platform::ProcessResult run(std::vector<std::string> arguments)
+    {
         arguments.insert(arguments.begin(), kTool);
         platform::ProcessOptions options;
         options.timeout = std::chrono::milliseconds(60000);
@@ -62,7 +65,8 @@ protected:
         return result.value_or(platform::ProcessResult{});
     }
 
-    std::string write(const std::string& name, const std::string& text) {
+    std::string write(const std::string &name, const std::string &text)
+    {
         std::string path = folder.path() + "/" + name;
         std::ofstream(path) << text;
         return path;
@@ -71,11 +75,12 @@ protected:
     platform::TemporaryFolder folder{"preview-tool"};
 };
 
-TEST_F(PreviewTool, WritesThePageWithAPolicy) {
+TEST_F(PreviewTool, WritesThePageWithAPolicy)
+{
     std::string input = write("doc.md", "Title: T\n\nHello <script>alert(1)</script>.\n");
     auto result = run({input});
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    const std::string& page = result.standardOutput;
+    const std::string &page = result.standardOutput;
     EXPECT_NE(page.find("<base href=\"file://" + input + "\"/>"), std::string::npos);
     size_t meta = page.find("Content-Security-Policy");
     ASSERT_NE(meta, std::string::npos);
@@ -86,7 +91,8 @@ TEST_F(PreviewTool, WritesThePageWithAPolicy) {
     EXPECT_EQ(open.standardOutput.find("Content-Security-Policy"), std::string::npos);
 }
 
-TEST_F(PreviewTool, OutputFileIsWholeOrAbsent) {
+TEST_F(PreviewTool, OutputFileIsWholeOrAbsent)
+{
     std::string input = write("doc.md", "Hello.\n");
     std::string page = folder.path() + "/page.html";
     auto result = run({input, "-o", page});
@@ -103,14 +109,15 @@ TEST_F(PreviewTool, OutputFileIsWholeOrAbsent) {
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     // Nothing else was left behind: neither a partial page nor a temporary file.
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"doc.md", "page.html"}));
 }
 
-TEST_F(PreviewTool, StatusesAndMessages) {
+TEST_F(PreviewTool, StatusesAndMessages)
+{
     std::string input = write("doc.md", "Hello.\n");
     // What is read of FILE is bounded: no device, no FIFO (which would wait for a writer), no
     // file past the limit (sparse, so it takes no room).
@@ -121,7 +128,7 @@ TEST_F(PreviewTool, StatusesAndMessages) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        std::string message;  // part of standard error, or of standard output for status 0
+        std::string message; // part of standard error, or of standard output for status 0
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: tolv-preview"},
@@ -138,20 +145,22 @@ TEST_F(PreviewTool, StatusesAndMessages) {
         {{folder.path()}, 1, "is not a regular file"},
         {{huge}, 1, "huge.md is larger than the 64 MiB a preview reads"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments.front());
         auto result = run(c.arguments);
         EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
-        const std::string& text = c.status == 0 ? result.standardOutput : result.standardError;
+        const std::string &text = c.status == 0 ? result.standardOutput : result.standardError;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
 }
 
-TEST_F(PreviewTool, UnloadableBundleIsAClearError) {
+TEST_F(PreviewTool, UnloadableBundleIsAClearError)
+{
     // A bundle whose property list is fine but whose library is not a library.
     std::string bundle = folder.path() + "/Broken.qlgenerator";
     std::filesystem::create_directories(bundle + "/Contents/MacOS");
-    std::filesystem::copy_file(std::string(TOLV_BINARY_DIR) + "/Tolv.qlgenerator/Contents/Info.plist",
+    std::filesystem::copy_file(std::string(TOLV_BINARY_DIR) +
+                                   "/Tolv.qlgenerator/Contents/Info.plist",
                                bundle + "/Contents/Info.plist");
     std::ofstream(bundle + "/Contents/MacOS/Tolv") << "not a shared library";
     auto result = run({"--bundle", bundle, write("doc.md", "x\n")});
@@ -161,5 +170,5 @@ TEST_F(PreviewTool, UnloadableBundleIsAClearError) {
     EXPECT_TRUE(result.standardOutput.empty());
 }
 
-}  // namespace
-}  // namespace tolv::testing
+} // namespace
+} // namespace tolv::testing

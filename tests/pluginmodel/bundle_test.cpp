@@ -1,7 +1,7 @@
 // Bundle resource lookup, from a folder and from the loaded library.
 #include <dlfcn.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -19,7 +19,8 @@ namespace {
 // A bundle folder Tolv.qlgenerator/Contents/{MacOS,Resources} in a scratch folder.
 class BundleFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(scratch.valid());
         bundle = scratch.path() + "/Tolv.qlgenerator";
         fs::create_directories(bundle + "/Contents/MacOS");
@@ -33,10 +34,11 @@ protected:
     std::string bundle;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(BundleFolder, FindsResourcesByNameAndType) {
-    for (const std::string& folder : {bundle, bundle + "/Contents"}) {
+TEST_F(BundleFolder, FindsResourcesByNameAndType)
+{
+    for (const std::string &folder : {bundle, bundle + "/Contents"}) {
         const Bundle b = Bundle::withPath(folder);
         EXPECT_EQ(b.contentsPath(), bundle + "/Contents");
         EXPECT_EQ(b.bundlePath(), bundle);
@@ -44,24 +46,25 @@ TEST_F(BundleFolder, FindsResourcesByNameAndType) {
         EXPECT_EQ(b.pathForResource("opml2tolv", "xslt"),
                   bundle + "/Contents/Resources/opml2tolv.xslt");
         EXPECT_EQ(b.pathForResource("README", ""), bundle + "/Contents/Resources/README");
-        EXPECT_EQ(b.pathForResource("tolv", "xslt"), std::nullopt);  // missing
-        EXPECT_EQ(b.pathForResource("sub", ""), std::nullopt);        // a folder
+        EXPECT_EQ(b.pathForResource("tolv", "xslt"), std::nullopt); // missing
+        EXPECT_EQ(b.pathForResource("sub", ""), std::nullopt);      // a folder
         EXPECT_EQ(b.pathForResource("../../../outside", "css"), std::nullopt);
         EXPECT_EQ(b.pathForResource("", "css"), std::nullopt);
     }
 }
 
-TEST_F(BundleFolder, ContainingFindsTheBundleOfTheLoadedLibraryNotTheProgram) {
+TEST_F(BundleFolder, ContainingFindsTheBundleOfTheLoadedLibraryNotTheProgram)
+{
     // The library this test runs against lives in the build folder, not in a bundle.
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&CFRetain), &info), 0);
-    EXPECT_EQ(Bundle::containing(reinterpret_cast<const void*>(&CFRetain)), std::nullopt);
+    ASSERT_NE(dladdr(reinterpret_cast<const void *>(&CFRetain), &info), 0);
+    EXPECT_EQ(Bundle::containing(reinterpret_cast<const void *>(&CFRetain)), std::nullopt);
     EXPECT_EQ(Bundle::containing(nullptr), std::nullopt);
 
     // A copy of it placed in the bundle and loaded from there answers with that bundle.
     const std::string copy = bundle + "/Contents/MacOS/Tolv.so";
     fs::copy_file(info.dli_fname, copy);
-    void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     const void *function = dlsym(handle, "tolv_pluginmodel_CFRetain");
     ASSERT_NE(function, nullptr);

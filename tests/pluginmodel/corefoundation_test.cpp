@@ -7,18 +7,18 @@
 
 using namespace tolv::pluginmodel;
 
-TEST(CoreFoundation, UUIDObjectsCompareByValueAndConstantsAreShared) {
+TEST(CoreFoundation, UUIDObjectsCompareByValueAndConstantsAreShared)
+{
     const CFUUIDRef constant = kQLGeneratorCallbacksInterfaceID;
-    EXPECT_EQ(constant, kQLGeneratorCallbacksInterfaceID);  // one object per constant
-    EXPECT_EQ(cf::uuidValue(kQLGeneratorTypeID).toString(),
-              "5E2D9680-5022-40FA-B806-43349622E5B9");
+    EXPECT_EQ(constant, kQLGeneratorCallbacksInterfaceID); // one object per constant
+    EXPECT_EQ(cf::uuidValue(kQLGeneratorTypeID).toString(), "5E2D9680-5022-40FA-B806-43349622E5B9");
 
-    const CFUUIDRef made = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault,
-                                                     CFUUIDGetUUIDBytes(constant));
+    const CFUUIDRef made =
+        CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, CFUUIDGetUUIDBytes(constant));
     EXPECT_NE(made, constant);
     EXPECT_TRUE(CFEqual(made, constant));
     EXPECT_FALSE(CFEqual(made, kQLGeneratorTypeID));
-    EXPECT_FALSE(CFEqual(made, CFSTR("865AF5E0-6D30-4345-951B-D37105754F2D")));  // other kind
+    EXPECT_FALSE(CFEqual(made, CFSTR("865AF5E0-6D30-4345-951B-D37105754F2D"))); // other kind
 
     const CFStringRef text = CFUUIDCreateString(kCFAllocatorDefault, made);
     EXPECT_STREQ(CFStringGetCStringPtr(text, kCFStringEncodingUTF8),
@@ -31,7 +31,8 @@ TEST(CoreFoundation, UUIDObjectsCompareByValueAndConstantsAreShared) {
     CFRelease(made);
 }
 
-TEST(CoreFoundation, RetainAndReleaseCount) {
+TEST(CoreFoundation, RetainAndReleaseCount)
+{
     const CFStringRef text =
         CFStringCreateWithCString(kCFAllocatorDefault, "h\xC3\xA9llo", kCFStringEncodingUTF8);
     EXPECT_EQ(CFStringGetLength(text), 5);
@@ -40,20 +41,21 @@ TEST(CoreFoundation, RetainAndReleaseCount) {
     EXPECT_EQ(CFGetRetainCount(text), 2);
     CFRelease(text);
     EXPECT_EQ(CFGetRetainCount(text), 1);
-    CFRelease(text);  // freed here; AddressSanitizer reports a leak otherwise
+    CFRelease(text); // freed here; AddressSanitizer reports a leak otherwise
 
     const long before = CFGetRetainCount(kUTTypeHTML);
     CFRetain(kUTTypeHTML);
     CFRelease(kUTTypeHTML);
-    CFRelease(kUTTypeHTML);  // constants ignore the count
+    CFRelease(kUTTypeHTML); // constants ignore the count
     EXPECT_STREQ(CFStringGetCStringPtr(kUTTypeHTML, kCFStringEncodingUTF8), "public.html");
     EXPECT_EQ(CFGetRetainCount(kUTTypeHTML), before);
 }
 
-TEST(CoreFoundation, FileURLsGiveTheirPathAndLastComponent) {
+TEST(CoreFoundation, FileURLsGiveTheirPathAndLastComponent)
+{
     const std::string path = "/Users/me/notes/a file.md";
     const CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()),
+        kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(path.data()),
         static_cast<CFIndex>(path.size()), false);
     const CFStringRef full = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
     const CFStringRef last = CFURLCopyLastPathComponent(url);
@@ -64,7 +66,8 @@ TEST(CoreFoundation, FileURLsGiveTheirPathAndLastComponent) {
     CFRelease(url);
 }
 
-TEST(CoreFoundation, PluginInstancesAreCountedPerFactory) {
+TEST(CoreFoundation, PluginInstancesAreCountedPerFactory)
+{
     const auto first = UUID::fromString("11111111-2222-3333-4444-555555555555").value();
     const auto second = UUID::fromString("11111111-2222-3333-4444-666666666666").value();
     const CFUUIDRef a = cf::makeUUID(first);
@@ -76,15 +79,15 @@ TEST(CoreFoundation, PluginInstancesAreCountedPerFactory) {
         threads.emplace_back([&] {
             for (int i = 0; i < 250; ++i) CFPlugInAddInstanceForFactory(a);
         });
-    for (auto& thread : threads) thread.join();
+    for (auto &thread : threads) thread.join();
     CFPlugInAddInstanceForFactory(b);
     EXPECT_EQ(pluginInstanceCount(first), 1000);
     EXPECT_EQ(pluginInstanceCount(second), 1);
 
-    for (int i = 0; i < 999; ++i) CFPlugInRemoveInstanceForFactory(sameAsA);  // equal value
+    for (int i = 0; i < 999; ++i) CFPlugInRemoveInstanceForFactory(sameAsA); // equal value
     EXPECT_EQ(pluginInstanceCount(first), 1);
     CFPlugInRemoveInstanceForFactory(a);
-    CFPlugInRemoveInstanceForFactory(a);  // one too many stays at zero
+    CFPlugInRemoveInstanceForFactory(a); // one too many stays at zero
     EXPECT_EQ(pluginInstanceCount(first), 0);
     CFPlugInRemoveInstanceForFactory(b);
     EXPECT_EQ(pluginInstanceCount(second), 0);
@@ -93,16 +96,17 @@ TEST(CoreFoundation, PluginInstancesAreCountedPerFactory) {
     CFRelease(a);
 }
 
-TEST(PreviewRequest, ReceivesDataContentTypeAndProperties) {
+TEST(PreviewRequest, ReceivesDataContentTypeAndProperties)
+{
     PreviewRequest request;
     EXPECT_FALSE(request.hasData());
 
     const std::string page = "<html>\xC3\xA9</html>";
-    const CFDataRef data = CFDataCreate(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(page.data()),
-        static_cast<CFIndex>(page.size()));
-    const void* keys[] = {CFSTR("TextEncodingName")};
-    const void* values[] = {CFSTR("UTF-8")};
+    const CFDataRef data =
+        CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(page.data()),
+                     static_cast<CFIndex>(page.size()));
+    const void *keys[] = {CFSTR("TextEncodingName")};
+    const void *values[] = {CFSTR("UTF-8")};
     const CFDictionaryRef properties =
         CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1, nullptr, nullptr);
     EXPECT_EQ(CFDictionaryGetCount(properties), 1);
@@ -117,8 +121,7 @@ TEST(PreviewRequest, ReceivesDataContentTypeAndProperties) {
     EXPECT_TRUE(request.hasData());
     EXPECT_EQ(request.data(), page);
     EXPECT_EQ(request.contentType(), "public.html");
-    EXPECT_EQ(request.properties(),
-              (PreviewRequest::Properties{{"TextEncodingName", "UTF-8"}}));
+    EXPECT_EQ(request.properties(), (PreviewRequest::Properties{{"TextEncodingName", "UTF-8"}}));
 
     // An empty dictionary and null data are an empty answer, not a crash.
     const CFDictionaryRef empty =

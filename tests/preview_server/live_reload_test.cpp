@@ -31,7 +31,8 @@ constexpr int kScrolledTo = 2000;
 constexpr int kParagraphs = 200;
 
 // A document with the heading on top and enough text below it to scroll well past kScrolledTo.
-std::string tallDocument(const std::string& heading) {
+std::string tallDocument(const std::string &heading)
+{
     std::string text = "Title: Live\n\n# " + heading + "\n\n";
     for (int i = 1; i <= kParagraphs; ++i) {
         text += "Paragraph " + std::to_string(i) + " of a document long enough to scroll.\n\n";
@@ -39,7 +40,8 @@ std::string tallDocument(const std::string& heading) {
     return text;
 }
 
-ino_t inodeOf(const std::filesystem::path& file) {
+ino_t inodeOf(const std::filesystem::path &file)
+{
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
@@ -48,14 +50,17 @@ class LivePreviewInChromium : public tolv::testing::ServedPreview {
 protected:
     std::string firstText() const override { return tallDocument("First text"); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         chromium = tolv::testing::findChromium();
         if (!chromium) GTEST_SKIP() << tolv::testing::kChromiumMissing;
         ServedPreview::SetUp();
     }
 
     // True once the expression is true in the page, false if it never is within the bound.
-    bool eventually(DevToolsBrowser& browser, const std::string& session, const std::string& condition) {
+    bool eventually(DevToolsBrowser &browser, const std::string &session,
+                    const std::string &condition)
+    {
         for (int i = 0; i < kPollTries; ++i) {
             auto value = browser.evaluate(session, condition);
             if (value && value->is_boolean() && value->get<bool>()) return true;
@@ -65,12 +70,14 @@ protected:
     }
 
     // The page shows the document with this heading and no other, and is loaded whole.
-    static std::string showing(const std::string& heading, const std::string& gone) {
-        return "document.readyState === 'complete' && document.body.innerText.includes('" + heading +
-               "') && !document.body.innerText.includes('" + gone + "')";
+    static std::string showing(const std::string &heading, const std::string &gone)
+    {
+        return "document.readyState === 'complete' && document.body.innerText.includes('" +
+               heading + "') && !document.body.innerText.includes('" + gone + "')";
     }
 
-    std::string where(DevToolsBrowser& browser, const std::string& session) {
+    std::string where(DevToolsBrowser &browser, const std::string &session)
+    {
         auto state = browser.evaluate(session, "JSON.stringify({scrollY: window.scrollY, "
                                                "height: document.documentElement.scrollHeight, "
                                                "text: document.body.innerText.slice(0, 80)})");
@@ -78,7 +85,8 @@ protected:
     }
 
     // Opens the served page, waits for the first text and scrolls it to kScrolledTo.
-    void openScrolled(DevToolsBrowser& browser, std::string& session) {
+    void openScrolled(DevToolsBrowser &browser, std::string &session)
+    {
         ASSERT_TRUE(browser.running()) << browser.failure();
         const auto page = browser.openPage("http://" + host() + base);
         ASSERT_TRUE(page) << browser.failure();
@@ -86,10 +94,11 @@ protected:
         ASSERT_TRUE(eventually(browser, session, showing("First text", "Second text")))
             << where(browser, session);
         auto tall = browser.evaluate(session, "document.documentElement.scrollHeight > " +
-                                                  std::to_string(kScrolledTo) + " + 2 * window.innerHeight");
+                                                  std::to_string(kScrolledTo) +
+                                                  " + 2 * window.innerHeight");
         ASSERT_TRUE(tall && tall->is_boolean() && tall->get<bool>()) << where(browser, session);
-        auto scrolled = browser.evaluate(session, "window.scrollTo(0, " + std::to_string(kScrolledTo) +
-                                                      "); window.scrollY");
+        auto scrolled = browser.evaluate(
+            session, "window.scrollTo(0, " + std::to_string(kScrolledTo) + "); window.scrollY");
         ASSERT_TRUE(scrolled && scrolled->is_number()) << browser.failure();
         ASSERT_EQ(scrolled->get<int>(), kScrolledTo);
     }
@@ -98,7 +107,8 @@ protected:
     tolv::platform::TemporaryFolder profile{"chromium-profile"};
 };
 
-TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsScroll) {
+TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsScroll)
+{
     ASSERT_TRUE(profile.valid());
     DevToolsBrowser browser(*chromium, profile.path());
     std::string session;
@@ -134,7 +144,8 @@ TEST_F(LivePreviewInChromium, OpenPageFollowsSavesInPlaceAndByRenameAndKeepsItsS
 // A save that truncates the file and writes it only later (a slow program's output redirected
 // to it) is seen half way: the open page shows the empty document, too short to stay where it
 // was. Once the text is written the page goes back there.
-TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace) {
+TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace)
+{
     ASSERT_TRUE(profile.valid());
     DevToolsBrowser browser(*chromium, profile.path());
     std::string session;
@@ -142,8 +153,9 @@ TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace) {
 
     const int fd = ::open(document.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(fd, 0);
-    const bool emptied = eventually(browser, session, "document.readyState === 'complete' && "
-                                                       "document.body.innerText.trim() === ''");
+    const bool emptied = eventually(browser, session,
+                                    "document.readyState === 'complete' && "
+                                    "document.body.innerText.trim() === ''");
     const std::string text = tallDocument("Second text");
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
@@ -155,4 +167,4 @@ TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace) {
         << "the page did not go back to its place: " << where(browser, session);
 }
 
-}  // namespace
+} // namespace

@@ -16,28 +16,32 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tolv::testing::ServedPreview;
 
-TEST_F(ServedPreview, ServesThePageAndTheFolderWithThePolicy) {
+TEST_F(ServedPreview, ServesThePageAndTheFolderWithThePolicy)
+{
     std::string page = get(base);
     EXPECT_EQ(status(page), 200) << page.substr(0, 300);
     EXPECT_NE(page.find("First text"), std::string::npos);
     EXPECT_NE(page.find("<base href=\"http://127.0.0.1:" + std::to_string(port) + base + "\"/>"),
               std::string::npos);
-    EXPECT_NE(page.find("\r\nContent-Security-Policy: default-src 'none'; script-src 'nonce-"), std::string::npos);
+    EXPECT_NE(page.find("\r\nContent-Security-Policy: default-src 'none'; script-src 'nonce-"),
+              std::string::npos);
     std::string picture = get(at("picture.svg"));
     EXPECT_EQ(status(picture), 200);
-    EXPECT_NE(picture.find("\r\nContent-Security-Policy: default-src 'none'; script-src 'none'"), std::string::npos);
+    EXPECT_NE(picture.find("\r\nContent-Security-Policy: default-src 'none'; script-src 'none'"),
+              std::string::npos);
     EXPECT_NE(picture.find("image/svg+xml"), std::string::npos);
     EXPECT_NE(status(get(at("missing.png"))), 200);
     EXPECT_NE(get(at("missing.png")).find("Content-Security-Policy"), std::string::npos);
 }
 
-TEST_F(ServedPreview, RefusesPathsOutsideTheFolder) {
+TEST_F(ServedPreview, RefusesPathsOutsideTheFolder)
+{
     fs::create_symlink(fs::path(folder.path()) / "secret.txt", root / "link.txt");
     fs::create_directory_symlink(folder.path(), root / "up");
-    for (const char* target : {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt",
-                               "/..%2fsecret.txt", "//etc/passwd", "/etc/passwd",
-                               "/link.txt", "/up/secret.txt", "/./doc.md/..",
-                               "http://127.0.0.1/../secret.txt", "/..\\secret.txt"}) {
+    for (const char *target :
+         {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/..%2fsecret.txt",
+          "//etc/passwd", "/etc/passwd", "/link.txt", "/up/secret.txt", "/./doc.md/..",
+          "http://127.0.0.1/../secret.txt", "/..\\secret.txt"}) {
         const std::string_view given(target);
         const std::string reply =
             get(given[0] == '/' ? base.substr(0, base.size() - 1) + std::string(given)
@@ -49,8 +53,10 @@ TEST_F(ServedPreview, RefusesPathsOutsideTheFolder) {
     EXPECT_TRUE(alive());
 }
 
-TEST_F(ServedPreview, RefusesOtherHostsAndMethods) {
-    for (const char* other : {"evil.example", "evil.example:" , "127.0.0.1", "127.0.0.2:1", "localhost"}) {
+TEST_F(ServedPreview, RefusesOtherHostsAndMethods)
+{
+    for (const char *other :
+         {"evil.example", "evil.example:", "127.0.0.1", "127.0.0.2:1", "localhost"}) {
         std::string hostHeader = other;
         if (hostHeader.back() == ':') hostHeader += std::to_string(port);
         EXPECT_EQ(status(get(base, "GET", hostHeader)), 421) << hostHeader;
@@ -58,12 +64,13 @@ TEST_F(ServedPreview, RefusesOtherHostsAndMethods) {
     EXPECT_EQ(status(exchange("GET " + base + " HTTP/1.1\r\nConnection: close\r\n\r\n")), 421)
         << "no Host header";
     EXPECT_EQ(status(get(base, "HEAD")), 200);
-    for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+    for (const char *method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
         EXPECT_EQ(status(get(base, method)), 405) << method;
     }
 }
 
-TEST_F(ServedPreview, SurvivesHugeRequestsAndManyConnections) {
+TEST_F(ServedPreview, SurvivesHugeRequestsAndManyConnections)
+{
     const std::string megabyte(1 << 20, 'a');
     EXPECT_NE(status(get("/" + megabyte)), 200);
     EXPECT_NE(status(exchange("GET " + base + " HTTP/1.1\r\nHost: " + host() +
@@ -78,14 +85,15 @@ TEST_F(ServedPreview, SurvivesHugeRequestsAndManyConnections) {
     for (size_t i = 0; i < statuses.size(); ++i) {
         clients.emplace_back([&, i] { statuses[i] = status(get(at("picture.svg"))); });
     }
-    for (auto& client : clients) client.join();
+    for (auto &client : clients) client.join();
     int served = 0;
     for (int code : statuses) served += code == 200;
     EXPECT_GT(served, 0);
     EXPECT_TRUE(alive());
 }
 
-TEST_F(ServedPreview, FollowsTheFileGrowingLargeAndEverySave) {
+TEST_F(ServedPreview, FollowsTheFileGrowingLargeAndEverySave)
+{
     // A save (in place, then by rename) shows in the page that is served next.
     std::ofstream(document) << "Title: Served\n\n# Second text\n";
     EXPECT_NE(pageOnceItShows("Second text").find("Second text"), std::string::npos);
@@ -109,7 +117,8 @@ TEST_F(ServedPreview, FollowsTheFileGrowingLargeAndEverySave) {
     EXPECT_TRUE(alive());
 }
 
-TEST_F(ServedPreview, StopsCleanlyOnASignal) {
+TEST_F(ServedPreview, StopsCleanlyOnASignal)
+{
     const int exit = stop();
     EXPECT_TRUE(WIFEXITED(exit)) << exit;
     EXPECT_EQ(WEXITSTATUS(exit), 0);
@@ -174,7 +183,8 @@ TEST_F(ServedReferences, ServesOnlyWhatThePageRefersToUnderTheSecret)
     EXPECT_EQ(status(get(at("img/small%20one.png"))), 200);
 }
 
-TEST(ServedPath, LexicalRefusals) {
+TEST(ServedPath, LexicalRefusals)
+{
     using tolv::preview::servedRelativePath;
     EXPECT_EQ(servedRelativePath("/a/b.png"), "a/b.png");
     EXPECT_EQ(servedRelativePath("//a//b.png"), "a/b.png");
@@ -183,7 +193,8 @@ TEST(ServedPath, LexicalRefusals) {
         EXPECT_EQ(servedRelativePath(bad), std::nullopt) << bad;
     }
     EXPECT_EQ(servedRelativePath(std::string("/a\0b", 4)), std::nullopt);
-    EXPECT_EQ(servedRelativePath("/" + std::string(tolv::preview::kLongestServedPath, 'a')), std::nullopt);
+    EXPECT_EQ(servedRelativePath("/" + std::string(tolv::preview::kLongestServedPath, 'a')),
+              std::nullopt);
 }
 
 TEST(PageReferences, KeepsRelativePathsOnly)

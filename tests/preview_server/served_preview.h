@@ -40,9 +40,13 @@ protected:
     using Path = std::filesystem::path;
 
     // The document as the server first sees it.
-    virtual std::string firstText() const { return "Title: Served\n\n# First text\n\n![picture](picture.svg)\n"; }
+    virtual std::string firstText() const
+    {
+        return "Title: Served\n\n# First text\n\n![picture](picture.svg)\n";
+    }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(folder.valid());
         root = Path(folder.path()) / "site";
         std::filesystem::create_directories(root);
@@ -64,7 +68,8 @@ protected:
     // The server's RLIMIT_AS in bytes (0: none).
     virtual rlim_t addressSpaceLimit() const { return 0; }
 
-    void start() {
+    void start()
+    {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         std::vector<std::string> arguments = {kTool, "--serve", document.string()};
@@ -103,7 +108,8 @@ protected:
     }
 
     // SIGTERM, then the exit status; a server that does not stop in time is killed and fails.
-    int stop() {
+    int stop()
+    {
         if (pid <= 0) return -1;
         kill(pid, SIGTERM);
         int status = 0;
@@ -121,13 +127,14 @@ protected:
         return -1;
     }
 
-    int connectToServer() const {
+    int connectToServer() const
+    {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
             close(fd);
             return -1;
         }
@@ -136,7 +143,8 @@ protected:
 
     // Sends the bytes (as far as the server takes them) and answers what comes back until the
     // server closes or goes quiet.
-    std::string exchange(const std::string& request) const {
+    std::string exchange(const std::string &request) const
+    {
         int fd = connectToServer();
         if (fd < 0) return "";
         size_t sent = 0;
@@ -159,14 +167,18 @@ protected:
 
     std::string host() const { return "127.0.0.1:" + std::to_string(port); }
 
-    std::string get(const std::string& target, const std::string& method = "GET",
-                    const std::string& hostHeader = "") const {
-        return exchange(method + " " + target + " HTTP/1.1\r\nHost: " +
-                        (hostHeader.empty() ? host() : hostHeader) + "\r\nConnection: close\r\n\r\n");
+    std::string get(const std::string &target, const std::string &method = "GET",
+                    const std::string &hostHeader = "") const
+    {
+        return exchange(method + " " + target +
+                        " HTTP/1.1\r\nHost: " + (hostHeader.empty() ? host() : hostHeader) +
+                        "\r\nConnection: close\r\n\r\n");
     }
 
-    static int status(const std::string& reply) {
-        return reply.size() > 12 && reply.compare(0, 5, "HTTP/") == 0 ? std::atoi(reply.c_str() + 9) : 0;
+    static int status(const std::string &reply)
+    {
+        return reply.size() > 12 && reply.compare(0, 5, "HTTP/") == 0 ? std::atoi(reply.c_str() + 9)
+                                                                      : 0;
     }
 
     // The address of a file of the folder (or "" for the page) under the secret folder.
@@ -194,6 +206,6 @@ protected:
     std::string base;
 };
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

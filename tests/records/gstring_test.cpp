@@ -15,8 +15,8 @@ struct capacity_case {
 
 TEST(GString, NewTextCapacityIsSmallestDoublingOf1024AboveLength)
 {
-    const capacity_case cases[] = {{0, 1024}, {1023, 1024}, {1024, 2048}, {2047, 2048},
-                                   {2048, 4096}, {5000, 8192}};
+    const capacity_case cases[] = {{0, 1024},    {1023, 1024}, {1024, 2048},
+                                   {2047, 2048}, {2048, 4096}, {5000, 8192}};
     for (const auto &c : cases) {
         std::string text(c.length, 'x');
         GString *buffer = g_string_new(text.c_str());

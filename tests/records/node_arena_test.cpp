@@ -78,8 +78,8 @@ TEST(NodeArena, NodesAndShortStringsLiveInTheArenaOfTheirScope)
 // caller can free it after the conversion (and the arena) ended.
 TEST(NodeArena, ConversionsReleaseTheirArenaAndHandOutMallocTrees)
 {
-    tolv::OwnedText html(markdown_to_string("# Title\n\nSome *text* with [a link](http://x).\n\n- one\n- two\n",
-                                      0, HTML_FORMAT));
+    tolv::OwnedText html(markdown_to_string(
+        "# Title\n\nSome *text* with [a link](http://x).\n\n- one\n- two\n", 0, HTML_FORMAT));
     ASSERT_NE(html.get(), nullptr);
     EXPECT_NE(std::string(html.get()).find("<em>text</em>"), std::string::npos);
     node *tree = markdown_to_parse_tree("Some *text* and more words\n\n- item\n", 0);

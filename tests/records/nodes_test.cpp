@@ -11,8 +11,7 @@ namespace {
 node *pieces(std::initializer_list<std::tuple<const char *, unsigned, unsigned>> in_order)
 {
     node *list = nullptr;
-    for (const auto &[text, pos, stop] : in_order)
-        list = cons(mk_pos_str(text, pos, stop), list);
+    for (const auto &[text, pos, stop] : in_order) list = cons(mk_pos_str(text, pos, stop), list);
     return list;
 }
 
@@ -64,14 +63,38 @@ TEST(Nodes, StrFromListJoinsPiecesAndFillsGaps)
         {"adjacent", {{"a", 5, 6}, {"b", 7, 8}}, false, false, "ab", 5, 8},
         {"with newline", {{"a", 5, 6}, {"b", 7, 8}}, false, true, "ab\n", 5, 8},
         {"latest piece without stop", {{"a", 5, 6}, {"b", 7, 0}}, false, false, "ab", 5, 6},
-        {"gap filled", {{"a", 5, 6}, {"b", 9, 10}}, true, false, "a\x02\x02\x02" "b", 5, 10},
-        {"gap filled, newline", {{"a", 5, 6}, {"b", 9, 10}}, true, true, "a\x02\x02\x02" "b\n",
-         5, 10},
-        {"no gap", {{"a", 5, 6}, {"b", 6, 7}}, true, false, "ab", 5, 7},
-        {"running offset zero fills nothing", {{"a", 0, 0}, {"b", 9, 10}}, true, false, "ab", 0,
+        {"gap filled",
+         {{"a", 5, 6}, {"b", 9, 10}},
+         true,
+         false,
+         "a\x02\x02\x02"
+         "b",
+         5,
          10},
-        {"offset carried past stopless piece", {{"a", 1, 2}, {"b", 0, 0}, {"c", 4, 5}}, true,
-         false, "ab\x02\x02" "c", 1, 5},
+        {"gap filled, newline",
+         {{"a", 5, 6}, {"b", 9, 10}},
+         true,
+         true,
+         "a\x02\x02\x02"
+         "b\n",
+         5,
+         10},
+        {"no gap", {{"a", 5, 6}, {"b", 6, 7}}, true, false, "ab", 5, 7},
+        {"running offset zero fills nothing",
+         {{"a", 0, 0}, {"b", 9, 10}},
+         true,
+         false,
+         "ab",
+         0,
+         10},
+        {"offset carried past stopless piece",
+         {{"a", 1, 2}, {"b", 0, 0}, {"c", 4, 5}},
+         true,
+         false,
+         "ab\x02\x02"
+         "c",
+         1,
+         5},
     };
     for (const auto &c : cases) {
         node *list = nullptr;
@@ -115,12 +138,11 @@ TEST(Nodes, LinksAndAutolinks)
     node *attributes = mk_pos_node(ATTRKEY, "width", 0, 0);
     attributes->children = mk_pos_node(ATTRVALUE, "40", 0, 0);
     tree_ptr link(mk_link(mk_list(LIST, mk_str("text")), "ref", "http://x", nullptr, attributes));
-    EXPECT_EQ(dump(link.get()),
-              "LINK [0,0] {label=\"ref\", url=\"http://x\"}\n"
-              "  @ATTRKEY [0,0] \"width\"\n"
-              "    ATTRVALUE [0,0] \"40\"\n"
-              "  LIST [0,0]\n"
-              "    STR [0,0] \"text\"\n");
+    EXPECT_EQ(dump(link.get()), "LINK [0,0] {label=\"ref\", url=\"http://x\"}\n"
+                                "  @ATTRKEY [0,0] \"width\"\n"
+                                "    ATTRVALUE [0,0] \"40\"\n"
+                                "  LIST [0,0]\n"
+                                "    STR [0,0] \"text\"\n");
 
     tree_ptr autolink(mk_autolink("2. Über Größe & Co"));
     EXPECT_EQ(dump(autolink.get()), "LINK [0,0] {label=\"bergreco\", url=\"#bergreco\"}\n");

@@ -97,12 +97,16 @@ TEST(Records, ExtensionTestsAnyBit)
 
 TEST(NodeKinds, NamesMatchTheKindTable)
 {
-    const std::pair<int, const char *> cases[] = {
-        {LOCMARKER, "LOCMARKER"}, {PARA, "PARA"}, {H6, "H6"}, {METADATA, "METADATA"},
-        {AUTOLABEL, "AUTOLABEL"}, {NOTELABEL, "NOTELABEL"}, {SENTINEL, "SENTINEL"},
-        {CRITICSUBSTITUTION, "CRITICSUBSTITUTION"}, {TABLEHEAD, "TABLEHEAD"}};
-    for (const auto &[key, name] : cases)
-        EXPECT_STREQ(node_kind_name(key), name) << key;
+    const std::pair<int, const char *> cases[] = {{LOCMARKER, "LOCMARKER"},
+                                                  {PARA, "PARA"},
+                                                  {H6, "H6"},
+                                                  {METADATA, "METADATA"},
+                                                  {AUTOLABEL, "AUTOLABEL"},
+                                                  {NOTELABEL, "NOTELABEL"},
+                                                  {SENTINEL, "SENTINEL"},
+                                                  {CRITICSUBSTITUTION, "CRITICSUBSTITUTION"},
+                                                  {TABLEHEAD, "TABLEHEAD"}};
+    for (const auto &[key, name] : cases) EXPECT_STREQ(node_kind_name(key), name) << key;
     for (int unused : {16, 26, 63, -1, 80, 1000})
         EXPECT_EQ(node_kind_name(unused), nullptr) << unused;
 }
@@ -110,8 +114,8 @@ TEST(NodeKinds, NamesMatchTheKindTable)
 TEST(TreeDump, EscapesTextAndIndentsChildren)
 {
     EXPECT_EQ(dump(nullptr), "");
-    node *para = mk_pos_list(PARA, cons(mk_pos_node(SPACE, " ", 5, 6), mk_pos_str("Hello", 0, 5)),
-                             0, 12);
+    node *para =
+        mk_pos_list(PARA, cons(mk_pos_node(SPACE, " ", 5, 6), mk_pos_str("Hello", 0, 5)), 0, 12);
     para->next = mk_pos_node(CODE, "a\n\t\"\\\x01\x7f\xc3\xa9", 13, 20);
     para->next->next = mk_node(LINK);
     para->next->next->link_data = mk_link_data(nullptr, nullptr, "T", nullptr);

@@ -2,8 +2,8 @@
 #ifndef TOLV_TESTS_RECORDS_SUPPORT_H
 #define TOLV_TESTS_RECORDS_SUPPORT_H
 
-#include "library/records.h"
 #include "library/parse_utilities.h"
+#include "library/records.h"
 #include "tolv/compat.h"
 
 #include <cstdlib>
@@ -13,8 +13,7 @@
 // Takes a malloc'ed text, returns it as std::string and frees it; null gives "<null>".
 inline std::string take_text(char *text)
 {
-    if (text == nullptr)
-        return "<null>";
+    if (text == nullptr) return "<null>";
     std::string copy(text);
     std::free(text);
     return copy;

@@ -11,7 +11,8 @@ using platform::makeRange;
 const AttributeValue kRed = platform::Color{1, 0, 0, 1};
 const AttributeValue kBlue = platform::Color{0, 0, 1, 1};
 
-TEST(AttributedString, AddAndRemoveSplitAndMergeRuns) {
+TEST(AttributedString, AddAndRemoveSplitAndMergeRuns)
+{
     AttributedString text(u"abcdefgh");
     text.addAttribute(AttributeKey::ForegroundColor, kRed, makeRange(2, 4));
     text.addAttribute(AttributeKey::UnderlineStyle, int64_t{1}, makeRange(4, 4));
@@ -21,7 +22,8 @@ TEST(AttributedString, AddAndRemoveSplitAndMergeRuns) {
     EXPECT_EQ(text.attributesAtIndex(3, &effective).size(), 1u);
     EXPECT_EQ(effective, makeRange(2, 2));
     // The colour's own range spans two runs of different attribute sets.
-    const AttributeValue* colour = text.attributeAtIndex(AttributeKey::ForegroundColor, 5, &effective);
+    const AttributeValue *colour =
+        text.attributeAtIndex(AttributeKey::ForegroundColor, 5, &effective);
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(*colour, kRed);
     EXPECT_EQ(effective, makeRange(2, 4));
@@ -34,7 +36,8 @@ TEST(AttributedString, AddAndRemoveSplitAndMergeRuns) {
     EXPECT_EQ(text.runs().size(), 1u) << "equal neighbours are merged again";
 }
 
-TEST(AttributedString, RunsOfOneAttributeJoinEqualValues) {
+TEST(AttributedString, RunsOfOneAttributeJoinEqualValues)
+{
     AttributedString text(u"0123456789");
     text.addAttribute(AttributeKey::ForegroundColor, kRed, makeRange(0, 3));
     text.addAttribute(AttributeKey::ForegroundColor, kRed, makeRange(3, 2));
@@ -47,20 +50,22 @@ TEST(AttributedString, RunsOfOneAttributeJoinEqualValues) {
     EXPECT_EQ(runs[1].second, kBlue);
 }
 
-TEST(AttributedString, RangesOutsideTheTextAreClipped) {
+TEST(AttributedString, RangesOutsideTheTextAreClipped)
+{
     AttributedString text(u"abc");
     text.addAttribute(AttributeKey::UnderlineStyle, int64_t{1}, makeRange(2, INT64_MAX));
     text.addAttribute(AttributeKey::UnderlineStyle, int64_t{1}, makeRange(-5, 6));
     text.addAttribute(AttributeKey::ForegroundColor, kRed, platform::notFoundRange());
     text.addAttribute(AttributeKey::ForegroundColor, kRed, makeRange(10, 2));
     int64_t covered = 0;
-    for (const auto& [range, attributes] : text.runs()) covered += range.length;
+    for (const auto &[range, attributes] : text.runs()) covered += range.length;
     EXPECT_EQ(covered, 3);
     EXPECT_TRUE(text.runsOfAttribute(AttributeKey::ForegroundColor).empty());
     EXPECT_EQ(text.runsOfAttribute(AttributeKey::UnderlineStyle).size(), 2u);
 }
 
-TEST(AttributedString, FontTraitsAddAndRemove) {
+TEST(AttributedString, FontTraitsAddAndRemove)
+{
     AttributedString text(u"abcd", {{AttributeKey::Font, Font{"DejaVu Serif", 14, 0}}});
     text.applyFontTraits(FontBold | FontItalic, makeRange(0, 3));
     text.applyFontTraits(FontUnbold, makeRange(1, 1));
@@ -74,10 +79,11 @@ TEST(AttributedString, FontTraitsAddAndRemove) {
     EXPECT_EQ(first.size, 14);
 }
 
-TEST(AttributedString, EditsKeepRunsInStep) {
+TEST(AttributedString, EditsKeepRunsInStep)
+{
     AttributedString text(u"abcdef");
     text.addAttribute(AttributeKey::ForegroundColor, kRed, makeRange(2, 2));
-    text.replaceCharactersInRange(makeRange(3, 0), u"XY");  // inside the red run
+    text.replaceCharactersInRange(makeRange(3, 0), u"XY"); // inside the red run
     EXPECT_EQ(text.string(), u"abcXYdef");
     EXPECT_EQ(text.runsOfAttribute(AttributeKey::ForegroundColor)[0].first, makeRange(2, 4));
     text.replaceCharactersInRange(makeRange(0, 8), u"");
@@ -89,5 +95,5 @@ TEST(AttributedString, EditsKeepRunsInStep) {
     EXPECT_EQ(text.string(), u"new");
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

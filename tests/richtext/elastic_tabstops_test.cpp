@@ -10,9 +10,10 @@ namespace {
 
 using platform::makeRange;
 
-constexpr double kChar = 7.2;  // one character of the default 12-point font
+constexpr double kChar = 7.2; // one character of the default 12-point font
 
-TabStopOptions on() {
+TabStopOptions on()
+{
     static const MonospaceMeasurer measurer;
     TabStopOptions options;
     options.useElasticTabstops = true;
@@ -20,12 +21,14 @@ TabStopOptions on() {
     return options;
 }
 
-std::vector<double> stopsAt(const AttributedString& text, int64_t index) {
-    const AttributeValue* value = text.attributeAtIndex(AttributeKey::ParagraphStyle, index);
+std::vector<double> stopsAt(const AttributedString &text, int64_t index)
+{
+    const AttributeValue *value = text.attributeAtIndex(AttributeKey::ParagraphStyle, index);
     return value ? std::get<ParagraphStyle>(*value).tabStops : std::vector<double>{};
 }
 
-TEST(ElasticTabStops, ColumnsStopAfterTheirWidestCell) {
+TEST(ElasticTabStops, ColumnsStopAfterTheirWidestCell)
+{
     AttributedString text(u"a\tbb\tc\naaaa\tb\tc\n");
     alignTabStops(text, on());
     const std::vector<double> expected = {4 * kChar + 15, 4 * kChar + 15 + 2 * kChar + 15};
@@ -37,7 +40,8 @@ TEST(ElasticTabStops, ColumnsStopAfterTheirWidestCell) {
     }
 }
 
-TEST(ElasticTabStops, ALineWithoutTabsSplitsTheBlocks) {
+TEST(ElasticTabStops, ALineWithoutTabsSplitsTheBlocks)
+{
     AttributedString text(u"a\tx\nplain line\naaaaaa\tx\n");
     alignTabStops(text, on());
     EXPECT_DOUBLE_EQ(stopsAt(text, 0)[0], 1 * kChar + 15);
@@ -47,9 +51,10 @@ TEST(ElasticTabStops, ALineWithoutTabsSplitsTheBlocks) {
 
 // A font change inside a block splits its runs but not its paragraph style: the line feeds
 // inside the block carry the block's stops whichever run they end.
-TEST(ElasticTabStops, RunsOfOtherAttributesDoNotCutTheStops) {
+TEST(ElasticTabStops, RunsOfOtherAttributesDoNotCutTheStops)
+{
     struct Case {
-        const char* name;
+        const char *name;
         platform::Range bold;
     };
     const Case cases[] = {
@@ -57,19 +62,21 @@ TEST(ElasticTabStops, RunsOfOtherAttributesDoNotCutTheStops) {
         {"the first line feed alone", makeRange(3, 1)},
         {"inside the first cell", makeRange(0, 1)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         AttributedString text(u"a\tb\nc\td\n");
         text.addAttribute(AttributeKey::Font, Font{"DejaVu Sans", 12, FontBold}, c.bold);
         alignTabStops(text, on());
         const std::vector<double> expected = {1 * kChar + 15};
-        for (int64_t index : {0, 3, 4}) EXPECT_EQ(stopsAt(text, index), expected) << c.name << " at " << index;
+        for (int64_t index : {0, 3, 4})
+            EXPECT_EQ(stopsAt(text, index), expected) << c.name << " at " << index;
         EXPECT_TRUE(stopsAt(text, 7).empty()) << c.name << ": the last line feed ends the block";
     }
 }
 
 // Of the two readings of an empty column (a 15-point least width plus the 15-point gap, or the
 // gap alone) the gap alone holds: an empty column is 15 points wide.
-TEST(ElasticTabStops, AnEmptyColumnIsFifteenPointsWide) {
+TEST(ElasticTabStops, AnEmptyColumnIsFifteenPointsWide)
+{
     AttributedString text(u"\tx\n\ty\n");
     alignTabStops(text, on());
     EXPECT_EQ(stopsAt(text, 0), std::vector<double>{15});
@@ -78,7 +85,8 @@ TEST(ElasticTabStops, AnEmptyColumnIsFifteenPointsWide) {
     EXPECT_EQ(stopsAt(second, 0), (std::vector<double>{2 * kChar + 15, 2 * kChar + 30}));
 }
 
-TEST(ElasticTabStops, StopsAreReplacedAndNothingHappensWhenOff) {
+TEST(ElasticTabStops, StopsAreReplacedAndNothingHappensWhenOff)
+{
     ParagraphStyle old;
     old.tabStops = {100, 200, 300};
     old.headIndent = 8;
@@ -87,14 +95,16 @@ TEST(ElasticTabStops, StopsAreReplacedAndNothingHappensWhenOff) {
     alignTabStops(text, TabStopOptions{});
     EXPECT_EQ(text, before) << "with useElasticTabstops off nothing changes";
     alignTabStops(text, on());
-    const ParagraphStyle now = std::get<ParagraphStyle>(*text.attributeAtIndex(AttributeKey::ParagraphStyle, 0));
+    const ParagraphStyle now =
+        std::get<ParagraphStyle>(*text.attributeAtIndex(AttributeKey::ParagraphStyle, 0));
     EXPECT_EQ(now.tabStops, std::vector<double>{2 * kChar + 15});
     EXPECT_EQ(now.headIndent, 8) << "only the stops change";
     EXPECT_EQ(text.string(), before.string());
 }
 
 // A line of thousands of tabs is worked by a loop up to the column cap, not a call per column.
-TEST(ElasticTabStops, ManyColumnsStopAtTheCap) {
+TEST(ElasticTabStops, ManyColumnsStopAtTheCap)
+{
     platform::String line;
     for (int i = 0; i < 3 * kMaxTabColumns; ++i) line += u"x\t";
     AttributedString text(line + u"\n" + line + u"\n");
@@ -104,7 +114,8 @@ TEST(ElasticTabStops, ManyColumnsStopAtTheCap) {
     EXPECT_NEAR(stops.back(), kMaxTabColumns * (kChar + 15), 1e-6);
 }
 
-TEST(ElasticTabStops, CellsAreMeasuredInTheirOwnFonts) {
+TEST(ElasticTabStops, CellsAreMeasuredInTheirOwnFonts)
+{
     AttributedString text(u"ab\tc\nab\tc\n");
     text.addAttribute(AttributeKey::Font, Font{"DejaVu Sans", 24, 0}, makeRange(5, 2));
     alignTabStops(text, on());
@@ -113,9 +124,10 @@ TEST(ElasticTabStops, CellsAreMeasuredInTheirOwnFonts) {
 
 // The fonts' own advances: a wider letter measures wider, a larger size larger, and a bold
 // face no narrower.
-TEST(FontMeasurement, RealAdvancesOrderAsExpected) {
-    const TextMeasurer& measurer = standardTextMeasurer();
-    auto width = [&](const char16_t* text, Font font) {
+TEST(FontMeasurement, RealAdvancesOrderAsExpected)
+{
+    const TextMeasurer &measurer = standardTextMeasurer();
+    auto width = [&](const char16_t *text, Font font) {
         AttributedString string(text, {{AttributeKey::Font, font}});
         return measurer.widthOfRange(string, makeRange(0, string.length()));
     };
@@ -129,7 +141,8 @@ TEST(FontMeasurement, RealAdvancesOrderAsExpected) {
 }
 
 // The styling realigns the stops last, over what it styled.
-TEST(ElasticTabStops, StylingAlignsTheTabsOfTheStretch) {
+TEST(ElasticTabStops, StylingAlignsTheTabsOfTheStretch)
+{
     static const MonospaceMeasurer measurer;
     StylingOptions options;
     options.useTolv = true;
@@ -139,5 +152,5 @@ TEST(ElasticTabStops, StylingAlignsTheTabsOfTheStretch) {
     EXPECT_DOUBLE_EQ(stopsAt(text, 0)[0], 4 * kChar + 15);
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

@@ -20,7 +20,8 @@ const std::string kTool = std::string(TOLV_BINARY_DIR) + "/bin/tolv-doc";
 
 class StyleCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(folder.valid());
         fs::create_directories(folder.path() + "/config/tolv");
         std::ofstream(folder.path() + "/config/tolv/defaults")
@@ -28,14 +29,18 @@ protected:
         sheet = write("sheet.json", testing::kTestSheet);
     }
 
-    std::string write(const std::string& name, const std::string& text) {
+    std::string write(const std::string &name, const std::string &text)
+    {
         const std::string path = folder.path() + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
-    std::optional<platform::ProcessResult> run(std::vector<std::string> arguments, const std::string& input = "") {
-        arguments.insert(arguments.begin(), {"env", "XDG_CONFIG_HOME=" + folder.path() + "/config", kTool});
+    std::optional<platform::ProcessResult> run(std::vector<std::string> arguments,
+                                               const std::string &input = "")
+    {
+        arguments.insert(arguments.begin(),
+                         {"env", "XDG_CONFIG_HOME=" + folder.path() + "/config", kTool});
         return platform::runProcess(arguments, input);
     }
 
@@ -43,16 +48,19 @@ protected:
     std::string sheet;
 };
 
-TEST_F(StyleCommand, PrintsTheRunsAsJSON) {
-    const std::string source = "## Head ##\n\n\xF0\x9F\x98\x80 *it* [x](https://example.com)\n\na\tbb\tc\naaaa\tb\tc\n";
+TEST_F(StyleCommand, PrintsTheRunsAsJSON)
+{
+    const std::string source =
+        "## Head ##\n\n\xF0\x9F\x98\x80 *it* [x](https://example.com)\n\na\tbb\tc\naaaa\tb\tc\n";
     const auto result = run({"style", "-", "--sheet", sheet, "--json"}, source);
-    ASSERT_TRUE(result && result->succeeded()) << (result ? result->standardError : "did not start");
+    ASSERT_TRUE(result && result->succeeded())
+        << (result ? result->standardError : "did not start");
     const auto json = nlohmann::json::parse(result->standardOutput);
     const platform::String text = platform::fromUTF8(source);
     ASSERT_EQ(json["length"], text.size());
     auto runAt = [&](std::u16string_view piece) {
         const auto at = static_cast<int64_t>(text.find(piece));
-        for (const auto& run : json["runs"]) {
+        for (const auto &run : json["runs"]) {
             const int64_t location = run["location"], length = run["length"];
             if (at >= location && at < location + length) return run["attributes"];
         }
@@ -114,12 +122,13 @@ TEST_F(StyleCommand, TheShippedSheetsServeWithoutOne)
         << dark.page.substr(0, 400);
 }
 
-TEST_F(StyleCommand, RefusesBadSheetsAndUsage) {
+TEST_F(StyleCommand, RefusesBadSheetsAndUsage)
+{
     const std::string document = write("doc.md", "text\n");
     const struct {
         std::vector<std::string> arguments;
         int status;
-        const char* said;
+        const char *said;
     } cases[] = {
         {{"style", document, "--sheet", sheet}, 2, "either"},
         {{"style", document, "--sheet", sheet, "--json", "--html"}, 2, "either"},
@@ -127,7 +136,7 @@ TEST_F(StyleCommand, RefusesBadSheetsAndUsage) {
         {{"style", document, "--sheet", folder.path() + "/none.json", "--json"}, 1, "cannot read"},
         {{"style", folder.path() + "/none.md", "--sheet", sheet, "--json"}, 1, "none.md"},
     };
-    for (const auto& row : cases) {
+    for (const auto &row : cases) {
         const auto result = run(row.arguments);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->exitStatus, row.status) << row.said;
@@ -136,5 +145,5 @@ TEST_F(StyleCommand, RefusesBadSheetsAndUsage) {
     }
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

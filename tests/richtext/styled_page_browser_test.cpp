@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // For each piece of text, the computed styles of the first span that holds it.
-const char* const kWrapperScript = R"JS(
+const char *const kWrapperScript = R"JS(
 window.addEventListener('load', function () {
   var out = [];
   try {
@@ -40,13 +40,15 @@ window.addEventListener('load', function () {
 });
 )JS";
 
-std::vector<std::string> chromiumArguments(const std::string& chromium, const std::string& profile) {
+std::vector<std::string> chromiumArguments(const std::string &chromium, const std::string &profile)
+{
     std::vector<std::string> arguments = tolv::testing::headlessChromium(chromium, profile);
     arguments.push_back("--allow-file-access-from-files");
     return arguments;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> split(const std::string &text, char separator)
+{
     std::vector<std::string> parts;
     std::stringstream stream(text);
     std::string part;
@@ -54,7 +56,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-TEST(StyledPageInBrowser, HeadingsLargerEmphasisItalicMarkupDimmedCriticColoured) {
+TEST(StyledPageInBrowser, HeadingsLargerEmphasisItalicMarkupDimmedCriticColoured)
+{
     const auto chromium = tolv::testing::findChromium();
     if (!chromium) GTEST_SKIP() << tolv::testing::kChromiumMissing;
     platform::TemporaryFolder folder("styled-page");
@@ -62,38 +65,46 @@ TEST(StyledPageInBrowser, HeadingsLargerEmphasisItalicMarkupDimmedCriticColoured
     fs::create_directories(folder.path() + "/config/tolv");
     std::ofstream(folder.path() + "/config/tolv/defaults") << "useTolv = YES\n";
     std::ofstream(folder.path() + "/sheet.json") << testing::kTestSheet;
-    std::ofstream(folder.path() + "/doc.md") << "## Head ##\n\nplain *slanted* {++added++} {--removed--}\n";
+    std::ofstream(folder.path() + "/doc.md")
+        << "## Head ##\n\nplain *slanted* {++added++} {--removed--}\n";
 
     const std::string page = folder.path() + "/page.html";
     auto styled = platform::runProcess({"env", "XDG_CONFIG_HOME=" + folder.path() + "/config",
                                         std::string(TOLV_BINARY_DIR) + "/bin/tolv-doc", "style",
-                                        folder.path() + "/doc.md", "--sheet", folder.path() + "/sheet.json", "--html"});
-    ASSERT_TRUE(styled && styled->succeeded()) << (styled ? styled->standardError : "tolv-doc did not start");
+                                        folder.path() + "/doc.md", "--sheet",
+                                        folder.path() + "/sheet.json", "--html"});
+    ASSERT_TRUE(styled && styled->succeeded())
+        << (styled ? styled->standardError : "tolv-doc did not start");
     std::ofstream(page) << styled->standardOutput;
     const std::string wrapper = folder.path() + "/wrapper.html";
-    std::ofstream(wrapper) << "<!DOCTYPE html><html><body><iframe id=\"page\" src=\"page.html\" width=\"900\" "
-                              "height=\"600\"></iframe><pre id=\"report\">pending</pre><script>"
-                           << kWrapperScript << "</script></body></html>";
+    std::ofstream(wrapper)
+        << "<!DOCTYPE html><html><body><iframe id=\"page\" src=\"page.html\" width=\"900\" "
+           "height=\"600\"></iframe><pre id=\"report\">pending</pre><script>"
+        << kWrapperScript << "</script></body></html>";
 
     platform::ProcessOptions options;
     options.timeout = std::chrono::milliseconds(120000);
     platform::TemporaryFolder profile("styled-page-profile");
     auto arguments = chromiumArguments(*chromium, profile.path());
-    arguments.insert(arguments.end(), {"--virtual-time-budget=10000", "--dump-dom", "file://" + wrapper});
+    arguments.insert(arguments.end(),
+                     {"--virtual-time-budget=10000", "--dump-dom", "file://" + wrapper});
     auto rendered = platform::runProcess(arguments, {}, options);
-    ASSERT_TRUE(rendered && rendered->succeeded()) << (rendered ? rendered->standardError : "chromium did not start");
+    ASSERT_TRUE(rendered && rendered->succeeded())
+        << (rendered ? rendered->standardError : "chromium did not start");
 
-    const std::string& dom = rendered->standardOutput;
+    const std::string &dom = rendered->standardOutput;
     const size_t start = dom.find("<pre id=\"report\">");
     const size_t end = dom.find("</pre>", start);
     ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << dom.substr(0, 2000);
-    std::map<std::string, std::vector<std::string>> report;  // size, style, colour, background
-    for (const std::string& line : split(dom.substr(start + 17, end - start - 17), '\n')) {
+    std::map<std::string, std::vector<std::string>> report; // size, style, colour, background
+    for (const std::string &line : split(dom.substr(start + 17, end - start - 17), '\n')) {
         const size_t equals = line.find('=');
-        if (equals != std::string::npos) report[line.substr(0, equals)] = split(line.substr(equals + 1), '|');
+        if (equals != std::string::npos)
+            report[line.substr(0, equals)] = split(line.substr(equals + 1), '|');
     }
     ASSERT_EQ(report.count("error"), 0u);
-    for (const char* key : {"heading", "hashes", "emphasis", "plain", "added", "deleted", "brace"}) {
+    for (const char *key :
+         {"heading", "hashes", "emphasis", "plain", "added", "deleted", "brace"}) {
         ASSERT_EQ(report[key].size(), 4u) << key << ": " << dom.substr(start, end - start);
     }
     EXPECT_GT(std::atof(report["heading"][0].c_str()), std::atof(report["plain"][0].c_str()));
@@ -109,10 +120,12 @@ TEST(StyledPageInBrowser, HeadingsLargerEmphasisItalicMarkupDimmedCriticColoured
     const std::string screenshot = std::string(TOLV_BINARY_DIR) + "/tests/richtext/styled-page.png";
     platform::TemporaryFolder shotProfile("styled-page-shot");
     auto shot = chromiumArguments(*chromium, shotProfile.path());
-    shot.insert(shot.end(), {"--window-size=900,600", "--screenshot=" + screenshot, "file://" + page});
+    shot.insert(shot.end(),
+                {"--window-size=900,600", "--screenshot=" + screenshot, "file://" + page});
     auto taken = platform::runProcess(shot, {}, options);
-    EXPECT_TRUE(taken && taken->succeeded() && fs::exists(screenshot)) << (taken ? taken->standardError : "");
+    EXPECT_TRUE(taken && taken->succeeded() && fs::exists(screenshot))
+        << (taken ? taken->standardError : "");
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

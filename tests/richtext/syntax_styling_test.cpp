@@ -9,7 +9,8 @@ namespace {
 
 using namespace testing;
 
-TEST(SyntaxStyling, HashHeadingLargeWithBothRunsOfHashesDimmed) {
+TEST(SyntaxStyling, HashHeadingLargeWithBothRunsOfHashesDimmed)
+{
     const auto text = styled(u"## Title ##\n\nbody\n");
     for (int64_t i = 0; i < 11; ++i) EXPECT_EQ(fontAt(text, i).size, 18) << i;
     EXPECT_EQ(colourAt(text, AttributeKey::ForegroundColor, 0), kGrey);
@@ -19,14 +20,16 @@ TEST(SyntaxStyling, HashHeadingLargeWithBothRunsOfHashesDimmed) {
     EXPECT_EQ(fontAt(text, offsetOf(text, u"body")).size, 12);
 }
 
-TEST(SyntaxStyling, UnderlinedHeadingTitleTakesBaseAndUnderlineMarkup) {
+TEST(SyntaxStyling, UnderlinedHeadingTitleTakesBaseAndUnderlineMarkup)
+{
     const auto text = styled(u"Title\n=====\n\nbody\n");
     EXPECT_EQ(fontAt(text, 0).size, 24);
     EXPECT_EQ(colourAt(text, AttributeKey::ForegroundColor, 0), kBlack);
     EXPECT_EQ(colourAt(text, AttributeKey::ForegroundColor, offsetOf(text, u"===")), kGrey);
 }
 
-TEST(SyntaxStyling, EmphasisMarkupDimmedAndContentTraited) {
+TEST(SyntaxStyling, EmphasisMarkupDimmedAndContentTraited)
+{
     const auto text = styled(u"a **bold** and *it* b\n");
     const int64_t bold = offsetOf(text, u"bold");
     EXPECT_TRUE(fontAt(text, bold).bold());
@@ -38,10 +41,11 @@ TEST(SyntaxStyling, EmphasisMarkupDimmedAndContentTraited) {
 }
 
 // Only destinations a reader may safely follow become links.
-TEST(SyntaxStyling, OnlySafeDestinationsBecomeLinks) {
+TEST(SyntaxStyling, OnlySafeDestinationsBecomeLinks)
+{
     const struct {
-        const char16_t* source;
-        const char16_t* destination;
+        const char16_t *source;
+        const char16_t *destination;
         bool linked;
     } cases[] = {
         {u"[text](http://example.com \"t\")\n", u"http://example.com", true},
@@ -55,9 +59,9 @@ TEST(SyntaxStyling, OnlySafeDestinationsBecomeLinks) {
         {u"<javascript:alert(1)>\n", u"javascript", false},
         {u"[ref]: http://example.com/x\n\n[ref]\n", u"http://example.com/x", true},
     };
-    for (const auto& row : cases) {
+    for (const auto &row : cases) {
         const auto text = styled(row.source);
-        const std::string* link = linkAt(text, offsetOf(text, row.destination));
+        const std::string *link = linkAt(text, offsetOf(text, row.destination));
         EXPECT_EQ(link != nullptr, row.linked) << platform::toUTF8(row.source);
     }
     // With clicking off, nothing is a link.
@@ -68,7 +72,8 @@ TEST(SyntaxStyling, OnlySafeDestinationsBecomeLinks) {
     EXPECT_EQ(colourAt(text, AttributeKey::ForegroundColor, 1), (platform::Color{0, 0, 1, 1}));
 }
 
-TEST(SyntaxStyling, QuotesAndListsIndentPerLevel) {
+TEST(SyntaxStyling, QuotesAndListsIndentPerLevel)
+{
     auto text = styled(u"> one\n>> two\n\nafter\n");
     EXPECT_EQ(paragraphAt(text, offsetOf(text, u"one")).headIndent, 20);
     EXPECT_EQ(paragraphAt(text, offsetOf(text, u"one")).tailIndent, -6);
@@ -81,20 +86,25 @@ TEST(SyntaxStyling, QuotesAndListsIndentPerLevel) {
     EXPECT_EQ(paragraphAt(text, offsetOf(text, u"nested")).headIndent, 35);
 }
 
-TEST(SyntaxStyling, CriticMarksTakeTheirColours) {
+TEST(SyntaxStyling, CriticMarksTakeTheirColours)
+{
     const auto text = styled(u"a {++new++} b {--old--} c\n");
     const int64_t added = offsetOf(text, u"new");
     EXPECT_EQ(colourAt(text, AttributeKey::BackgroundColor, added), (platform::Color{0, 1, 0, 1}));
     EXPECT_EQ(colourAt(text, AttributeKey::ForegroundColor, added - 3), kGrey);
-    EXPECT_EQ(colourAt(text, AttributeKey::BackgroundColor, offsetOf(text, u"old")), (platform::Color{1, 0, 0, 1}));
+    EXPECT_EQ(colourAt(text, AttributeKey::BackgroundColor, offsetOf(text, u"old")),
+              (platform::Color{1, 0, 0, 1}));
     EXPECT_EQ(colourAt(text, AttributeKey::BackgroundColor, offsetOf(text, u" c")), std::nullopt);
 }
 
 // The tree counts code points, the text UTF-16 units: characters outside the basic plane (and
 // combining marks, which are code points of their own) before a styled stretch shift nothing.
-TEST(SyntaxStyling, OffsetsHoldAfterEmojiAndCombiningMarks) {
-    for (const char16_t* prefix : {u"\U0001F600\U0001F600\U0001F600 ", u"e\u0301e\u0301 ", u"\U0001D11E\u0301 "}) {
-        const auto text = styled(platform::String(prefix) + u"**bold** tail\n\n# \U0001F600 Head\n");
+TEST(SyntaxStyling, OffsetsHoldAfterEmojiAndCombiningMarks)
+{
+    for (const char16_t *prefix :
+         {u"\U0001F600\U0001F600\U0001F600 ", u"e\u0301e\u0301 ", u"\U0001D11E\u0301 "}) {
+        const auto text =
+            styled(platform::String(prefix) + u"**bold** tail\n\n# \U0001F600 Head\n");
         const int64_t bold = offsetOf(text, u"bold");
         for (int64_t i = bold; i < bold + 4; ++i) EXPECT_TRUE(fontAt(text, i).bold()) << i;
         EXPECT_FALSE(fontAt(text, bold + 6).bold());
@@ -106,12 +116,15 @@ TEST(SyntaxStyling, OffsetsHoldAfterEmojiAndCombiningMarks) {
     }
 }
 
-TEST(SyntaxStyling, RestyleOfARangeInsideACodeBlock) {
+TEST(SyntaxStyling, RestyleOfARangeInsideACodeBlock)
+{
     AttributedString text(u"para\n\n    code **not bold**\n    more\n\nafter *it*\n");
     const StyleSheet sheet = testSheet();
-    rapidStyleRange4WithStyleSheet(text, platform::makeRange(0, text.length()), sheet, testOptions());
+    rapidStyleRange4WithStyleSheet(text, platform::makeRange(0, text.length()), sheet,
+                                   testOptions());
     const auto whole = text;
-    rapidStyleRange4WithStyleSheet(text, platform::makeRange(offsetOf(text, u"not"), 3), sheet, testOptions());
+    rapidStyleRange4WithStyleSheet(text, platform::makeRange(offsetOf(text, u"not"), 3), sheet,
+                                   testOptions());
     EXPECT_TRUE(fontAt(text, offsetOf(text, u"not")).fixedPitch());
     EXPECT_FALSE(fontAt(text, offsetOf(text, u"not")).bold());
     EXPECT_TRUE(fontAt(text, offsetOf(text, u"more")).fixedPitch());
@@ -119,7 +132,8 @@ TEST(SyntaxStyling, RestyleOfARangeInsideACodeBlock) {
     EXPECT_EQ(text, whole) << "restyling a stretch gives what styling the whole text gave";
 }
 
-TEST(SyntaxStyling, EmptyTextsAndDeletedTexts) {
+TEST(SyntaxStyling, EmptyTextsAndDeletedTexts)
+{
     AttributedString empty;
     rapidStyleRange4WithStyleSheet(empty, platform::makeRange(0, 0), testSheet(), testOptions());
     EXPECT_TRUE(empty.runs().empty());
@@ -138,7 +152,8 @@ TEST(SyntaxStyling, EmptyTextsAndDeletedTexts) {
     rapidStyleRange4WithStyleSheet(blank, platform::makeRange(100, 5), testSheet(), testOptions());
 }
 
-TEST(SyntaxStyling, CompatibilityGrammarLeavesTablesUnstyled) {
+TEST(SyntaxStyling, CompatibilityGrammarLeavesTablesUnstyled)
+{
     const platform::String table = u"| a | b |\n|---|---|\n| 1 | 2 |\n";
     auto text = styled(table);
     EXPECT_TRUE(colourAt(text, AttributeKey::BackgroundColor, offsetOf(text, u"1")).has_value());
@@ -148,7 +163,8 @@ TEST(SyntaxStyling, CompatibilityGrammarLeavesTablesUnstyled) {
     EXPECT_FALSE(colourAt(text, AttributeKey::BackgroundColor, offsetOf(text, u"1")).has_value());
 }
 
-TEST(SyntaxStyling, AlignmentAndLineHeightOfTheParagraphStyle) {
+TEST(SyntaxStyling, AlignmentAndLineHeightOfTheParagraphStyle)
+{
     StylingOptions options = testOptions();
     options.textAlignment = 3;
     options.lineHeight = 1.5;
@@ -160,5 +176,5 @@ TEST(SyntaxStyling, AlignmentAndLineHeightOfTheParagraphStyle) {
     EXPECT_EQ(paragraphAt(text, offsetOf(text, u"quote")).alignment, TextAlignment::Justified);
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

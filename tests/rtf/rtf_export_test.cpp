@@ -20,21 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-bool haveOffice() {
+bool haveOffice()
+{
     auto found = platform::runProcess({"sh", "-c", "command -v soffice"});
     return found && found->succeeded();
 }
 
 // LibreOffice converts the RTF to `format` ("txt:Text", "odt") with a profile and home of its
 // own. It exits 0 even when it refuses a file, so the answer is what came out, or none.
-std::optional<std::string> officeConvert(const std::string& rtf, const std::string& format) {
+std::optional<std::string> officeConvert(const std::string &rtf, const std::string &format)
+{
     platform::TemporaryFolder work("rtf-office");
     const fs::path file = fs::path(work.path()) / "document.rtf";
     std::ofstream(file, std::ios::binary) << rtf;
@@ -46,7 +49,8 @@ std::optional<std::string> officeConvert(const std::string& rtf, const std::stri
                           "--norestore", "--convert-to", format, "--outdir", work.path() + "/out",
                           file.string()},
                          {}, options);
-    const fs::path out = fs::path(work.path()) / "out" / ("document." + format.substr(0, format.find(':')));
+    const fs::path out =
+        fs::path(work.path()) / "out" / ("document." + format.substr(0, format.find(':')));
     if (!fs::exists(out)) return std::nullopt;
     if (format != "odt") return readFile(out);
     auto content = platform::runProcess({"unzip", "-p", out.string(), "content.xml"});
@@ -54,28 +58,33 @@ std::optional<std::string> officeConvert(const std::string& rtf, const std::stri
     return content->standardOutput;
 }
 
-std::string documentRTF(const std::string& source, int mode = TolvString::CriticNone) {
+std::string documentRTF(const std::string &source, int mode = TolvString::CriticNone)
+{
     auto document = TolvString::initWithString(platform::fromUTF8(source));
     document->setHighlightCriticMarkup(mode);
     return document->rtfData().value_or("");
 }
 
 // The words of an HTML page's body, as a reader sees them.
-std::set<std::string> wordsOfPage(const std::string& html) {
+std::set<std::string> wordsOfPage(const std::string &html)
+{
     std::set<std::string> words;
-    htmlDocPtr document = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                                         HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                             HTML_PARSE_NOWARNING);
+    htmlDocPtr document = htmlReadMemory(
+        html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+        HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
     if (!document) return words;
     std::string text;
-    std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
+    std::vector<xmlNode *> pending{xmlDocGetRootElement(document)};
     while (!pending.empty()) {
-        xmlNode* current = pending.back();
+        xmlNode *current = pending.back();
         pending.pop_back();
         for (; current; current = current->next) {
-            if (current->type == XML_TEXT_NODE && current->content) text += std::string(" ") + reinterpret_cast<char*>(current->content);
-            const std::string name = current->name ? reinterpret_cast<const char*>(current->name) : "";
-            if (current->type == XML_ELEMENT_NODE && name != "head" && name != "script" && name != "style") {
+            if (current->type == XML_TEXT_NODE && current->content)
+                text += std::string(" ") + reinterpret_cast<char *>(current->content);
+            const std::string name =
+                current->name ? reinterpret_cast<const char *>(current->name) : "";
+            if (current->type == XML_ELEMENT_NODE && name != "head" && name != "script" &&
+                name != "style") {
                 pending.push_back(current->children);
             }
         }
@@ -93,9 +102,11 @@ std::set<std::string> wordsOfPage(const std::string& html) {
     return words;
 }
 
-TEST(RTFWriter, EscapesEveryMarkupCharacterAndWritesUnicodeWithFallbacks) {
+TEST(RTFWriter, EscapesEveryMarkupCharacterAndWritesUnicodeWithFallbacks)
+{
     AttributedString text(u"a\\b{c}d \u00e9\u65e5\U0001F600\n");
-    text.addAttribute(AttributeKey::Link, std::string("http://x.org/\"}{\\"), platform::makeRange(0, 2));
+    text.addAttribute(AttributeKey::Link, std::string("http://x.org/\"}{\\"),
+                      platform::makeRange(0, 2));
     text.addAttribute(AttributeKey::Font, Font{"Odd{Font}\\", 12, 0}, platform::makeRange(6, 1));
     const std::string rtf = rtfFromAttributedString(text);
     EXPECT_NE(rtf.find("a\\\\"), std::string::npos);
@@ -104,7 +115,8 @@ TEST(RTFWriter, EscapesEveryMarkupCharacterAndWritesUnicodeWithFallbacks) {
     EXPECT_NE(rtf.find("HYPERLINK \"http://x.org/%22\\}\\{\\\\\""), std::string::npos);
     EXPECT_NE(rtf.find("\\u233e"), std::string::npos) << "é falls back to e";
     EXPECT_NE(rtf.find("\\u26085?"), std::string::npos);
-    EXPECT_NE(rtf.find("\\u-10179?\\u-8704?"), std::string::npos) << "outside the basic plane: two units";
+    EXPECT_NE(rtf.find("\\u-10179?\\u-8704?"), std::string::npos)
+        << "outside the basic plane: two units";
     // Every group opened is closed, and no byte outside ASCII is written.
     int depth = 0;
     for (size_t i = 0; i < rtf.size(); ++i) {
@@ -119,7 +131,8 @@ TEST(RTFWriter, EscapesEveryMarkupCharacterAndWritesUnicodeWithFallbacks) {
     EXPECT_EQ(depth, 0);
 }
 
-TEST(HTMLImport, ReadsThePageAsAWordProcessorWould) {
+TEST(HTMLImport, ReadsThePageAsAWordProcessorWould)
+{
     const auto text = attributedStringFromHTML(
         "<html><head><title>T</title><script>var x;</script></head><body><h2>Head</h2>"
         "<p>a <em>it</em> <strong>bo</strong> <a href=\"https://e.org\">ok</a> "
@@ -127,13 +140,16 @@ TEST(HTMLImport, ReadsThePageAsAWordProcessorWould) {
         "<p><ins>new</ins><del>old</del><mark>hl</mark></p><pre>x  y\n z</pre>"
         "<table><tr><th>h</th><th>k</th></tr><tr><td>1</td><td>2</td></tr></table></body></html>");
     ASSERT_TRUE(text);
-    const platform::String& string = text->string();
+    const platform::String &string = text->string();
     EXPECT_EQ(string.find(u"var x"), platform::String::npos);
-    EXPECT_NE(string.find(u"Head\na it bo ok bad\n\u2022\tone\n\u2022\ttwo\n"), platform::String::npos)
+    EXPECT_NE(string.find(u"Head\na it bo ok bad\n\u2022\tone\n\u2022\ttwo\n"),
+              platform::String::npos)
         << platform::toUTF8(string);
-    EXPECT_NE(string.find(u"x  y\n z"), platform::String::npos) << "preformatted text keeps its spaces";
+    EXPECT_NE(string.find(u"x  y\n z"), platform::String::npos)
+        << "preformatted text keeps its spaces";
     auto at = [&](std::u16string_view piece) { return static_cast<int64_t>(string.find(piece)); };
-    auto heading = std::get<ParagraphStyle>(*text->attributeAtIndex(AttributeKey::ParagraphStyle, at(u"Head")));
+    auto heading = std::get<ParagraphStyle>(
+        *text->attributeAtIndex(AttributeKey::ParagraphStyle, at(u"Head")));
     EXPECT_EQ(heading.headerLevel, 2);
     EXPECT_TRUE(std::get<Font>(*text->attributeAtIndex(AttributeKey::Font, at(u"it"))).italic());
     EXPECT_TRUE(std::get<Font>(*text->attributeAtIndex(AttributeKey::Font, at(u"bo"))).bold());
@@ -142,13 +158,15 @@ TEST(HTMLImport, ReadsThePageAsAWordProcessorWould) {
     EXPECT_NE(text->attributeAtIndex(AttributeKey::UnderlineStyle, at(u"new")), nullptr);
     EXPECT_NE(text->attributeAtIndex(AttributeKey::Strikethrough, at(u"old")), nullptr);
     EXPECT_NE(text->attributeAtIndex(AttributeKey::BackgroundColor, at(u"hl")), nullptr);
-    const auto cell = std::get<TableCell>(*text->attributeAtIndex(AttributeKey::TableCell, at(u"2")));
+    const auto cell =
+        std::get<TableCell>(*text->attributeAtIndex(AttributeKey::TableCell, at(u"2")));
     EXPECT_EQ(cell.row, 1);
     EXPECT_EQ(cell.column, 1);
     EXPECT_EQ(cell.columns, 2);
 }
 
-TEST(HTMLImport, DeepNestingAndOddPagesDegrade) {
+TEST(HTMLImport, DeepNestingAndOddPagesDegrade)
+{
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<span><em>";
     deep += "inner";
@@ -207,18 +225,22 @@ TEST(DocumentRTF, TheChapterAfterDeepNestingStays)
 }
 
 // Under highlighting the HTML shows the changes marked, and RTF, made from it, shows the same.
-TEST(DocumentRTF, HighlightModeShowsWhatTheHTMLShows) {
-    const std::string rtf = documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticHighlight);
+TEST(DocumentRTF, HighlightModeShowsWhatTheHTMLShows)
+{
+    const std::string rtf =
+        documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticHighlight);
     EXPECT_NE(rtf.find("\\ul"), std::string::npos);
     EXPECT_NE(rtf.find("added"), std::string::npos);
     EXPECT_NE(rtf.find("\\strike"), std::string::npos);
     EXPECT_NE(rtf.find("removed"), std::string::npos);
-    const std::string rejected = documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticReject);
+    const std::string rejected =
+        documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticReject);
     EXPECT_EQ(rejected.find("added"), std::string::npos);
     EXPECT_NE(rejected.find("removed"), std::string::npos);
 }
 
-TEST(DocumentRTF, TheConversionStoresTheAttributedText) {
+TEST(DocumentRTF, TheConversionStoresTheAttributedText)
+{
     auto document = TolvString::initWithString(u"# Head\n\ntext\n");
     EXPECT_FALSE(document->rtfString());
     document->updateConvertedStringForType(RTF_FORMAT);
@@ -229,26 +251,32 @@ TEST(DocumentRTF, TheConversionStoresTheAttributedText) {
 
 class OfficeJudge : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!haveOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     }
 };
 
-TEST_F(OfficeJudge, TheEveryFeatureExampleKeepsEveryWord) {
-    const std::string source = readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
+TEST_F(OfficeJudge, TheEveryFeatureExampleKeepsEveryWord)
+{
+    const std::string source =
+        readFile(fs::path(TOLV_SOURCE_DIR) / "examples" / "every-feature.md");
     auto document = TolvString::initWithString(platform::fromUTF8(source));
     const std::set<std::string> words = wordsOfPage(platform::toUTF8(document->completeHTML()));
     ASSERT_GT(words.size(), 50u);
     const auto text = officeConvert(document->rtfData().value_or(""), "txt:Text");
     ASSERT_TRUE(text) << "LibreOffice refused the RTF";
-    for (const std::string& word : words) EXPECT_NE(text->find(word), std::string::npos) << word;
+    for (const std::string &word : words) EXPECT_NE(text->find(word), std::string::npos) << word;
 }
 
-TEST_F(OfficeJudge, HeadingsEmphasisLinksAndTablesSurviveToODT) {
-    const std::string content = officeConvert(
-        documentRTF("# Main Head\n\n## Second Head\n\nSome **strong** and *slanted* and "
-                    "[a link](https://example.com/page).\n\n| a | b |\n|---|---|\n| 1 | 2 |\n"),
-        "odt").value_or("");
+TEST_F(OfficeJudge, HeadingsEmphasisLinksAndTablesSurviveToODT)
+{
+    const std::string content =
+        officeConvert(
+            documentRTF("# Main Head\n\n## Second Head\n\nSome **strong** and *slanted* and "
+                        "[a link](https://example.com/page).\n\n| a | b |\n|---|---|\n| 1 | 2 |\n"),
+            "odt")
+            .value_or("");
     ASSERT_FALSE(content.empty()) << "LibreOffice refused the RTF";
     EXPECT_NE(content.find("text:outline-level=\"1\""), std::string::npos);
     EXPECT_NE(content.find("text:outline-level=\"2\""), std::string::npos);
@@ -260,16 +288,20 @@ TEST_F(OfficeJudge, HeadingsEmphasisLinksAndTablesSurviveToODT) {
     EXPECT_NE(content.find("<table:table-cell"), std::string::npos);
 }
 
-TEST_F(OfficeJudge, MarkupCharactersAndUnicodeRoundTrip) {
+TEST_F(OfficeJudge, MarkupCharactersAndUnicodeRoundTrip)
+{
     const struct {
-        const char* source;
-        const char* shown;
+        const char *source;
+        const char *shown;
     } cases[] = {
         {"\\ { }\n", "\\ { }"},
         {"a \\\\ b {c} d\n", "a \\ b {c} d"},
-        {"Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\n", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\n",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
     };
-    for (const auto& row : cases) {
+    for (const auto &row : cases) {
         auto text = officeConvert(documentRTF(row.source), "txt:Text");
         ASSERT_TRUE(text) << row.source;
         if (text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
@@ -278,12 +310,13 @@ TEST_F(OfficeJudge, MarkupCharactersAndUnicodeRoundTrip) {
     }
 }
 
-TEST(TolvCommand, WritesRTF) {
+TEST(TolvCommand, WritesRTF)
+{
     auto run = platform::runProcess({TOLV_CONVERTER, "-t", "rtf", "-"}, "# Head\n\nBody *it*\n");
     ASSERT_TRUE(run && run->succeeded()) << (run ? run->standardError : "");
     EXPECT_EQ(run->standardOutput.rfind("{\\rtf1", 0), 0u);
     EXPECT_NE(run->standardOutput.find("Head"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace tolv::richtext
+} // namespace
+} // namespace tolv::richtext

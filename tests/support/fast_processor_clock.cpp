@@ -40,10 +40,19 @@ extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t id
 
 namespace tolv::testing {
 
-FastProcessorClock::FastProcessorClock() { fast_on_this_thread = true; }
-FastProcessorClock::~FastProcessorClock() { fast_on_this_thread = false; }
+FastProcessorClock::FastProcessorClock()
+{
+    fast_on_this_thread = true;
+}
+FastProcessorClock::~FastProcessorClock()
+{
+    fast_on_this_thread = false;
+}
 
-unsigned long processor_clock_readings() { return readings; }
+unsigned long processor_clock_readings()
+{
+    return readings;
+}
 
 const char *text_that_reads_the_clock_often()
 {

@@ -15,9 +15,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,13 +39,17 @@ struct GoldenCase {
 
 inline int golden_flags(const std::string &names)
 {
-    static const std::map<std::string, int> known = {
-        {"COMPATIBILITY", FLAG_COMPATIBILITY}, {"COMPLETE", FLAG_COMPLETE},
-        {"SNIPPET", FLAG_SNIPPET},             {"SMART", FLAG_SMART},
-        {"NOTES", FLAG_NOTES},                 {"NO_LABELS", FLAG_NO_LABELS},
-        {"FILTER_STYLES", FLAG_FILTER_STYLES}, {"FILTER_HTML", FLAG_FILTER_HTML},
-        {"PROCESS_HTML", FLAG_PROCESS_HTML},   {"NO_METADATA", FLAG_NO_METADATA},
-        {"CRITIC", FLAG_CRITIC}};
+    static const std::map<std::string, int> known = {{"COMPATIBILITY", FLAG_COMPATIBILITY},
+                                                     {"COMPLETE", FLAG_COMPLETE},
+                                                     {"SNIPPET", FLAG_SNIPPET},
+                                                     {"SMART", FLAG_SMART},
+                                                     {"NOTES", FLAG_NOTES},
+                                                     {"NO_LABELS", FLAG_NO_LABELS},
+                                                     {"FILTER_STYLES", FLAG_FILTER_STYLES},
+                                                     {"FILTER_HTML", FLAG_FILTER_HTML},
+                                                     {"PROCESS_HTML", FLAG_PROCESS_HTML},
+                                                     {"NO_METADATA", FLAG_NO_METADATA},
+                                                     {"CRITIC", FLAG_CRITIC}};
     std::istringstream in(names);
     std::string word;
     int flags = 0;

@@ -14,10 +14,10 @@ namespace tolv::testing {
 
 struct RuleRun {
     bool matched = false;
-    int consumed = 0;        // bytes the match consumed
-    std::string value;       // dump of the value register after the actions ran
-    std::string result;      // dump of parser_data.result
-    std::string labels;      // dump of parser_data.labels
+    int consumed = 0;   // bytes the match consumed
+    std::string value;  // dump of the value register after the actions ran
+    std::string result; // dump of parser_data.result
+    std::string labels; // dump of parser_data.labels
 };
 
 inline std::string take_dump(const node *list)

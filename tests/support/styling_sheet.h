@@ -7,7 +7,7 @@
 
 namespace tolv::testing {
 
-inline constexpr const char* kStylingSheet = R"({
+inline constexpr const char *kStylingSheet = R"({
   "baseFont": {"family": "DejaVu Sans", "size": 12},
   "foregroundColor": "#000000",
   "heading1": {"base": {"font": {"family": "DejaVu Sans", "size": 24}}, "markup": {"foregroundColor": "#999999"}},
@@ -24,6 +24,6 @@ inline constexpr const char* kStylingSheet = R"({
   "criticDeletion": {"base": {"backgroundColor": "#FF0000"}, "markup": {"foregroundColor": "#999999"}}
 })";
 
-}  // namespace tolv::testing
+} // namespace tolv::testing
 
 #endif

@@ -17,26 +17,29 @@ using tolv::platform::makeRange;
 
 namespace {
 
-bool splitsAPair(StringView text, int64_t offset) {
+bool splitsAPair(StringView text, int64_t offset)
+{
     if (offset <= 0 || offset >= textLength(text)) return false;
     const auto at = static_cast<size_t>(offset);
     return U16_IS_TRAIL(text[at]) && U16_IS_LEAD(text[at - 1]);
 }
 
-void expectWhole(StringView text, Range range, const char* service, int64_t location) {
+void expectWhole(StringView text, Range range, const char *service, int64_t location)
+{
     if (range.location == NotFound) return;
     ASSERT_TRUE(rangeFits(range, textLength(text))) << service << " at " << location;
     EXPECT_FALSE(splitsAPair(text, range.location)) << service << " at " << location;
     EXPECT_FALSE(splitsAPair(text, rangeMax(range))) << service << " at " << location;
 }
 
-TEST(CharacterBoundaries, EveryCaretOfEmojiAndCombiningMarks) {
-    const char16_t* texts[] = {
+TEST(CharacterBoundaries, EveryCaretOfEmojiAndCombiningMarks)
+{
+    const char16_t *texts[] = {
         u"\U0001F600 {++\U0001F600e\u0301++}\U0001F600\n\n- \U0001F600\n- x\u0301\n\n"
         u"| \U0001F600 | b |\n|---|---|\n| 1 | \U0001F600 |\n[\U0001F600]\n\n> \U0001F600\n",
         u"\U0001F600\U0001F600\r\n\r\n\U0001F600 [\U0001F600] \U0001F600{~~\U0001F600~>e\u0301~~}",
     };
-    for (const char16_t* source : texts) {
+    for (const char16_t *source : texts) {
         const StringView text(source);
         for (int64_t location = 0; location <= textLength(text); ++location) {
             const Range caret = makeRange(location, 0);
@@ -45,15 +48,17 @@ TEST(CharacterBoundaries, EveryCaretOfEmojiAndCombiningMarks) {
                 expectWhole(text, listRangeForLocation(text, location), "list", location);
                 expectWhole(text, tableRangeForRange(text, caret), "table", location);
                 expectWhole(text, rangeOfLabelForRange(text, caret), "label", location);
-                expectWhole(text, trimmedRangeOfParagraphAtRange(text, caret), "paragraph", location);
+                expectWhole(text, trimmedRangeOfParagraphAtRange(text, caret), "paragraph",
+                            location);
             }
             // These snap a caret inside a pair, so they are asked there too.
             expectWhole(text, rangeOfWordAtRange(text, caret), "word", location);
             expectWhole(text, criticMarkupRangeForLocation(text, location), "critic", location);
-            expectWhole(text, criticMarkupChangeRangeForLocation(text, location), "change", location);
+            expectWhole(text, criticMarkupChangeRangeForLocation(text, location), "change",
+                        location);
             expectWhole(text, lineRangeForRange(text, caret), "line", location);
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -17,60 +17,75 @@ using tolv::platform::toUTF8;
 
 namespace {
 
-std::string edited(const std::string& text, const std::function<TextEdits(StringView)>& operation) {
+std::string edited(const std::string &text, const std::function<TextEdits(StringView)> &operation)
+{
     const String source = fromUTF8(text);
     const auto result = applyEdits(source, operation(source));
     return result ? toUTF8(*result) : "<edits do not apply>";
 }
 
 struct Case {
-    const char* name;
+    const char *name;
     std::function<TextEdits(StringView)> operation;
-    const char* text;
-    const char* expected;
+    const char *text;
+    const char *expected;
 };
 
 class Editing : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tolv::platform::UserDefaults::standardUserDefaults().setBool("tabIsEightSpaces", false);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         tolv::platform::UserDefaults::standardUserDefaults().removeObjectForKey("tabIsEightSpaces");
     }
-    static void run(const Case* cases, size_t count) {
+    static void run(const Case *cases, size_t count)
+    {
         for (size_t i = 0; i < count; ++i) {
-            EXPECT_EQ(edited(cases[i].text, cases[i].operation), cases[i].expected) << cases[i].name;
+            EXPECT_EQ(edited(cases[i].text, cases[i].operation), cases[i].expected)
+                << cases[i].name;
         }
     }
 };
 
-auto whole(TextEdits (*ranged)(StringView, Range)) {
+auto whole(TextEdits (*ranged)(StringView, Range))
+{
     return [ranged](StringView text) { return ranged(text, tolv::platform::wholeRange(text)); };
 }
-auto at(TextEdits (*ranged)(StringView, Range), int64_t location, int64_t length) {
+auto at(TextEdits (*ranged)(StringView, Range), int64_t location, int64_t length)
+{
     return [=](StringView text) { return ranged(text, makeRange(location, length)); };
 }
 
-TEST_F(Editing, MarkersGoAtLineStarts) {
+TEST_F(Editing, MarkersGoAtLineStarts)
+{
     const Case cases[] = {
-        {"bullets skip blank and marked lines", whole(addListBulletsToRange), "one\n\n  two\n* three",
-         "* one\n\n  * two\n* three"},
+        {"bullets skip blank and marked lines", whole(addListBulletsToRange),
+         "one\n\n  two\n* three", "* one\n\n  * two\n* three"},
         {"numbers", whole(addListEnumeratorsToRange), "a\nb", "1. a\n1. b"},
         // A range that starts in the middle of a line still marks the line's start.
-        {"bullet from mid-line", at(addListBulletToLine, 6, 2), "first word here", "* first word here"},
-        {"enumerator from mid-line", at(addListEnumeratorToLine, 3, 0), "  abc def", "  1. abc def"},
+        {"bullet from mid-line", at(addListBulletToLine, 6, 2), "first word here",
+         "* first word here"},
+        {"enumerator from mid-line", at(addListEnumeratorToLine, 3, 0), "  abc def",
+         "  1. abc def"},
         {"quote from mid-line", at(addBlockquoteToLine, 4, 1), "some text", ">some text"},
         {"quote every line", whole(addBlockquoteToRange), "a\n\nb", ">a\n>\n>b"},
-        {"string as bullets", [](StringView t) { return insertStringAsBulletedListAtRange(t, u"x\ny", makeRange(1, 1)); },
+        {"string as bullets",
+         [](StringView t) {
+             return insertStringAsBulletedListAtRange(t, u"x\ny", makeRange(1, 1));
+         },
          "[-]", "[* x\n* y]"},
-        {"string as numbers", [](StringView t) { return insertStringAsEnumeratedListAtRange(t, u"x", makeRange(0, 0)); },
+        {"string as numbers",
+         [](StringView t) { return insertStringAsEnumeratedListAtRange(t, u"x", makeRange(0, 0)); },
          "", "1. x"},
     };
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, ListsToggleAndRenumber) {
+TEST_F(Editing, ListsToggleAndRenumber)
+{
     const Case cases[] = {
         {"numbers to bullets", whole(toggleListItemsInRange), "1. a\n2. b", "* a\n* b"},
         {"bullets to numbers", whole(toggleListItemsInRange), "- a\n- b", "1. a\n2. b"},
@@ -90,19 +105,23 @@ TEST_F(Editing, ListsToggleAndRenumber) {
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, IndentationOnlyLeadingAndOutsideCode) {
+TEST_F(Editing, IndentationOnlyLeadingAndOutsideCode)
+{
     const Case cases[] = {
         {"tabs to spaces", convertTabsToSpaces, "a\tb\n\tc", "a    b\n    c"},
-        {"leading indentation", convertSpacesToTabs, "* a\n    * b\n        * c", "* a\n\t* b\n\t\t* c"},
+        {"leading indentation", convertSpacesToTabs, "* a\n    * b\n        * c",
+         "* a\n\t* b\n\t\t* c"},
         {"prose keeps its spaces", convertSpacesToTabs, "word    word", "word    word"},
         {"indented code keeps its spaces", convertSpacesToTabs, "text\n\n        code\n    more\n",
          "text\n\n        code\n    more\n"},
-        {"fenced code keeps its spaces", convertSpacesToTabs, "```\n    x\n```\n", "```\n    x\n```\n"},
+        {"fenced code keeps its spaces", convertSpacesToTabs, "```\n    x\n```\n",
+         "```\n    x\n```\n"},
     };
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, TablesAlignByWhatAnEditorShows) {
+TEST_F(Editing, TablesAlignByWhatAnEditorShows)
+{
     const Case cases[] = {
         {"plain", cleanTables, "| a | bb |\n|---|:-:|\n| ccc | d |\n",
          "| a   | bb  |  \n| --- | :-: |  \n| ccc |  d  |  \n"},
@@ -160,7 +179,8 @@ TEST_F(Editing, UnwrapJoinsParagraphsAndQuotedParagraphsOnly)
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, ShiftingTheFirstLine) {
+TEST_F(Editing, ShiftingTheFirstLine)
+{
     const Case cases[] = {
         {"heading left", shiftFirstLineLeft, "## Title ##\nx", "# Title #\nx"},
         {"top heading stays", shiftFirstLineLeft, "# Title", "# Title"},
@@ -173,7 +193,8 @@ TEST_F(Editing, ShiftingTheFirstLine) {
     run(cases, std::size(cases));
 }
 
-TEST_F(Editing, EntitiesAndStrips) {
+TEST_F(Editing, EntitiesAndStrips)
+{
     const Case cases[] = {
         {"entities", cleanHTML, "&#8220;a&#8221; &#8212; b&#8230;", "\"a\" --- b..."},
         {"list markers", stripListMarkers, "* a\n  12. b\n-c", "a\nb\n-c"},
@@ -186,17 +207,18 @@ TEST_F(Editing, EntitiesAndStrips) {
 }
 
 // Any range: not-found, negative, past the end, or splitting a surrogate pair.
-TEST_F(Editing, EveryRangeIsCheckedAndSnapped) {
+TEST_F(Editing, EveryRangeIsCheckedAndSnapped)
+{
     const String text = u"a\U0001F600b\n* c";
-    const Range ranges[] = {makeRange(NotFound, 0), makeRange(-5, 3), makeRange(2, -1),
-                            makeRange(100, 4), makeRange(2, 1), makeRange(0, INT64_MAX),
+    const Range ranges[] = {makeRange(NotFound, 0),     makeRange(-5, 3), makeRange(2, -1),
+                            makeRange(100, 4),          makeRange(2, 1),  makeRange(0, INT64_MAX),
                             makeRange(INT64_MAX - 1, 5)};
-    for (const EditingTransformation& transformation : editingTransformations()) {
+    for (const EditingTransformation &transformation : editingTransformations()) {
         if (!transformation.ranged) continue;
         for (const Range range : ranges) {
             const TextEdits edits = transformation.ranged(text, range);
             EXPECT_TRUE(applyEdits(text, edits)) << transformation.name << " " << range.location;
-            for (const TextEdit& edit : edits) {
+            for (const TextEdit &edit : edits) {
                 EXPECT_FALSE(edit.range.location == 2 || rangeMax(edit.range) == 2)
                     << transformation.name << ": an edit splits the surrogate pair";
             }
@@ -205,7 +227,8 @@ TEST_F(Editing, EveryRangeIsCheckedAndSnapped) {
     EXPECT_EQ(snapRange(text, makeRange(2, 0)), makeRange(1, 2));
 }
 
-TEST_F(Editing, ReadOnlyTextIsNotEdited) {
+TEST_F(Editing, ReadOnlyTextIsNotEdited)
+{
     String text = u"1. a\n1. b";
     const TextEdits edits = cleanLists(text);
     ASSERT_FALSE(edits.empty());
@@ -219,12 +242,13 @@ TEST_F(Editing, ReadOnlyTextIsNotEdited) {
 // on whole code points and apply one by one from the end as an editor applies them; undoing
 // them restores the text; and tidying twice
 // changes nothing more than tidying once.
-TEST_F(Editing, EditsOfEveryTransformationApplyAndUndo) {
+TEST_F(Editing, EditsOfEveryTransformationApplyAndUndo)
+{
     const auto documents = tolv::testing::test_documents(TOLV_SOURCE_DIR, 0);
     ASSERT_GT(documents.size(), 20u);
-    for (const auto& document : documents) {
+    for (const auto &document : documents) {
         const String text = fromUTF8(document.text);
-        for (const EditingTransformation& transformation : editingTransformations()) {
+        for (const EditingTransformation &transformation : editingTransformations()) {
             const std::string where = document.name + ": " + transformation.name;
             const TextEdits edits = transformation.whole(text);
             const auto result = applyEdits(text, edits);
@@ -238,7 +262,7 @@ TEST_F(Editing, EditsOfEveryTransformationApplyAndUndo) {
             // The undo edits: each replacement's new range back to the old text.
             TextEdits undo;
             int64_t shift = 0;
-            for (const TextEdit& edit : edits) {
+            for (const TextEdit &edit : edits) {
                 const Range now = makeRange(edit.range.location + shift,
                                             static_cast<int64_t>(edit.replacement.size()));
                 undo.push_back({now, String(text.substr(static_cast<size_t>(edit.range.location),
@@ -248,12 +272,12 @@ TEST_F(Editing, EditsOfEveryTransformationApplyAndUndo) {
             }
             EXPECT_EQ(applyEdits(*result, undo), text) << where;
         }
-        for (const char* idempotent : {"lists", "tables", "strip-indents", "clean-html"}) {
-            const auto* transformation = findEditingTransformation(idempotent);
+        for (const char *idempotent : {"lists", "tables", "strip-indents", "clean-html"}) {
+            const auto *transformation = findEditingTransformation(idempotent);
             const String once = *applyEdits(text, transformation->whole(text));
             EXPECT_TRUE(transformation->whole(once).empty()) << document.name << ": " << idempotent;
         }
     }
 }
 
-}  // namespace
+} // namespace

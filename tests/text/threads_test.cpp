@@ -23,19 +23,21 @@ struct Answers {
     Range list;
     Range block;
     std::vector<String> labels;
-    friend bool operator==(const Answers&, const Answers&) = default;
+    friend bool operator==(const Answers &, const Answers &) = default;
 };
 
-Answers answersFor(StringView text) {
+Answers answersFor(StringView text)
+{
     return {stringAcceptingChanges(text), criticMarkupRangeForLocation(text, 4),
             listRangeForLocation(text, 20), blockRangeForLocation(text, 2),
             definedHeadersAndReferences(text)};
 }
 
-TEST(TextThreads, EightThreadsGetTheAnswersOfOne) {
+TEST(TextThreads, EightThreadsGetTheAnswersOfOne)
+{
     const String texts[] = {u"a {++b++} c\n\n- one\n- two\n\n# Head\n", u"x {--y--}\n\n[r]: /z\n"};
     std::vector<Answers> expected;
-    for (const auto& text : texts) expected.push_back(answersFor(text));
+    for (const auto &text : texts) expected.push_back(answersFor(text));
     std::vector<std::thread> threads;
     std::vector<int> wrong(8, 0);
     for (int t = 0; t < 8; ++t) {
@@ -46,8 +48,8 @@ TEST(TextThreads, EightThreadsGetTheAnswersOfOne) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto &thread : threads) thread.join();
     for (int t = 0; t < 8; ++t) EXPECT_EQ(wrong[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 
-}  // namespace
+} // namespace

@@ -34,12 +34,11 @@ TEST_P(MetadataOnlySkip, ConsumesEverythingAndBuildsOnlyTheMetadata)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MetadataOnlySkip,
-    ::testing::Values(
-        SkipCase{"Paragraphs", "one\ntwo\n\n\nthree\n"},
-        SkipCase{"Headings", "# A\n\nSetext\n======\n\nB\n---\n"},
-        SkipCase{"HtmlBlock", "<div>\nKey: not metadata\n</div>\n\nafter\n"},
-        SkipCase{"NoFinalLineEnd", "last line"},
-        SkipCase{"OnlyBlankLines", "\n\n   \n"}),
+    ::testing::Values(SkipCase{"Paragraphs", "one\ntwo\n\n\nthree\n"},
+                      SkipCase{"Headings", "# A\n\nSetext\n======\n\nB\n---\n"},
+                      SkipCase{"HtmlBlock", "<div>\nKey: not metadata\n</div>\n\nafter\n"},
+                      SkipCase{"NoFinalLineEnd", "last line"},
+                      SkipCase{"OnlyBlankLines", "\n\n   \n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MetadataOnly, WithoutMetadataMatchesAndBuildsNothing)
@@ -54,7 +53,8 @@ TEST(MetadataOnly, WithoutMetadataMatchesAndBuildsNothing)
 TEST(MetadataOnly, FlagsAreNotConsulted)
 {
     const std::string text = "Title: T\nAuthor Name: Me\n\nbody\n";
-    for (int flags : {0, int(FLAG_COMPATIBILITY), int(FLAG_NO_METADATA), FLAG_COMPATIBILITY | FLAG_NOTES}) {
+    for (int flags :
+         {0, int(FLAG_COMPATIBILITY), int(FLAG_NO_METADATA), FLAG_COMPATIBILITY | FLAG_NOTES}) {
         auto run = run_rule("DocForMetaDataOnly", text, flags);
         EXPECT_EQ(run.result.rfind("METADATA ", 0), 0u) << flags;
         EXPECT_TRUE(has_metadata(text.c_str(), flags)) << flags;

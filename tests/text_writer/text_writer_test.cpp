@@ -7,8 +7,8 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
 #include "library/records.h"
-#include "writers/writers.h"
 #include "tolv/compat.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A value with continuation lines ends in its own line end; no blank line follows it.
         TextCase{"ContinuationLines", "Abstract: one\n    two\nKey: v\n",
                  "Abstract:\tone\ntwo\nKey:\tv\n"},
-        TextCase{"NoMetadata", "# Heading\n\ntext\n", ""},
-        TextCase{"EmptyText", "", ""}),
+        TextCase{"NoMetadata", "# Heading\n\ntext\n", ""}, TextCase{"EmptyText", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Every node kind of a full document, built by hand: the writer must pass over what is not

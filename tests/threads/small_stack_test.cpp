@@ -27,7 +27,10 @@ struct Conversion {
     bool returned = false;
 };
 
-bool holds_innermost(const char *out) { return out && std::strstr(out, kInnermostText); }
+bool holds_innermost(const char *out)
+{
+    return out && std::strstr(out, kInnermostText);
+}
 
 void *convert(void *argument)
 {
@@ -36,8 +39,9 @@ void *convert(void *argument)
     char *out = tolv_markdown_to_string_status(job->text.c_str(), kFlags, job->format, &status);
     // A document (holding the innermost text where a large stack's does), or null with the
     // reason.
-    job->returned = out ? status == TOLV_STATUS_OK && (holds_innermost(out) || !job->keeps_innermost)
-                        : status != TOLV_STATUS_OK;
+    job->returned =
+        out ? status == TOLV_STATUS_OK && (holds_innermost(out) || !job->keeps_innermost)
+            : status != TOLV_STATUS_OK;
     std::free(out);
     return nullptr;
 }
@@ -62,7 +66,8 @@ std::string outcome_on_small_stack(const std::string &text, int format, bool kee
     int status = 0;
     if (waitpid(child, &status, 0) != child) return "lost the child";
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) == 2) return "lost the innermost text, or gave null without a failure status";
+    if (WEXITSTATUS(status) == 2)
+        return "lost the innermost text, or gave null without a failure status";
     if (WEXITSTATUS(status) == 3) return "no thread";
     return WEXITSTATUS(status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(status));
 }
@@ -77,20 +82,35 @@ TEST(SmallStacks, DeepNestingDegradesInsteadOfOverflowing)
         const char *closer = "";
     };
     const Shape shapes[] = {
-        {"unclosed links", "[a]("},  {"unclosed images", "!["}, {"brackets", "["},
-        {"stars", "*"},              {"underscores", "_"},      {"quotes", "> "},
-        {"list items", "- "},        {"note openers", "[^"},    {"spans", "<span>"},
-        {"critic insertions", "{++"}, {"double quotes", "\""},  {"single quotes", "'"},
-        {"dollars", "$"},            {"mixed", "[*_\"'$!["},    {"mixed blocks", "> - "},
-        {"closed emphasis", "*a _b ", "_ c*"}, {"closed spans", "<span>", "</span>"},
-        {"closed critic", "{++a ", "++}"},     {"closed quotes", "\"a '", "' b\""},
+        {"unclosed links", "[a]("},
+        {"unclosed images", "!["},
+        {"brackets", "["},
+        {"stars", "*"},
+        {"underscores", "_"},
+        {"quotes", "> "},
+        {"list items", "- "},
+        {"note openers", "[^"},
+        {"spans", "<span>"},
+        {"critic insertions", "{++"},
+        {"double quotes", "\""},
+        {"single quotes", "'"},
+        {"dollars", "$"},
+        {"mixed", "[*_\"'$!["},
+        {"mixed blocks", "> - "},
+        {"closed emphasis", "*a _b ", "_ c*"},
+        {"closed spans", "<span>", "</span>"},
+        {"closed critic", "{++a ", "++}"},
+        {"closed quotes", "\"a '", "' b\""},
         {"closed links", "[a [b", "](c)"},
     };
     const struct {
         const char *name;
         int code;
-    } formats[] = {{"HTML", HTML_FORMAT}, {"LaTeX", LATEX_FORMAT}, {"ODF", ODF_FORMAT},
-                   {"OPML", OPML_FORMAT}, {"text", TEXT_FORMAT}};
+    } formats[] = {{"HTML", HTML_FORMAT},
+                   {"LaTeX", LATEX_FORMAT},
+                   {"ODF", ODF_FORMAT},
+                   {"OPML", OPML_FORMAT},
+                   {"text", TEXT_FORMAT}};
     const size_t stacks[] = {128 << 10, 256 << 10, 512 << 10};
 
     for (const Shape &shape : shapes) {
@@ -105,8 +125,8 @@ TEST(SmallStacks, DeepNestingDegradesInsteadOfOverflowing)
             std::free(large);
             for (const size_t stack : stacks) {
                 EXPECT_EQ(outcome_on_small_stack(text, format.code, keeps_innermost, stack), "")
-                    << shape.name << " (\"" << shape.unit << "\" x " << kUnits << ") to " << format.name
-                    << " on a " << (stack >> 10) << " KiB stack";
+                    << shape.name << " (\"" << shape.unit << "\" x " << kUnits << ") to "
+                    << format.name << " on a " << (stack >> 10) << " KiB stack";
             }
         }
     }

@@ -32,10 +32,12 @@ std::string convert(const Job &job)
 TEST(Threads, EightThreadsGiveTheOneThreadOutputs)
 {
     // Small hostile inputs too: they stress the engine's buffers and the nested re-parses.
-    const auto docs = tolv::testing::test_documents(TOLV_SOURCE_DIR, 64); // larger: mixed emphasis hangs
+    const auto docs =
+        tolv::testing::test_documents(TOLV_SOURCE_DIR, 64); // larger: mixed emphasis hangs
     ASSERT_GT(docs.size(), 20u);
     const int flag_sets[] = {FLAG_SMART | FLAG_NOTES, FLAG_COMPATIBILITY,
-                             FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT,
+                             FLAG_SMART | FLAG_NOTES | FLAG_CRITIC | FLAG_CRITIC_ACCEPT |
+                                 FLAG_CRITIC_REJECT,
                              FLAG_NOTES | FLAG_COMPLETE | FLAG_PROCESS_HTML};
     const int formats[] = {HTML_FORMAT, TEXT_FORMAT, OPML_FORMAT, CRITIC_HIGHLIGHT_FORMAT};
 

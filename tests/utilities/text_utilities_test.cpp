@@ -1,7 +1,7 @@
 #include "library/gstring.h"
 #include "library/input_bytes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
+#include "library/records.h"
 #include "tolv/compat.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@ namespace {
 
 std::string take(char *text)
 {
-    if (text == nullptr)
-        return "<null>";
+    if (text == nullptr) return "<null>";
     std::string copy(text);
     std::free(text);
     return copy;
@@ -36,8 +35,7 @@ TEST(Labels, LabelFromString)
         {"A B\tC\nD", "abcd"},
         {"\xc3\xa9t\xc3\xa9 Caf\xc3\xa9", "tcaf"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(take(label_from_string(c.input)), c.expected) << c.input;
+    for (const auto &c : cases) EXPECT_EQ(take(label_from_string(c.input)), c.expected) << c.input;
 }
 
 TEST(CleanedText, CollapsesBlankRuns)
@@ -50,14 +48,15 @@ TEST(CleanedText, CollapsesBlankRuns)
         {"one  two\r\nthree", "one two three"},
         {"x\xc2\xa0y", "x\xc2\xa0y"}, // only ASCII blanks collapse
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(take(clean_string(c.input)), c.expected) << c.input;
+    for (const auto &c : cases) EXPECT_EQ(take(clean_string(c.input)), c.expected) << c.input;
     EXPECT_EQ(clean_string(nullptr), nullptr);
 }
 
 TEST(CleanedText, FillerBytesAndTrimming)
 {
-    EXPECT_EQ(take(str_without_padding("a\x02\x02" "b\x02")), "ab");
+    EXPECT_EQ(take(str_without_padding("a\x02\x02"
+                                       "b\x02")),
+              "ab");
     EXPECT_EQ(str_without_padding(nullptr), nullptr);
 
     const struct {
@@ -92,7 +91,8 @@ TEST(InputPreparation, TabsExpandToStopsEveryFourBytes)
         {"ab\ncd\te", "ab\ncd  e\n\n"}, // the line feed restarts the columns
         {"abcde\tf", "abcde   f\n\n"},
         {"\xc3\xa9\tx", "\xc3\xa9  x\n\n"}, // columns count bytes
-        {"\x01\x02\tx\xff", "\xEF\xBF\xBD\xEF\xBF\xBD  x\xEF\xBF\xBD\n\n"}, // reserved bytes, 3 columns each
+        {"\x01\x02\tx\xff",
+         "\xEF\xBF\xBD\xEF\xBF\xBD  x\xEF\xBF\xBD\n\n"}, // reserved bytes, 3 columns each
         {"", "\n\n"},
         // runs are read eight bytes a step: what ends one lies anywhere in a word
         {"0123456789\tx", "0123456789  x\n\n"},
@@ -101,13 +101,18 @@ TEST(InputPreparation, TabsExpandToStopsEveryFourBytes)
         {"abcdefghijklmno\xff", "abcdefghijklmno\xEF\xBF\xBD\n\n"},
         {"abcdefghijklm\x02", "abcdefghijklm\xEF\xBF\xBD\n\n"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(take(preformat_text(c.input)), c.expected) << c.input;
+    for (const auto &c : cases) EXPECT_EQ(take(preformat_text(c.input)), c.expected) << c.input;
     // Kept reserved bytes (the Critic pass's element markers) count one column each.
-    EXPECT_EQ(take(tolv::preformat("<\x02" "b\tx\x01\t.", tolv::ReservedBytes::keep)),
-              "<\x02" "b x\x01  .\n\n");
-    EXPECT_EQ(take(tolv::preformat("<\x02" "bcdefghijkl\tx", tolv::ReservedBytes::keep)),
-              "<\x02" "bcdefghijkl   x\n\n");
+    EXPECT_EQ(take(tolv::preformat("<\x02"
+                                   "b\tx\x01\t.",
+                                   tolv::ReservedBytes::keep)),
+              "<\x02"
+              "b x\x01  .\n\n");
+    EXPECT_EQ(take(tolv::preformat("<\x02"
+                                   "bcdefghijkl\tx",
+                                   tolv::ReservedBytes::keep)),
+              "<\x02"
+              "bcdefghijkl   x\n\n");
 }
 
 TEST(InputPreparation, HighlightingAndSyncMapCopies)
@@ -122,8 +127,12 @@ TEST(InputPreparation, HighlightingAndSyncMapCopies)
         {"a\tb", "a\tb\n\n", "a\tb\n\n"},
         {"x\xEF\xBB\xBF", "x\xEF\n\n", "x\xEF\xBB\xBF\n\n"}, // only a leading mark is removed
         {"", "\n\n", "\n\n"},
-        {"a\x01" "b\x02\xff", "a\xEF" "b\xEF\xEF\n\n",
-         "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\n\n"}, // reserved bytes become U+FFFD
+        {"a\x01"
+         "b\x02\xff",
+         "a\xEF"
+         "b\xEF\xEF\n\n",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\xEF\xBF\xBD\n\n"}, // reserved bytes become U+FFFD
     };
     for (const auto &c : cases) {
         EXPECT_EQ(take(preformat_text_for_highlighting(c.input)), c.highlighting) << c.input;

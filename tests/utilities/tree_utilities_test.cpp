@@ -1,7 +1,7 @@
 #include "library/gstring.h"
 #include "library/nodes.h"
-#include "library/records.h"
 #include "library/parse_utilities.h"
+#include "library/records.h"
 #include "tolv/compat.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ namespace {
 
 std::string take(char *text)
 {
-    if (text == nullptr)
-        return "<null>";
+    if (text == nullptr) return "<null>";
     std::string copy(text);
     std::free(text);
     return copy;
@@ -34,8 +33,7 @@ using pad_ptr = std::unique_ptr<scratch_pad, pad_deleter>;
 node *with_children(node *parent, std::initializer_list<node *> children)
 {
     node *list = nullptr;
-    for (node *child : children)
-        list = cons(child, list);
+    for (node *child : children) list = cons(child, list);
     parent->children = reverse_list(list);
     return parent;
 }
@@ -43,8 +41,7 @@ node *with_children(node *parent, std::initializer_list<node *> children)
 node *siblings(std::initializer_list<node *> in_order)
 {
     node *list = nullptr;
-    for (node *n : in_order)
-        list = cons(n, list);
+    for (node *n : in_order) list = cons(n, list);
     return reverse_list(list);
 }
 
@@ -62,9 +59,9 @@ node *link_definition(const char *label, const char *url)
 
 node *note(int key, const char *label, const char *body)
 {
-    return with_children(mk_pos_node(key, label, 0, 0),
-                         {with_children(mk_node(PARA), {mk_str(body)}),
-                          mk_pos_node(NOTELABEL, label, 0, 0)});
+    return with_children(
+        mk_pos_node(key, label, 0, 0),
+        {with_children(mk_node(PARA), {mk_str(body)}), mk_pos_node(NOTELABEL, label, 0, 0)});
 }
 
 // Labels of the links list, front first, SENTINEL as "|".
@@ -102,25 +99,23 @@ TEST(RawText, TextWinsOverChildrenAndLinksAddTheirLabel)
 
 TEST(ExtractReferences, RegistersTargetsAndDetachesDefinitions)
 {
-    node *section = with_children(
-        mk_node(HEADINGSECTION),
-        {heading(H2, {mk_str("Sub "), mk_str("Part")}), link_definition("inner", "/inner"),
-         note(NOTE, "n2", "second")});
+    node *section = with_children(mk_node(HEADINGSECTION),
+                                  {heading(H2, {mk_str("Sub "), mk_str("Part")}),
+                                   link_definition("inner", "/inner"), note(NOTE, "n2", "second")});
     node *labelled = heading(H1, {mk_pos_node(AUTOLABEL, "own", 0, 0), mk_str("Labelled")});
-    node *captioned = with_children(
-        mk_node(TABLE), {with_children(mk_node(TABLECAPTION), {mk_str("Table One")}),
-                         mk_pos_node(SEPARATORLINE, "lc", 0, 0)});
+    node *captioned =
+        with_children(mk_node(TABLE), {with_children(mk_node(TABLECAPTION), {mk_str("Table One")}),
+                                       mk_pos_node(SEPARATORLINE, "lc", 0, 0)});
     node *caption_label = with_children(
-        mk_node(TABLE),
-        {with_children(mk_node(TABLECAPTION),
-                       {mk_pos_node(CAPTIONLABEL, "tl", 0, 0), mk_str("Two")}),
-         mk_pos_node(SEPARATORLINE, "r", 0, 0)});
+        mk_node(TABLE), {with_children(mk_node(TABLECAPTION),
+                                       {mk_pos_node(CAPTIONLABEL, "tl", 0, 0), mk_str("Two")}),
+                         mk_pos_node(SEPARATORLINE, "r", 0, 0)});
     node *uncaptioned = with_children(mk_node(TABLE), {mk_pos_node(SEPARATORLINE, "lr", 0, 0)});
     node *nested = with_children(mk_node(BLOCKQUOTE), {link_definition("quoted", "/q")});
-    node *document = siblings({note(NOTE, "n1", "first"), heading(H1, {mk_str("Intro")}),
-                               section, labelled, captioned, caption_label, uncaptioned,
-                               link_definition("Top Ref", "/top"), nested,
-                               note(GLOSSARY, "g", "term")});
+    node *document =
+        siblings({note(NOTE, "n1", "first"), heading(H1, {mk_str("Intro")}), section, labelled,
+                  captioned, caption_label, uncaptioned, link_definition("Top Ref", "/top"), nested,
+                  note(GLOSSARY, "g", "term")});
     pad_ptr scratch(mk_scratch_pad(0));
     extract_references(&document, scratch.get());
     tree_ptr owner(document);
@@ -165,8 +160,7 @@ pad_ptr pad_with_links(int extensions, std::initializer_list<node *> newest_firs
 {
     pad_ptr scratch(mk_scratch_pad(extensions));
     node *list = nullptr;
-    for (node *n : newest_first)
-        list = cons(n, list);
+    for (node *n : newest_first) list = cons(n, list);
     for (node *n = list; n != nullptr;) { // back to front onto the pad's SENTINEL
         node *rest = n->next;
         scratch->links = cons(n, scratch->links);
@@ -212,8 +206,7 @@ TEST(ExtractLinkData, CleanedTextFirstThenLabel)
 TEST(ExtractLinkData, AttributesAreSharedWithTheTarget)
 {
     node *attributes = mk_pos_node(ATTRKEY, "width", 0, 0);
-    pad_ptr scratch =
-        pad_with_links(0, {mk_link(nullptr, "img", "/i.png", "Pic", attributes)});
+    pad_ptr scratch = pad_with_links(0, {mk_link(nullptr, "img", "/i.png", "Pic", attributes)});
     link_data *data = extract_link_data("img", scratch.get());
     ASSERT_NE(data, nullptr);
     EXPECT_STREQ(data->label, "img");
@@ -289,8 +282,7 @@ TEST(NoteNumbers, UndefinedReferenceBecomesInlineNote)
 {
     pad_ptr scratch = pad_with_notes({"known"});
     auto reference = [](const char *label) {
-        return with_children(mk_pos_node(NOTEREFERENCE, label, 0, 0),
-                             {note(NOTE, "", label)});
+        return with_children(mk_pos_node(NOTEREFERENCE, label, 0, 0), {note(NOTE, "", label)});
     };
     tree_ptr unknown(reference("just text"));
     tree_ptr known(reference("known"));
@@ -304,8 +296,8 @@ TEST(NoteNumbers, UndefinedReferenceBecomesInlineNote)
 
 TEST(NoteLists, CountsAndMoves)
 {
-    tree_ptr list(siblings({mk_node(CITATIONNOTE), mk_node(NOTE), mk_node(CITATIONNOTE),
-                            mk_node(SENTINEL)}));
+    tree_ptr list(
+        siblings({mk_node(CITATIONNOTE), mk_node(NOTE), mk_node(CITATIONNOTE), mk_node(SENTINEL)}));
     EXPECT_EQ(count_node_from_end(list.get()), 3);
     EXPECT_EQ(cite_count_node_from_end(list.get()), 2);
     EXPECT_EQ(cite_count_node_from_end(list->next->next->next), 0);
@@ -329,9 +321,9 @@ node *metadata_block()
         return with_children(mk_pos_node(METADATAKEY, key, 0, 0),
                              {mk_pos_node(METADATAVALUE, value, 0, 0)});
     };
-    return with_children(mk_node(METADATA), {entry("Title", "My Doc  \n\n"),
-                                             entry("Base Header Level", "2"),
-                                             entry("title", "second")});
+    return with_children(mk_node(METADATA),
+                         {entry("Title", "My Doc  \n\n"), entry("Base Header Level", "2"),
+                          entry("title", "second")});
 }
 
 TEST(Metadata, KeysAndValuesComparedAsLabels)
@@ -341,8 +333,7 @@ TEST(Metadata, KeysAndValuesComparedAsLabels)
     EXPECT_EQ(take(metavalue_for_key("TITLE", document.get())), "My Doc");
     EXPECT_EQ(take(metavalue_for_key("baseheaderlevel", document.get())), "2");
     EXPECT_EQ(take(metavalue_for_key("author", document.get())), "<null>");
-    EXPECT_EQ(metadata_for_key("Base header level", document.get()),
-              document->children->next);
+    EXPECT_EQ(metadata_for_key("Base header level", document.get()), document->children->next);
     EXPECT_EQ(metadata_for_key(nullptr, document.get()), nullptr);
 
     tree_ptr plain(mk_node(PARA));

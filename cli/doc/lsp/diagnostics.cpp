@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "document/outline.h"
-#include "platform/regex.h"
 #include "document/reference_places.h"
 #include "document/tolv_string.h"
+#include "platform/regex.h"
 #include "text/critic_marks.h"
 #include "text/labels.h"
 #include "text/table_ranges.h"
@@ -28,8 +28,9 @@ using platform::StringView;
 // Every Critic opener and closer is three characters long.
 constexpr int64_t kCriticMarkerLength = 3;
 
-Json diagnostic(const OpenDocument& document, Range range, int severity, const std::string& code,
-                const std::string& message) {
+Json diagnostic(const OpenDocument &document, Range range, int severity, const std::string &code,
+                const std::string &message)
+{
     return Json{{"range", document.rangeOf(range)},
                 {"severity", severity},
                 {"source", "tolv"},
@@ -37,18 +38,21 @@ Json diagnostic(const OpenDocument& document, Range range, int severity, const s
                 {"message", message}};
 }
 
-std::string lineNumber(const OpenDocument& document, int64_t offset) {
+std::string lineNumber(const OpenDocument &document, int64_t offset)
+{
     return std::to_string(document.lineOf(offset) + 1);
 }
 
 // ---- The conversion ----
 
-void addConversionFailure(const OpenDocument& document, Json& diagnostics) {
+void addConversionFailure(const OpenDocument &document, Json &diagnostics)
+{
     // The conversion the preview makes: the document's extensions and Critic highlighting.
-    const int flags = FLAG_SMART | FLAG_NOTES | TolvString::criticFlagsForMode(TolvString::CriticHighlight);
+    const int flags =
+        FLAG_SMART | FLAG_NOTES | TolvString::criticFlagsForMode(TolvString::CriticHighlight);
     tolv_status status = TOLV_STATUS_OK;
-    char* converted =
-        tolv_markdown_to_string_status(platform::toUTF8(document.text()).c_str(), flags, HTML_FORMAT, &status);
+    char *converted = tolv_markdown_to_string_status(platform::toUTF8(document.text()).c_str(),
+                                                     flags, HTML_FORMAT, &status);
     std::free(converted);
     if (status != TOLV_STATUS_PARSE_TIMEOUT && status != TOLV_STATUS_OUT_OF_MEMORY) return;
     diagnostics.push_back(diagnostic(
@@ -60,20 +64,27 @@ void addConversionFailure(const OpenDocument& document, Json& diagnostics) {
 
 // ---- Critic marks ----
 
-const char* closerOf(text::CriticKind kind) {
+const char *closerOf(text::CriticKind kind)
+{
     switch (kind) {
-    case text::CriticKind::Addition: return "++}";
-    case text::CriticKind::Deletion: return "--}";
-    case text::CriticKind::Comment: return "<<}";
-    case text::CriticKind::Substitution: return "~> and ~~}";
-    case text::CriticKind::Highlight: return "==}";
+    case text::CriticKind::Addition:
+        return "++}";
+    case text::CriticKind::Deletion:
+        return "--}";
+    case text::CriticKind::Comment:
+        return "<<}";
+    case text::CriticKind::Substitution:
+        return "~> and ~~}";
+    case text::CriticKind::Highlight:
+        return "==}";
     }
     return "}";
 }
 
-void addUnclosedCriticMarks(const OpenDocument& document, Json& diagnostics) {
+void addUnclosedCriticMarks(const OpenDocument &document, Json &diagnostics)
+{
     const auto scan = text::criticScan(document.text());
-    for (const text::UnclosedCriticMark& mark : scan->unclosed) {
+    for (const text::UnclosedCriticMark &mark : scan->unclosed) {
         diagnostics.push_back(diagnostic(
             document, platform::makeRange(mark.location, kCriticMarkerLength), kSeverityError,
             "unclosed-critic-mark",
@@ -135,12 +146,12 @@ void addCriticMarksAcrossBlocks(const OpenDocument &document, Json &diagnostics)
 struct Target {
     String label;
     Range range;
-    const char* what;
+    const char *what;
 };
 
 struct Targets {
-    std::vector<Target> links;  // link definitions, headings, tables
-    std::vector<Target> notes;  // note and citation definitions: one namespace, told apart by use
+    std::vector<Target> links; // link definitions, headings, tables
+    std::vector<Target> notes; // note and citation definitions: one namespace, told apart by use
 };
 
 // The definitions are the ones the conversion collects, from the same parse as the references
@@ -155,15 +166,19 @@ Targets targetsOf(StringView text, const std::vector<references::DefinitionPlace
         else
             targets.links.push_back({definition.label, definition.range, "link definition"});
     }
-    for (const outline::ScannedHeading& heading : outline::scanHeadings(text)) {
+    for (const outline::ScannedHeading &heading : outline::scanHeadings(text)) {
         const String title = outline::headingTitle(text, heading);
         const auto custom = text::customLabel(title);
         targets.links.push_back({custom && !custom->empty() ? *custom : title,
-                                 platform::makeRange(heading.location, heading.matchLength), "heading"});
+                                 platform::makeRange(heading.location, heading.matchLength),
+                                 "heading"});
     }
-    for (const text::CaptionedTable& table : text::captionedTablesInRange(text, platform::wholeRange(text)))
+    for (const text::CaptionedTable &table :
+         text::captionedTablesInRange(text, platform::wholeRange(text)))
         if (table.caption) targets.links.push_back({*table.caption, table.range, "table"});
-    const auto inTextOrder = [](const Target& a, const Target& b) { return a.range.location < b.range.location; };
+    const auto inTextOrder = [](const Target &a, const Target &b) {
+        return a.range.location < b.range.location;
+    };
     std::stable_sort(targets.links.begin(), targets.links.end(), inTextOrder);
     return targets;
 }
@@ -172,12 +187,14 @@ Targets targetsOf(StringView text, const std::vector<references::DefinitionPlace
 // form (text::labelsMatch).
 class LabelIndex {
 public:
-    void add(StringView label) {
+    void add(StringView label)
+    {
         texts_.emplace(label);
         const String form = text::convertedToLabel(label);
         if (!form.empty()) forms_.insert(form);
     }
-    bool reaches(StringView written) const {
+    bool reaches(StringView written) const
+    {
         if (written.empty()) return false;
         if (texts_.count(String(written))) return true;
         const String form = text::convertedToLabel(written);
@@ -189,7 +206,8 @@ private:
     std::unordered_set<String> forms_;
 };
 
-bool isOneWord(StringView label) {
+bool isOneWord(StringView label)
+{
     return !label.empty() && label.find_first_of(u" \t\r\n") == StringView::npos;
 }
 
@@ -198,50 +216,55 @@ void addUnresolvedReferences(const OpenDocument &document,
                              const Targets &targets, Json &diagnostics)
 {
     LabelIndex links, notes;
-    for (const Target& target : targets.links) links.add(target.label);
+    for (const Target &target : targets.links) links.add(target.label);
     // A heading with a label of its own is reached by its title too.
-    for (const outline::ScannedHeading& heading : outline::scanHeadings(document.text()))
+    for (const outline::ScannedHeading &heading : outline::scanHeadings(document.text()))
         links.add(text::titleOnly(outline::headingTitle(document.text(), heading)));
-    for (const Target& target : targets.notes) notes.add(target.label);
+    for (const Target &target : targets.notes) notes.add(target.label);
 
     for (const references::ReferencePlace &place : places) {
         const std::string label = platform::toUTF8(place.label);
         switch (place.kind) {
         case references::ReferenceKind::Link:
             if (!links.reaches(place.label))
-                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
-                                                 "no link definition, heading or table has the label \"" + label +
-                                                     "\": the reference shows as text"));
+                diagnostics.push_back(
+                    diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                               "no link definition, heading or table has the label \"" + label +
+                                   "\": the reference shows as text"));
             break;
         case references::ReferenceKind::Note:
             if (isOneWord(place.label) && !notes.reaches(place.label))
-                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
-                                                 "no note is defined as [^" + label + "]: the reference shows \"" +
-                                                     label + "\" as an inline note"));
+                diagnostics.push_back(
+                    diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                               "no note is defined as [^" + label + "]: the reference shows \"" +
+                                   label + "\" as an inline note"));
             break;
         case references::ReferenceKind::Citation:
             if (!notes.reaches(place.label))
-                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning, "unresolved-reference",
+                diagnostics.push_back(diagnostic(document, place.range, kSeverityWarning,
+                                                 "unresolved-reference",
                                                  "no citation is defined as [#" + label + "]"));
             break;
         }
     }
 }
 
-void addDuplicates(const OpenDocument& document, const std::vector<Target>& targets, Json& diagnostics) {
-    std::map<String, const Target*> first;  // by label form
-    std::vector<std::pair<const Target*, const Target*>> repeated;
-    for (const Target& target : targets) {
+void addDuplicates(const OpenDocument &document, const std::vector<Target> &targets,
+                   Json &diagnostics)
+{
+    std::map<String, const Target *> first; // by label form
+    std::vector<std::pair<const Target *, const Target *>> repeated;
+    for (const Target &target : targets) {
         const String form = text::convertedToLabel(target.label);
-        if (form.empty()) continue;  // an empty label names nothing
+        if (form.empty()) continue; // an empty label names nothing
         const auto [place, added] = first.emplace(form, &target);
         if (!added) repeated.emplace_back(&target, place->second);
     }
-    for (const auto& [later, earlier] : repeated) {
+    for (const auto &[later, earlier] : repeated) {
         Json item = diagnostic(document, later->range, kSeverityWarning, "duplicate-label",
-                               "the label \"" + platform::toUTF8(later->label) + "\" of this " + later->what +
-                                   " is given already (the " + earlier->what + " at line " +
-                                   lineNumber(document, earlier->range.location) +
+                               "the label \"" + platform::toUTF8(later->label) + "\" of this " +
+                                   later->what + " is given already (the " + earlier->what +
+                                   " at line " + lineNumber(document, earlier->range.location) +
                                    "): references reach only one of them");
         item["relatedInformation"] = Json::array(
             {{{"location", {{"uri", document.uri()}, {"range", document.rangeOf(earlier->range)}}},
@@ -250,18 +273,21 @@ void addDuplicates(const OpenDocument& document, const std::vector<Target>& targ
     }
 }
 
-void sortByPlace(Json& diagnostics, size_t from) {
+void sortByPlace(Json &diagnostics, size_t from)
+{
     std::stable_sort(diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end(),
-                     [](const Json& a, const Json& b) {
-                         const Json& x = a["range"]["start"];
-                         const Json& y = b["range"]["start"];
-                         return x["line"] != y["line"] ? x["line"] < y["line"] : x["character"] < y["character"];
+                     [](const Json &a, const Json &b) {
+                         const Json &x = a["range"]["start"];
+                         const Json &y = b["range"]["start"];
+                         return x["line"] != y["line"] ? x["line"] < y["line"]
+                                                       : x["character"] < y["character"];
                      });
 }
 
-}  // namespace
+} // namespace
 
-Json documentDiagnostics(OpenDocument& document) {
+Json documentDiagnostics(OpenDocument &document)
+{
     Json diagnostics = Json::array();
     addConversionFailure(document, diagnostics);
     addUnclosedCriticMarks(document, diagnostics);
@@ -278,4 +304,4 @@ Json documentDiagnostics(OpenDocument& document) {
     return diagnostics;
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

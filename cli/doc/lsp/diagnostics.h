@@ -27,8 +27,8 @@ enum DiagnosticSeverity : int { kSeverityError = 1, kSeverityWarning = 2 };
 
 // The document's diagnostics: the conversion's, then unclosed marks, marks across blocks,
 // unresolved references and duplicate labels, each kind in text order.
-Json documentDiagnostics(OpenDocument& document);
+Json documentDiagnostics(OpenDocument &document);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

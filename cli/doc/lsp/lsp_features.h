@@ -16,14 +16,14 @@
 namespace tolv::cli::lsp {
 
 struct FeatureMethod {
-    const char* method;          // e.g. "textDocument/documentSymbol"
-    const char* capability;      // the key in ServerCapabilities, e.g. "documentSymbolProvider"
-    const char* capabilityJson;  // its value as JSON text, e.g. "true"
-    Json (*answer)(OpenDocument& document, const Json& params);
+    const char *method;         // e.g. "textDocument/documentSymbol"
+    const char *capability;     // the key in ServerCapabilities, e.g. "documentSymbolProvider"
+    const char *capabilityJson; // its value as JSON text, e.g. "true"
+    Json (*answer)(OpenDocument &document, const Json &params);
 };
 
 std::span<const FeatureMethod> featureMethods();
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

@@ -28,13 +28,13 @@ enum ErrorCode : int {
 // Thrown by a handler; the server answers the request with this error and goes on.
 class RequestError : public std::runtime_error {
 public:
-    RequestError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    RequestError(int code, const std::string &message) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
 private:
     int code_;
 };
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

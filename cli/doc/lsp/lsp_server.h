@@ -56,12 +56,12 @@ public:
 
     // `log` gets the server's own remarks (standard error by default); nothing but protocol
     // messages goes to the sink.
-    explicit Server(MessageSink& sink, Log log = {});
+    explicit Server(MessageSink &sink, Log log = {});
 
     // One message body, as the framing read it.
     void handleBody(std::string_view body);
     // A framing fault in place of a message: answered as a parse error with a null id.
-    void handleFramingFault(const std::string& fault);
+    void handleFramingFault(const std::string &fault);
 
     // After "exit": the status the process ends with (0 after "shutdown", 1 before it).
     bool exited() const { return exitStatus_.has_value(); }
@@ -82,26 +82,26 @@ public:
 
     // The open document params.textDocument.uri names; RequestError(kInvalidParams) when the
     // params name none or it is not open.
-    OpenDocument& documentNamedBy(const Json& params);
-    OpenDocument* findDocument(const std::string& uri);
+    OpenDocument &documentNamedBy(const Json &params);
+    OpenDocument *findDocument(const std::string &uri);
     // Opens (or replaces) a document, or closes one (its diagnostics are cleared).
-    OpenDocument& openDocument(OpenDocument document);
-    void closeDocument(const std::string& uri);
-    void diagnosticsStale(const std::string& uri) { staleDiagnostics_.insert(uri); }
+    OpenDocument &openDocument(OpenDocument document);
+    void closeDocument(const std::string &uri);
+    void diagnosticsStale(const std::string &uri) { staleDiagnostics_.insert(uri); }
 
-    void notify(const std::string& method, Json params);
+    void notify(const std::string &method, Json params);
     void log(std::string_view message);
     // A message the person at the editor should see (window/showMessage), also logged.
-    void warnUser(const std::string& message);
+    void warnUser(const std::string &message);
 
 private:
-    void dispatch(const Json& message);
-    void answer(const Json& id, Json result);
-    void answerError(const Json& id, int code, const std::string& message);
-    void send(const Json& message);
-    void publishDiagnostics(OpenDocument& document);
+    void dispatch(const Json &message);
+    void answer(const Json &id, Json result);
+    void answerError(const Json &id, int code, const std::string &message);
+    void send(const Json &message);
+    void publishDiagnostics(OpenDocument &document);
 
-    MessageSink& sink_;
+    MessageSink &sink_;
     Log log_;
     State state_ = State::Uninitialized;
     std::optional<int> exitStatus_;
@@ -111,6 +111,6 @@ private:
     bool clientPullsDiagnostics_ = false;
 };
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

@@ -15,39 +15,47 @@ constexpr std::string_view kLengthHeader = "content-length:";
 // How much is asked of the source at a time.
 constexpr size_t kReadPiece = 64 * 1024;
 
-char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowered(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (lowered(a[i]) != lowered(b[i])) return false;
     return true;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
 // A piece of a header for a message: printable ASCII only, and short.
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text)
+{
     std::string out;
     for (char c : text.substr(0, 40)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
     if (text.size() > 40) out += "...";
     return out;
 }
 
-ReadMessage fault(std::string message) {
+ReadMessage fault(std::string message)
+{
     ReadMessage read;
     read.kind = ReadMessage::Kind::Fault;
     read.fault = std::move(message);
     return read;
 }
 
-}  // namespace
+} // namespace
 
-size_t DescriptorSource::read(char* buffer, size_t size) {
+size_t DescriptorSource::read(char *buffer, size_t size)
+{
     for (;;) {
         const ssize_t got = ::read(descriptor_, buffer, size);
         if (got >= 0) return static_cast<size_t>(got);
@@ -55,23 +63,26 @@ size_t DescriptorSource::read(char* buffer, size_t size) {
     }
 }
 
-bool DescriptorSource::ready() {
+bool DescriptorSource::ready()
+{
     pollfd descriptor{descriptor_, POLLIN, 0};
     for (;;) {
         const int answer = ::poll(&descriptor, 1, 0);
         if (answer >= 0) return answer > 0;
-        if (errno != EINTR) return true;  // a broken descriptor: the next read ends the input
+        if (errno != EINTR) return true; // a broken descriptor: the next read ends the input
     }
 }
 
-size_t MemorySource::read(char* buffer, size_t size) {
+size_t MemorySource::read(char *buffer, size_t size)
+{
     const size_t count = std::min({size, piece_, bytes_.size()});
     std::memcpy(buffer, bytes_.data(), count);
     bytes_.remove_prefix(count);
     return count;
 }
 
-bool MessageReader::fill() {
+bool MessageReader::fill()
+{
     compact();
     const size_t old = buffer_.size();
     buffer_.resize(old + kReadPiece);
@@ -80,7 +91,8 @@ bool MessageReader::fill() {
     return got > 0;
 }
 
-void MessageReader::compact() {
+void MessageReader::compact()
+{
     // Dropping the consumed front costs as much as the bytes kept, so do it only once the
     // consumed part is the larger one: every byte is moved a bounded number of times.
     if (start_ > 0 && start_ * 2 >= buffer_.size()) {
@@ -89,9 +101,13 @@ void MessageReader::compact() {
     }
 }
 
-bool MessageReader::inputWaiting() { return start_ < buffer_.size() || source_.ready(); }
+bool MessageReader::inputWaiting()
+{
+    return start_ < buffer_.size() || source_.ready();
+}
 
-bool MessageReader::skipToNextHeader() {
+bool MessageReader::skipToNextHeader()
+{
     for (;;) {
         const std::string_view rest = std::string_view(buffer_).substr(start_);
         for (size_t i = 0; i + kLengthHeader.size() <= rest.size(); ++i) {
@@ -103,12 +119,14 @@ bool MessageReader::skipToNextHeader() {
             }
         }
         // Keep only what could be the beginning of the header name.
-        if (rest.size() >= kLengthHeader.size()) start_ = buffer_.size() - (kLengthHeader.size() - 1);
+        if (rest.size() >= kLengthHeader.size())
+            start_ = buffer_.size() - (kLengthHeader.size() - 1);
         if (!fill()) return false;
     }
 }
 
-MessageReader::Line MessageReader::readLine(std::string& line) {
+MessageReader::Line MessageReader::readLine(std::string &line)
+{
     size_t searched = start_;
     for (;;) {
         const size_t end = buffer_.find('\n', searched);
@@ -124,17 +142,18 @@ MessageReader::Line MessageReader::readLine(std::string& line) {
             return Line::Read;
         }
         if (buffer_.size() - start_ > kMaxHeaderLine) {
-            start_ = buffer_.size();  // consumed, so that skipping ahead starts after it
+            start_ = buffer_.size(); // consumed, so that skipping ahead starts after it
             return Line::TooLong;
         }
         searched = buffer_.size();
         const size_t before = start_;
         if (!fill()) return Line::End;
-        searched -= before - start_;  // the buffer may have been compacted
+        searched -= before - start_; // the buffer may have been compacted
     }
 }
 
-ReadMessage MessageReader::next() {
+ReadMessage MessageReader::next()
+{
     if (resynchronising_ && !skipToNextHeader()) return {};
     size_t headers = 0;
     bool haveLength = false;
@@ -143,20 +162,21 @@ ReadMessage MessageReader::next() {
         std::string line;
         const Line got = readLine(line);
         if (got == Line::End) return {};
-        resynchronising_ = true;  // until the block is read whole
+        resynchronising_ = true; // until the block is read whole
         if (got == Line::TooLong)
             return fault("a header line longer than " + std::to_string(kMaxHeaderLine) + " bytes");
         if (line.empty()) {
             if (headers == 0) {
                 resynchronising_ = false;
-                continue;  // blank lines between messages
+                continue; // blank lines between messages
             }
             break;
         }
         if (++headers > kMaxHeaders)
             return fault("more than " + std::to_string(kMaxHeaders) + " header lines");
         const size_t colon = line.find(':');
-        if (colon == std::string::npos) return fault("a header line without a colon: " + shown(line));
+        if (colon == std::string::npos)
+            return fault("a header line without a colon: " + shown(line));
         const std::string_view name = trimmed(std::string_view(line).substr(0, colon));
         const std::string_view value = trimmed(std::string_view(line).substr(colon + 1));
         if (!equalsIgnoringCase(name, "content-length")) continue;
@@ -195,10 +215,11 @@ ReadMessage MessageReader::next() {
     return read;
 }
 
-std::string framedMessage(std::string_view body) {
+std::string framedMessage(std::string_view body)
+{
     std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     framed += body;
     return framed;
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

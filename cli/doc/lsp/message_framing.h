@@ -32,7 +32,7 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Up to `size` bytes into `buffer`, waiting for at least one; 0 at the end of the input.
-    virtual size_t read(char* buffer, size_t size) = 0;
+    virtual size_t read(char *buffer, size_t size) = 0;
     // Whether a read would return at once (bytes, or the end of the input).
     virtual bool ready() = 0;
 };
@@ -41,7 +41,7 @@ public:
 class DescriptorSource : public ByteSource {
 public:
     explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
-    size_t read(char* buffer, size_t size) override;
+    size_t read(char *buffer, size_t size) override;
     bool ready() override;
 
 private:
@@ -54,8 +54,10 @@ private:
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes, size_t piece = 4096)
-        : bytes_(bytes), piece_(piece == 0 ? 1 : piece) {}
-    size_t read(char* buffer, size_t size) override;
+        : bytes_(bytes), piece_(piece == 0 ? 1 : piece)
+    {
+    }
+    size_t read(char *buffer, size_t size) override;
     bool ready() override { return !bytes_.empty(); }
 
 private:
@@ -66,13 +68,13 @@ private:
 struct ReadMessage {
     enum class Kind { Message, Fault, End };
     Kind kind = Kind::End;
-    std::string body;   // Message: the body's bytes
-    std::string fault;  // Fault: what was wrong, for the answer and the log
+    std::string body;  // Message: the body's bytes
+    std::string fault; // Fault: what was wrong, for the answer and the log
 };
 
 class MessageReader {
 public:
-    explicit MessageReader(ByteSource& source) : source_(source) {}
+    explicit MessageReader(ByteSource &source) : source_(source) {}
 
     // The next message, a fault, or the end of the input (also when it ends inside a message).
     ReadMessage next();
@@ -82,21 +84,21 @@ public:
     bool inputWaiting();
 
 private:
-    bool fill();                       // reads more into the buffer; false at the end
-    bool skipToNextHeader();           // after a fault; false at the end
+    bool fill();             // reads more into the buffer; false at the end
+    bool skipToNextHeader(); // after a fault; false at the end
     enum class Line { Read, TooLong, End };
-    Line readLine(std::string& line);  // one header line without its "\r\n" or "\n"
+    Line readLine(std::string &line); // one header line without its "\r\n" or "\n"
     void compact();
 
-    ByteSource& source_;
+    ByteSource &source_;
     std::string buffer_;
-    size_t start_ = 0;  // the first byte of buffer_ not yet consumed
+    size_t start_ = 0; // the first byte of buffer_ not yet consumed
     bool resynchronising_ = false;
 };
 
 // The framed form of one message body.
 std::string framedMessage(std::string_view body);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

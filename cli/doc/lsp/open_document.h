@@ -30,9 +30,9 @@ class OpenDocument {
 public:
     OpenDocument(std::string uri, int64_t version, platform::String text);
 
-    const std::string& uri() const { return uri_; }
+    const std::string &uri() const { return uri_; }
     int64_t version() const { return version_; }
-    const platform::String& text() const { return text_; }
+    const platform::String &text() const { return text_; }
     size_t lineCount() const { return lineStarts_.size(); }
 
     // A full replacement (a content change without a range).
@@ -41,10 +41,10 @@ public:
     void replaceRange(platform::Range range, platform::StringView replacement, int64_t version);
 
     // The offset of a protocol Position; throws RequestError(kInvalidParams).
-    int64_t offsetAt(const Json& position) const;
+    int64_t offsetAt(const Json &position) const;
     // The text range of a protocol Range; throws RequestError(kInvalidParams), also when the
     // end lies before the start.
-    platform::Range rangeAt(const Json& range) const;
+    platform::Range rangeAt(const Json &range) const;
     // The protocol Position of an offset (clamped into the text).
     Json positionOf(int64_t offset) const;
     Json rangeOf(platform::Range range) const;
@@ -54,7 +54,7 @@ public:
     platform::Range lineRange(size_t line) const;
 
     // The services' document for the current text.
-    TolvString& services();
+    TolvString &services();
 
 private:
     void indexLines();
@@ -62,10 +62,10 @@ private:
     std::string uri_;
     int64_t version_;
     platform::String text_;
-    std::vector<int64_t> lineStarts_;  // the offset where each line starts; never empty
+    std::vector<int64_t> lineStarts_; // the offset where each line starts; never empty
     std::shared_ptr<TolvString> services_;
 };
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

@@ -10,7 +10,8 @@
 
 namespace tolv::cli::lsp {
 
-inline const Json& objectField(const Json& object, const char* name) {
+inline const Json &objectField(const Json &object, const char *name)
+{
     if (object.is_object()) {
         const auto found = object.find(name);
         if (found != object.end() && found->is_object()) return *found;
@@ -18,7 +19,8 @@ inline const Json& objectField(const Json& object, const char* name) {
     throw RequestError(kInvalidParams, std::string("\"") + name + "\" must be an object");
 }
 
-inline const Json& arrayField(const Json& object, const char* name) {
+inline const Json &arrayField(const Json &object, const char *name)
+{
     if (object.is_object()) {
         const auto found = object.find(name);
         if (found != object.end() && found->is_array()) return *found;
@@ -26,15 +28,18 @@ inline const Json& arrayField(const Json& object, const char* name) {
     throw RequestError(kInvalidParams, std::string("\"") + name + "\" must be an array");
 }
 
-inline const std::string& stringField(const Json& object, const char* name) {
+inline const std::string &stringField(const Json &object, const char *name)
+{
     if (object.is_object()) {
         const auto found = object.find(name);
-        if (found != object.end() && found->is_string()) return found->get_ref<const std::string&>();
+        if (found != object.end() && found->is_string())
+            return found->get_ref<const std::string &>();
     }
     throw RequestError(kInvalidParams, std::string("\"") + name + "\" must be a string");
 }
 
-inline int64_t integerField(const Json& object, const char* name) {
+inline int64_t integerField(const Json &object, const char *name)
+{
     if (object.is_object()) {
         const auto found = object.find(name);
         if (found != object.end() && found->is_number_integer()) {
@@ -46,6 +51,6 @@ inline int64_t integerField(const Json& object, const char* name) {
     throw RequestError(kInvalidParams, std::string("\"") + name + "\" must be an integer");
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

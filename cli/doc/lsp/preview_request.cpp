@@ -12,22 +12,25 @@ namespace tolv::cli::lsp {
 
 namespace {
 
-std::string bundleStyleSheet() {
+std::string bundleStyleSheet()
+{
     const auto path = documentResourcePath("tolv", "css");
     if (!path) return {};
     const auto text = platform::readFileAsUTF8(*path);
     return text ? platform::toUTF8(*text) : std::string();
 }
 
-}  // namespace
+} // namespace
 
-Json previewRequest(Server& server, const Json& params) {
-    const OpenDocument& open = server.documentNamedBy(params);
+Json previewRequest(Server &server, const Json &params)
+{
+    const OpenDocument &open = server.documentNamedBy(params);
     // A document of its own: the preview's Critic mode must not change the one the feature
     // requests read.
     const auto document = TolvString::initWithOPML(open.text());
-    std::string page = preview::previewPageOfDocument(*document, pathForFileURL(open.uri()), bundleStyleSheet());
+    std::string page =
+        preview::previewPageOfDocument(*document, pathForFileURL(open.uri()), bundleStyleSheet());
     return Json{{"html", preview::finishedPage(std::move(page), preview::PageSettings{})}};
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

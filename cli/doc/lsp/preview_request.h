@@ -12,8 +12,8 @@ namespace tolv::cli::lsp {
 
 class Server;
 
-Json previewRequest(Server& server, const Json& params);
+Json previewRequest(Server &server, const Json &params);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

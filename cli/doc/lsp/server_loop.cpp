@@ -2,11 +2,13 @@
 
 namespace tolv::cli::lsp {
 
-int serveMessages(ByteSource& input, MessageSink& output, Server::Log log) {
+int serveMessages(ByteSource &input, MessageSink &output, Server::Log log)
+{
     Server server(output, std::move(log));
     MessageReader reader(input);
     while (!server.exited()) {
-        if (server.diagnosticsWaiting() && !reader.inputWaiting()) server.publishWaitingDiagnostics();
+        if (server.diagnosticsWaiting() && !reader.inputWaiting())
+            server.publishWaitingDiagnostics();
         ReadMessage message = reader.next();
         if (message.kind == ReadMessage::Kind::End) break;
         if (message.kind == ReadMessage::Kind::Fault)
@@ -17,4 +19,4 @@ int serveMessages(ByteSource& input, MessageSink& output, Server::Log log) {
     return server.exited() ? server.exitStatus() : 1;
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

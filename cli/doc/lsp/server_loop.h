@@ -11,8 +11,8 @@
 
 namespace tolv::cli::lsp {
 
-int serveMessages(ByteSource& input, MessageSink& output, Server::Log log = {});
+int serveMessages(ByteSource &input, MessageSink &output, Server::Log log = {});
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

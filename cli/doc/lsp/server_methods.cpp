@@ -35,24 +35,33 @@ Json initialize(Server &server, const Json &params)
     return initializeResult();
 }
 
-Json initialized(Server&, const Json&) { return nullptr; }
+Json initialized(Server &, const Json &)
+{
+    return nullptr;
+}
 
-Json shutdown(Server& server, const Json&) {
+Json shutdown(Server &server, const Json &)
+{
     server.setState(Server::State::ShutDown);
     return nullptr;
 }
 
-Json exitServer(Server& server, const Json&) {
+Json exitServer(Server &server, const Json &)
+{
     server.setExitStatus(server.state() == Server::State::ShutDown ? 0 : 1);
     return nullptr;
 }
 
 // Every request is answered before the next message is read, so a cancellation always comes
 // after the answer to its request; there is nothing left to cancel.
-Json cancelRequest(Server&, const Json&) { return nullptr; }
+Json cancelRequest(Server &, const Json &)
+{
+    return nullptr;
+}
 
-Json setTrace(Server& server, const Json& params) {
-    const std::string& value = stringField(params, "value");
+Json setTrace(Server &server, const Json &params)
+{
+    const std::string &value = stringField(params, "value");
     if (value != "off" && value != "messages" && value != "verbose")
         throw RequestError(kInvalidParams, "a trace value is \"off\", \"messages\" or \"verbose\"");
     server.setTrace(value);
@@ -73,23 +82,28 @@ constexpr ServerMethod kServerMethods[] = {
     {"tolv/preview", true, false, previewRequest},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const ServerMethod> serverMethods() { return kServerMethods; }
+std::span<const ServerMethod> serverMethods()
+{
+    return kServerMethods;
+}
 
-const ServerMethod* findServerMethod(std::string_view method) {
-    for (const ServerMethod& row : kServerMethods)
+const ServerMethod *findServerMethod(std::string_view method)
+{
+    for (const ServerMethod &row : kServerMethods)
         if (method == row.method) return &row;
     return nullptr;
 }
 
-Json initializeResult() {
+Json initializeResult()
+{
     Json capabilities = {
         {"positionEncoding", "utf-16"},
         {"textDocumentSync",
          {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
     };
-    for (const FeatureMethod& row : featureMethods())
+    for (const FeatureMethod &row : featureMethods())
         capabilities[row.capability] = Json::parse(row.capabilityJson);
     // The requests of our own that a client may look for.
     capabilities["experimental"] = {{"tolvPreview", true}};
@@ -97,4 +111,4 @@ Json initializeResult() {
                 {"serverInfo", {{"name", "tolv-doc"}, {"version", TOLV_VERSION_STRING}}}};
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

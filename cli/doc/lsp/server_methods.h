@@ -13,20 +13,20 @@ namespace tolv::cli::lsp {
 class Server;
 
 struct ServerMethod {
-    const char* method;
+    const char *method;
     bool request;          // answered (a request), or not (a notification)
     bool beforeInitialize; // taken before "initialize" has been answered
     // A request's result; a notification's return value is dropped.
-    Json (*handle)(Server& server, const Json& params);
+    Json (*handle)(Server &server, const Json &params);
 };
 
 std::span<const ServerMethod> serverMethods();
-const ServerMethod* findServerMethod(std::string_view method);
+const ServerMethod *findServerMethod(std::string_view method);
 
 // The answer to "initialize": the server's capabilities (text synchronisation and every
 // feature row's) and its name.
 Json initializeResult();
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

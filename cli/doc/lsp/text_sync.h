@@ -14,11 +14,11 @@ namespace tolv::cli::lsp {
 
 class Server;
 
-Json didOpen(Server& server, const Json& params);
-Json didChange(Server& server, const Json& params);
-Json didClose(Server& server, const Json& params);
-Json didSave(Server& server, const Json& params);
+Json didOpen(Server &server, const Json &params);
+Json didChange(Server &server, const Json &params);
+Json didClose(Server &server, const Json &params);
+Json didSave(Server &server, const Json &params);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

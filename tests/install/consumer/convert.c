@@ -14,7 +14,10 @@ struct node {
     int kind;
 };
 
-int has_metadata(const struct node *n) { return n->kind == TITLE; }
+int has_metadata(const struct node *n)
+{
+    return n->kind == TITLE;
+}
 
 int main(void)
 {

@@ -25,16 +25,20 @@ using platform::Range;
 
 // The kinds the client may ask for through context.only: an action is offered when one of
 // them is its kind or a prefix of it at a dot.
-bool wanted(const Json& params, std::string_view kind) {
+bool wanted(const Json &params, std::string_view kind)
+{
     const auto context = params.find("context");
     if (context == params.end() || !context->is_object() || !context->contains("only")) return true;
-    const Json& only = (*context)["only"];
-    if (!only.is_array()) throw RequestError(kInvalidParams, "context.only must be an array of kinds");
-    for (const Json& asked : only) {
-        if (!asked.is_string()) throw RequestError(kInvalidParams, "context.only must be an array of kinds");
-        const std::string& prefix = asked.get_ref<const std::string&>();
-        if (kind == prefix || (kind.size() > prefix.size() && kind.substr(0, prefix.size()) == prefix &&
-                               kind[prefix.size()] == '.'))
+    const Json &only = (*context)["only"];
+    if (!only.is_array())
+        throw RequestError(kInvalidParams, "context.only must be an array of kinds");
+    for (const Json &asked : only) {
+        if (!asked.is_string())
+            throw RequestError(kInvalidParams, "context.only must be an array of kinds");
+        const std::string &prefix = asked.get_ref<const std::string &>();
+        if (kind == prefix ||
+            (kind.size() > prefix.size() && kind.substr(0, prefix.size()) == prefix &&
+             kind[prefix.size()] == '.'))
             return true;
     }
     return false;
@@ -72,17 +76,19 @@ text::TextEdits tableRowsWithoutTrailingBlanks(const platform::String &text,
     return out;
 }
 
-}  // namespace
+} // namespace
 
-Json codeActions(OpenDocument& document, const Json& params) {
+Json codeActions(OpenDocument &document, const Json &params)
+{
     if (!params.is_object() || !params.contains("range"))
         throw RequestError(kInvalidParams, "a code action request needs a range");
     const Range range = document.rangeAt(params["range"]);
-    const platform::String& text = document.text();
+    const platform::String &text = document.text();
     Json actions = Json::array();
     auto offer = [&](const std::string &title, const char *kind, const text::TextEdits &edits) {
         if (edits.empty() || !wanted(params, kind)) return;
-        actions.push_back({{"title", title}, {"kind", kind}, {"edit", workspaceEdit(document, edits)}});
+        actions.push_back(
+            {{"title", title}, {"kind", kind}, {"edit", workspaceEdit(document, edits)}});
     };
 
     if (auto edits = text::editsAcceptingChangeAtLocation(text, range.location);
@@ -99,8 +105,10 @@ Json codeActions(OpenDocument& document, const Json& params) {
           tableRowsWithoutTrailingBlanks(text, text::cleanTableAtRange(text, range)));
     offer("Renumber the list", "refactor.rewrite", text::cleanListAtRange(text, range));
     const size_t metadataEnd = text::metadataBlockEnd(text);
-    if (static_cast<size_t>(range.location) <= metadataEnd && !text::metadataPairs(text, metadataEnd).empty())
-        offer("Clean the metadata block", "refactor.rewrite", text::cleanMetaDataBlock(text, metadataEnd, false));
+    if (static_cast<size_t>(range.location) <= metadataEnd &&
+        !text::metadataPairs(text, metadataEnd).empty())
+        offer("Clean the metadata block", "refactor.rewrite",
+              text::cleanMetaDataBlock(text, metadataEnd, false));
     offer("Organise the link definitions", "source.organizeLinkDefinitions",
           organiseLinkDefinitions(text));
     if (ExtractedLink extracted = extractLinkToDefinition(text, range.location);
@@ -110,4 +118,4 @@ Json codeActions(OpenDocument& document, const Json& params) {
     return actions;
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

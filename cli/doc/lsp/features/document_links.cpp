@@ -199,7 +199,8 @@ Json documentLinks(OpenDocument &document, const Json &)
     const std::string documentPath = pathForFileURL(document.uri());
     std::vector<std::pair<platform::Range, std::string>> links;
     auto add = [&](platform::Range range, const String &destination) {
-        if (auto target = targetOf(destination, documentPath)) links.emplace_back(range, std::move(*target));
+        if (auto target = targetOf(destination, documentPath))
+            links.emplace_back(range, std::move(*target));
     };
 
     DefinitionIndex definitions;
@@ -214,8 +215,9 @@ Json documentLinks(OpenDocument &document, const Json &)
             if (reference.kind == references::ReferenceKind::Link)
                 if (const auto start = definitions.find(reference.label))
                     add(reference.range, definitionDestination(text, *start));
-    std::stable_sort(links.begin(), links.end(),
-                     [](const auto &a, const auto &b) { return a.first.location < b.first.location; });
+    std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
+        return a.first.location < b.first.location;
+    });
     Json answer = Json::array();
     for (const auto &[range, target] : links)
         answer.push_back({{"range", document.rangeOf(range)}, {"target", target}});

@@ -9,14 +9,14 @@
 
 namespace tolv::cli::lsp {
 
-Json documentSymbols(OpenDocument& document, const Json& params);
-Json foldingRanges(OpenDocument& document, const Json& params);
-Json completion(OpenDocument& document, const Json& params);
-Json definition(OpenDocument& document, const Json& params);
-Json hover(OpenDocument& document, const Json& params);
-Json codeActions(OpenDocument& document, const Json& params);
-Json formatting(OpenDocument& document, const Json& params);
-Json semanticTokens(OpenDocument& document, const Json& params);
+Json documentSymbols(OpenDocument &document, const Json &params);
+Json foldingRanges(OpenDocument &document, const Json &params);
+Json completion(OpenDocument &document, const Json &params);
+Json definition(OpenDocument &document, const Json &params);
+Json hover(OpenDocument &document, const Json &params);
+Json codeActions(OpenDocument &document, const Json &params);
+Json formatting(OpenDocument &document, const Json &params);
+Json semanticTokens(OpenDocument &document, const Json &params);
 Json pullDiagnostics(OpenDocument &document, const Json &params);
 Json documentLinks(OpenDocument &document, const Json &params);
 Json selectionRanges(OpenDocument &document, const Json &params);
@@ -24,6 +24,6 @@ Json selectionRanges(OpenDocument &document, const Json &params);
 // The semantic tokens capability, its legend (token types and modifiers by index) included.
 extern const char kSemanticTokensCapability[];
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

@@ -28,8 +28,11 @@ const FeatureMethod kFeatureMethods[] = {
      R"({"interFileDependencies": false, "workspaceDiagnostics": false})", pullDiagnostics},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const FeatureMethod> featureMethods() { return kFeatureMethods; }
+std::span<const FeatureMethod> featureMethods()
+{
+    return kFeatureMethods;
+}
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

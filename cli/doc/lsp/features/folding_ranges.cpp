@@ -24,12 +24,14 @@ using platform::Range;
 
 class Folds {
 public:
-    explicit Folds(const OpenDocument& document) : document_(document) {}
+    explicit Folds(const OpenDocument &document) : document_(document) {}
 
-    void add(Range range, const char* kind = "region") {
-        const platform::String& text = document_.text();
+    void add(Range range, const char *kind = "region")
+    {
+        const platform::String &text = document_.text();
         if (range.location < 0 || range.length <= 0) return;
-        int64_t last = std::min<int64_t>(platform::rangeMax(range), static_cast<int64_t>(text.size())) - 1;
+        int64_t last =
+            std::min<int64_t>(platform::rangeMax(range), static_cast<int64_t>(text.size())) - 1;
         while (last > range.location && isSpace(text[static_cast<size_t>(last)])) --last;
         const size_t startLine = document_.lineOf(range.location);
         const size_t endLine = document_.lineOf(std::max(last, range.location));
@@ -37,32 +39,38 @@ public:
             folds_.push_back({{"startLine", startLine}, {"endLine", endLine}, {"kind", kind}});
     }
 
-    Json answer() {
-        std::stable_sort(folds_.begin(), folds_.end(), [](const Json& a, const Json& b) {
+    Json answer()
+    {
+        std::stable_sort(folds_.begin(), folds_.end(), [](const Json &a, const Json &b) {
             return a["startLine"].get<size_t>() < b["startLine"].get<size_t>();
         });
         Json answer = Json::array();
-        for (Json& fold : folds_) answer.push_back(std::move(fold));
+        for (Json &fold : folds_) answer.push_back(std::move(fold));
         return answer;
     }
 
 private:
-    static bool isSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+    static bool isSpace(char16_t unit)
+    {
+        return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r';
+    }
 
-    const OpenDocument& document_;
+    const OpenDocument &document_;
     std::set<std::pair<size_t, size_t>> seen_;
     std::vector<Json> folds_;
 };
 
-void addSections(Folds& folds, const HeadingList& list) {
-    for (const auto& record : list) {
+void addSections(Folds &folds, const HeadingList &list)
+{
+    for (const auto &record : list) {
         folds.add(outline::rangeForHeaderWithChildren(*record));
         if (record->children) addSections(folds, *record->children);
     }
 }
 
 // Runs of indented code lines; fenced blocks come whole from their own finder.
-void addIndentedCode(Folds& folds, platform::StringView text) {
+void addIndentedCode(Folds &folds, platform::StringView text)
+{
     const std::vector<text::Line> lines = text::allLines(text);
     const std::vector<bool> code = text::codeLines(text, lines);
     const std::vector<Range> fences = text::fencedCodeRanges(text);
@@ -72,17 +80,19 @@ void addIndentedCode(Folds& folds, platform::StringView text) {
                               !text::fenceContaining(fences, static_cast<int64_t>(lines[i].start));
         if (indented && run == lines.size()) run = i;
         if (!indented && run != lines.size()) {
-            folds.add(platform::makeRange(static_cast<int64_t>(lines[run].start),
-                                          static_cast<int64_t>(lines[i - 1].contentEnd - lines[run].start)));
+            folds.add(platform::makeRange(
+                static_cast<int64_t>(lines[run].start),
+                static_cast<int64_t>(lines[i - 1].contentEnd - lines[run].start)));
             run = lines.size();
         }
     }
 }
 
-}  // namespace
+} // namespace
 
-Json foldingRanges(OpenDocument& document, const Json&) {
-    const platform::String& text = document.text();
+Json foldingRanges(OpenDocument &document, const Json &)
+{
+    const platform::String &text = document.text();
     const Range whole = platform::makeRange(0, static_cast<int64_t>(text.size()));
     Folds folds(document);
 
@@ -90,17 +100,18 @@ Json foldingRanges(OpenDocument& document, const Json&) {
     if (!text::metadataPairs(text, metadataEnd).empty())
         folds.add(platform::makeRange(0, static_cast<int64_t>(metadataEnd)), "imports");
 
-    TolvString& services = document.services();
+    TolvString &services = document.services();
     services.updateToCArray();
     if (const auto outline = services.tocArray()) addSections(folds, *outline);
 
-    for (const Range& list : text::listRangesInText(text)) folds.add(list);
+    for (const Range &list : text::listRangesInText(text)) folds.add(list);
     if (const auto quotes = text::blockquoteRangesInRange(text, whole))
-        for (const Range& quote : *quotes) folds.add(quote);
-    for (const Range& fence : text::fencedCodeRanges(text)) folds.add(fence);
+        for (const Range &quote : *quotes) folds.add(quote);
+    for (const Range &fence : text::fencedCodeRanges(text)) folds.add(fence);
     addIndentedCode(folds, text);
-    for (const text::CaptionedTable& table : text::captionedTablesInRange(text, whole)) folds.add(table.range);
+    for (const text::CaptionedTable &table : text::captionedTablesInRange(text, whole))
+        folds.add(table.range);
     return folds.answer();
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

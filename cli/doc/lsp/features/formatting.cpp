@@ -124,7 +124,7 @@ std::vector<TidiedLines> tidiedLines(StringView text, const std::vector<text::Li
         for (text::TextEdit &edit : text::cleanMetaDataBlock(text, metadataEnd, false))
             edits.emplace_back(std::move(edit), false);
     // The table tidy's edits come after the metadata block's, and none may overlap one of them.
-    for (text::TextEdit& edit : text::cleanTables(text)) {
+    for (text::TextEdit &edit : text::cleanTables(text)) {
         if (!edits.empty() && edit.range.location < platform::rangeMax(edits.back().first.range))
             continue;
         edits.emplace_back(std::move(edit), true);
@@ -297,4 +297,4 @@ Json formatting(OpenDocument &document, const Json &params)
     return textEditsJson(document, Layout(document.text(), options).edits());
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

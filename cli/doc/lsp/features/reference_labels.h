@@ -11,12 +11,12 @@
 
 namespace tolv::cli::lsp {
 
-enum class Opener { Link, Note, Citation };  // "[", "[^", "[#"
+enum class Opener { Link, Note, Citation }; // "[", "[^", "[#"
 
 struct ReferenceTarget {
-    platform::String label;   // as a reference writes it after its opener
-    const char* kind;         // "heading", "table", "link definition", "note", "glossary entry", "citation"
-    platform::Range target;   // the definition's line, the heading's line(s) or the table
+    platform::String label; // as a reference writes it after its opener
+    const char *kind; // "heading", "table", "link definition", "note", "glossary entry", "citation"
+    platform::Range target; // the definition's line, the heading's line(s) or the table
 };
 
 // Every target of the opener's kind, in text order within each kind.
@@ -28,8 +28,9 @@ struct OpenBracket {
     Opener opener;
     int64_t labelStart;
 };
-std::optional<OpenBracket> openBracketBefore(platform::StringView text, platform::Range line, int64_t location);
+std::optional<OpenBracket> openBracketBefore(platform::StringView text, platform::Range line,
+                                             int64_t location);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

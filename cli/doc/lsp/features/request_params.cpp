@@ -2,7 +2,8 @@
 
 namespace tolv::cli::lsp {
 
-int64_t positionParam(const OpenDocument& document, const Json& params) {
+int64_t positionParam(const OpenDocument &document, const Json &params)
+{
     if (!params.is_object() || !params.contains("position"))
         throw RequestError(kInvalidParams, "the request needs a position");
     return document.offsetAt(params["position"]);
@@ -10,17 +11,20 @@ int64_t positionParam(const OpenDocument& document, const Json& params) {
 
 namespace {
 
-bool insideLineBreak(const platform::String& text, int64_t offset) {
+bool insideLineBreak(const platform::String &text, int64_t offset)
+{
     return offset > 0 && offset < static_cast<int64_t>(text.size()) &&
-           text[static_cast<size_t>(offset - 1)] == u'\r' && text[static_cast<size_t>(offset)] == u'\n';
+           text[static_cast<size_t>(offset - 1)] == u'\r' &&
+           text[static_cast<size_t>(offset)] == u'\n';
 }
 
-}  // namespace
+} // namespace
 
-Json textEditsJson(const OpenDocument& document, const text::TextEdits& edits) {
-    const platform::String& text = document.text();
+Json textEditsJson(const OpenDocument &document, const text::TextEdits &edits)
+{
+    const platform::String &text = document.text();
     Json answer = Json::array();
-    for (const text::TextEdit& edit : edits) {
+    for (const text::TextEdit &edit : edits) {
         // A position cannot stand between the "\r" and "\n" of one line break, so an edit that
         // ends there takes the rest of the break with it.
         int64_t start = edit.range.location;
@@ -40,8 +44,9 @@ Json textEditsJson(const OpenDocument& document, const text::TextEdits& edits) {
     return answer;
 }
 
-Json workspaceEdit(const OpenDocument& document, const text::TextEdits& edits) {
+Json workspaceEdit(const OpenDocument &document, const text::TextEdits &edits)
+{
     return Json{{"changes", {{document.uri(), textEditsJson(document, edits)}}}};
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp

@@ -12,14 +12,14 @@
 namespace tolv::cli::lsp {
 
 // The offset of params.position; throws RequestError(kInvalidParams) when it is missing or bad.
-int64_t positionParam(const OpenDocument& document, const Json& params);
+int64_t positionParam(const OpenDocument &document, const Json &params);
 
 // The protocol's TextEdit[] for the edits (ranges of the document's current text).
-Json textEditsJson(const OpenDocument& document, const text::TextEdits& edits);
+Json textEditsJson(const OpenDocument &document, const text::TextEdits &edits);
 
 // {changes: {uri: TextEdit[]}}.
-Json workspaceEdit(const OpenDocument& document, const text::TextEdits& edits);
+Json workspaceEdit(const OpenDocument &document, const text::TextEdits &edits);
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
 
 #endif

@@ -102,12 +102,14 @@ uint32_t markupModifier()
     return bit;
 }
 
-platform::Color markerColor(int type, bool markup) {
+platform::Color markerColor(int type, bool markup)
+{
     return platform::Color{static_cast<double>(type), markup ? 1.0 : 0.0, 0, 1};
 }
 
 // The marker colour's red channel is the element's index in elementTokens().
-const richtext::StyleSheet& markerSheet() {
+const richtext::StyleSheet &markerSheet()
+{
     static const richtext::StyleSheet sheet = [] {
         richtext::StyleSheet made;
         for (int index = 0; index < static_cast<int>(elementTokens().size()); ++index) {
@@ -123,10 +125,11 @@ const richtext::StyleSheet& markerSheet() {
 
 class TokenEncoder {
 public:
-    explicit TokenEncoder(const OpenDocument& document) : document_(document) {}
+    explicit TokenEncoder(const OpenDocument &document) : document_(document) {}
 
     // The run as one token per line it covers; line breaks are never part of a token.
-    void add(Range run, int type, uint32_t modifiers) {
+    void add(Range run, int type, uint32_t modifiers)
+    {
         const int64_t end = platform::rangeMax(run);
         for (size_t line = document_.lineOf(run.location); line < document_.lineCount(); ++line) {
             const Range bounds = document_.lineRange(line);
@@ -140,7 +143,8 @@ public:
     Json data() { return std::move(data_); }
 
 private:
-    void push(size_t line, int64_t character, int64_t length, int type, uint32_t modifiers) {
+    void push(size_t line, int64_t character, int64_t length, int type, uint32_t modifiers)
+    {
         const size_t deltaLine = line - line_;
         const int64_t deltaStart = deltaLine == 0 ? character - character_ : character;
         for (const int64_t value : {static_cast<int64_t>(deltaLine), deltaStart, length,
@@ -150,13 +154,13 @@ private:
         character_ = character;
     }
 
-    const OpenDocument& document_;
+    const OpenDocument &document_;
     Json data_ = Json::array();
     size_t line_ = 0;
     int64_t character_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 // Standard types and modifiers first, then the dialect's own.
 const char kSemanticTokensCapability[] = R"({"legend": {"tokenTypes": [
@@ -166,23 +170,25 @@ const char kSemanticTokensCapability[] = R"({"legend": {"tokenTypes": [
     "tokenModifiers": ["declaration", "deprecated",
     "markup", "critic", "level1", "level2", "level3", "level4", "level5", "level6"]}, "full": true})";
 
-Json semanticTokens(OpenDocument& document, const Json&) {
-    const platform::String& text = document.text();
+Json semanticTokens(OpenDocument &document, const Json &)
+{
+    const platform::String &text = document.text();
     richtext::StylingOptions options;
-    options.useTolv = true;  // the Tolv grammar; no clickable links, no tab stops to measure
+    options.useTolv = true; // the Tolv grammar; no clickable links, no tab stops to measure
     TokenEncoder encoder(document);
     // Block by block, as the styling restyles the blocks an edit touches: styled text of the
     // whole document would cost time growing with the square of its runs. A block after the
     // first is styled after a line feed, so that no block but the first reads as metadata.
-    for (const Range& block : text::blockRangesForText(text)) {
+    for (const Range &block : text::blockRangesForText(text)) {
         const int64_t lead = block.location > 0 ? 1 : 0;
         platform::String piece = lead ? u"\n" : u"";
         piece.append(text, static_cast<size_t>(block.location), static_cast<size_t>(block.length));
         richtext::AttributedString styled(std::move(piece));
-        richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()), markerSheet(),
-                                                 options);
-        for (const auto& [range, value] : styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
-            const auto* color = std::get_if<platform::Color>(&value);
+        richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()),
+                                                 markerSheet(), options);
+        for (const auto &[range, value] :
+             styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
+            const auto *color = std::get_if<platform::Color>(&value);
             if (!color) continue;
             const int index = static_cast<int>(color->red);
             if (index < 0 || index >= static_cast<int>(encodedTokens().size()) ||
@@ -199,4 +205,4 @@ Json semanticTokens(OpenDocument& document, const Json&) {
     return Json{{"data", encoder.data()}};
 }
 
-}  // namespace tolv::cli::lsp
+} // namespace tolv::cli::lsp
