@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang python3 pkg-config
+  cmake ninja-build g++ clang clang-format python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libxml2-dev libxslt1-dev libzip-dev libglib2.0-dev nlohmann-json3-dev
   libreoffice-writer-nogui jing libxml2-utils poppler-utils

@@ -5,6 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh chromium
 
+echo "== house style (clang-format, .clang-format)"
+# Every C and C++ file the repository holds, as committed; a file out of style is named with
+# the lines clang-format would change.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+  echo "not a git checkout: the style check needs the list of committed files; skipped"
+fi
+
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
