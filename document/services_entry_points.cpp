@@ -1,11 +1,14 @@
-// The C entry points of the services library for programs that load it at run time
+// The C entry points of the services library, which the helper tolv-services-export calls
 // (tolv/services.h).
 #include "tolv/services.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/pdf_typesetting.h"
 #include "document/tolv_string.h"
@@ -27,49 +30,65 @@ std::string joinedLines(const std::vector<std::string> &lines)
     return text;
 }
 
-} // namespace
+// What one export made: its bytes, or none and why; beside bytes, notes for the user.
+struct Produced {
+    std::optional<std::string> bytes;
+    std::string messages;
+};
 
-extern "C" int tolv_services_export_epub(const char *text, int flags, const char *base_folder,
-                                         const char *const *image_folders, char **output,
-                                         size_t *output_length, char **messages)
+// The C form every entry point shares: the bytes produced (or the failure's reason) handed
+// over in malloc'ed copies, a thrown error a failure that says what it was. `what` names the
+// output in the messages ("the book").
+template <typename Produce>
+int handOver(const char *what, char **output, size_t *output_length, char **messages,
+             Produce produce)
 {
     if (!output || !output_length || !messages) return 1;
     *output = nullptr;
     *output_length = 0;
     *messages = nullptr;
     try {
-        auto document =
-            tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
-        document->setExtensions(flags);
-        const auto page = document->completeHTML();
-        if (!document->htmlString()) {
-            *messages = copyText(tolv::TolvString::kUnconvertedDocument);
+        const Produced produced = produce();
+        if (!produced.bytes) {
+            *messages = copyText(produced.messages);
             return 1;
         }
-        tolv::richtext::EpubOptions options;
-        for (const char *const *folder = image_folders; folder && *folder; ++folder)
-            options.imageFolders.emplace_back(*folder);
-        const auto result = tolv::richtext::makeEpub(
-            page, tolv::platform::fromUTF8(base_folder ? base_folder : "."), options);
-        if (!result.book) {
-            *messages = copyText(joinedLines(result.notes) + result.error);
-            return 1;
-        }
-        *output = static_cast<char *>(std::malloc(result.book->size() ? result.book->size() : 1));
+        *output = copyText(*produced.bytes);
         if (!*output) {
-            *messages = copyText("out of memory for the book");
+            *messages = copyText(std::string("out of memory for ") + what);
             return 1;
         }
-        std::memcpy(*output, result.book->data(), result.book->size());
-        *output_length = result.book->size();
-        if (!result.notes.empty()) *messages = copyText(joinedLines(result.notes));
+        *output_length = produced.bytes->size();
+        if (!produced.messages.empty()) *messages = copyText(produced.messages);
         return 0;
     } catch (const std::exception &exception) {
         std::free(*output);
         *output = nullptr;
-        *messages = copyText(std::string("cannot make the book: ") + exception.what());
+        *messages = copyText(std::string("cannot make ") + what + ": " + exception.what());
         return 1;
     }
+}
+
+} // namespace
+
+extern "C" int tolv_services_export_epub(const char *text, int flags, const char *base_folder,
+                                         const char *const *image_folders, char **output,
+                                         size_t *output_length, char **messages)
+{
+    return handOver("the book", output, output_length, messages, [&]() -> Produced {
+        auto document =
+            tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
+        document->setExtensions(flags);
+        const auto page = document->completeHTML();
+        if (!document->htmlString()) return {std::nullopt, tolv::TolvString::kUnconvertedDocument};
+        tolv::richtext::EpubOptions options;
+        for (const char *const *folder = image_folders; folder && *folder; ++folder)
+            options.imageFolders.emplace_back(*folder);
+        auto result = tolv::richtext::makeEpub(
+            page, tolv::platform::fromUTF8(base_folder ? base_folder : "."), options);
+        if (!result.book) return {std::nullopt, joinedLines(result.notes) + result.error};
+        return {std::move(result.book), joinedLines(result.notes)};
+    });
 }
 
 extern "C" int tolv_services_export_rtf(const char *text, int flags, const char *base_folder,
@@ -79,32 +98,14 @@ extern "C" int tolv_services_export_rtf(const char *text, int flags, const char 
     // The RTF refers to no file: images are written as their text.
     (void)base_folder;
     (void)image_folders;
-    if (!output || !output_length || !messages) return 1;
-    *output = nullptr;
-    *output_length = 0;
-    *messages = nullptr;
-    try {
+    return handOver("the RTF text", output, output_length, messages, [&]() -> Produced {
         auto document =
             tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
         document->setExtensions(flags);
-        const auto rtf = document->rtfData();
-        if (!rtf) {
-            *messages = copyText("the document cannot be converted to RTF");
-            return 1;
-        }
-        *output = copyText(*rtf);
-        if (!*output) {
-            *messages = copyText("out of memory for the RTF text");
-            return 1;
-        }
-        *output_length = rtf->size();
-        return 0;
-    } catch (const std::exception &exception) {
-        std::free(*output);
-        *output = nullptr;
-        *messages = copyText(std::string("cannot make the RTF text: ") + exception.what());
-        return 1;
-    }
+        auto rtf = document->rtfData();
+        if (!rtf) return {std::nullopt, "the document cannot be converted to RTF"};
+        return {std::move(rtf), ""};
+    });
 }
 
 extern "C" int tolv_services_export_pdf(const char *text, int flags, const char *base_folder,
@@ -113,29 +114,12 @@ extern "C" int tolv_services_export_pdf(const char *text, int flags, const char 
 {
     // pdflatex reads the images from the document's folder itself (TEXINPUTS).
     (void)image_folders;
-    if (!output || !output_length || !messages) return 1;
-    *output = nullptr;
-    *output_length = 0;
-    *messages = nullptr;
-    try {
+    return handOver("the PDF", output, output_length, messages, [&]() -> Produced {
         std::string notes;
-        const auto pdf =
+        auto pdf =
             tolv::typesetPdf(text ? text : "", flags, base_folder ? base_folder : ".", notes);
-        if (!pdf) {
-            *messages = copyText(notes.empty() ? std::string("the PDF cannot be made") : notes);
-            return 1;
-        }
-        *output = copyText(*pdf);
-        if (!*output) {
-            *messages = copyText("out of memory for the PDF");
-            return 1;
-        }
-        *output_length = pdf->size();
-        return 0;
-    } catch (const std::exception &exception) {
-        std::free(*output);
-        *output = nullptr;
-        *messages = copyText(std::string("cannot make the PDF: ") + exception.what());
-        return 1;
-    }
+        if (!pdf)
+            return {std::nullopt, notes.empty() ? std::string("the PDF cannot be made") : notes};
+        return {std::move(pdf), ""};
+    });
 }
