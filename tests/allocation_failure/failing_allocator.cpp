@@ -7,19 +7,13 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FAILING_ALLOCATOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FAILING_ALLOCATOR_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizers.h"
 
 // The allocator underneath. AddressSanitizer's run-time defines malloc and the others as weak
 // names of its __interceptor_ functions, so a program's own malloc takes their place and can
 // still reach them; without it the C library's own entry points are the ones below.
 extern "C" {
-#ifdef FAILING_ALLOCATOR_UNDER_ASAN
+#ifdef TOLV_UNDER_ASAN
 void *__interceptor_malloc(std::size_t size);
 void *__interceptor_calloc(std::size_t count, std::size_t size);
 void *__interceptor_realloc(void *block, std::size_t size);
@@ -47,14 +41,14 @@ bool persisting = false;
 bool failure_struck = false;
 std::size_t chosen = 0;
 std::size_t requested = 0;
-#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+#ifndef TOLV_UNDER_ASAN
 long long live_bytes = 0; // AddressSanitizer counts them itself
 #endif
 
 // Keeps live_bytes for a block made (or, with a negative sign, about to be released).
 void *counted(void *block, int sign = 1)
 {
-#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+#ifndef TOLV_UNDER_ASAN
     if (block != nullptr) live_bytes += sign * static_cast<long long>(malloc_usable_size(block));
 #else
     (void)sign;
@@ -99,7 +93,7 @@ bool struck()
 
 long long bytes_in_use()
 {
-#ifdef FAILING_ALLOCATOR_UNDER_ASAN
+#ifdef TOLV_UNDER_ASAN
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
     return live_bytes;
@@ -132,7 +126,7 @@ void *realloc(void *block, std::size_t size)
     return moved;
 }
 
-#ifndef FAILING_ALLOCATOR_UNDER_ASAN
+#ifndef TOLV_UNDER_ASAN
 void free(void *block)
 {
     counted(block, -1);

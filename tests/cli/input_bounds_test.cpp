@@ -6,6 +6,7 @@
 
 #include "run_program.h"
 #include "scratch_folder.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -36,12 +37,8 @@ TEST_F(InputBounds, ADeviceOrAProgramGivesAtMostTheBound)
 
 TEST_F(InputBounds, TolvDocRunningOutOfMemoryIsAFailureWithAMessage)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOLV_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#endif
 #endif
     // The case as it was found: reading up to the bound from /dev/zero needs more than 100 MB.
     const std::string out = file("out.md", "kept\n");

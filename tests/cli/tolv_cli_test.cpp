@@ -12,6 +12,7 @@
 
 #include "run_program.h"
 #include "scratch_folder.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -376,12 +377,8 @@ TEST_F(TolvCommand, ReadsTextInItsEncodingAndWarnsOfAGuess)
 
 TEST_F(TolvCommand, RunningOutOfMemoryIsAFailureWithAMessage)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOLV_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
-#endif
 #endif
     // 8 MB of ordinary text takes several hundred megabytes to convert; 100 MB of address space
     // is enough to start tolv and read the file.

@@ -15,13 +15,7 @@
 
 #include "served_preview.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOLV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOLV_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizers.h"
 
 namespace {
 
