@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/doc/lsp/diagnostics.h"
-#include "cli/doc/lsp/lsp_features.h"
-#include "cli/doc/lsp/open_document.h"
+#include "lsp/diagnostics.h"
+#include "lsp/lsp_features.h"
+#include "lsp/open_document.h"
 #include "platform/log.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/doc/lsp/message_framing.h"
-#include "cli/doc/lsp/server_loop.h"
+#include "lsp/message_framing.h"
+#include "lsp/server_loop.h"
 
 namespace {
 

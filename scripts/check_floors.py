@@ -30,7 +30,8 @@ FLOORS = {
     "pluginmodel": 7,
     "plugin": 8,
     "cli/preview": 8,
-    "cli/doc": 8,
+    "lsp": 8,
+    "cli/doc": 9,
 }
 # Folders that may include nothing but the public headers and their own.
 PUBLIC_ONLY = {"cli/convert", "cli/support"}

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "cli/doc/doc_subcommands.h"
-#include "cli/doc/lsp/server_loop.h"
+#include "lsp/server_loop.h"
 
 namespace tolv::cli::doc {
 

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/doc/lsp/diagnostics.h"
-#include "cli/doc/lsp/open_document.h"
+#include "lsp/diagnostics.h"
+#include "lsp/open_document.h"
 #include "server_process.h"
 
 namespace tolv::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/doc/lsp/features/feature_handlers.h"
-#include "cli/doc/lsp/open_document.h"
+#include "lsp/features/feature_handlers.h"
+#include "lsp/open_document.h"
 
 namespace tolv::cli::lsp::testing {
 

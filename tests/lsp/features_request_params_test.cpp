@@ -2,7 +2,7 @@
 // "\n" of a line break, where no position can stand, still makes the service's text.
 #include <gtest/gtest.h>
 
-#include "cli/doc/lsp/features/request_params.h"
+#include "lsp/features/request_params.h"
 #include "tests/lsp/feature_fixture.h"
 
 namespace tolv::cli::lsp {

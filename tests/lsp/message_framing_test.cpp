@@ -1,6 +1,6 @@
 // The framing reader on its own, fed in pieces of every size, so that headers and bodies split
 // across reads (and the buffer's compaction between them) are read as whole messages.
-#include "cli/doc/lsp/message_framing.h"
+#include "lsp/message_framing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Positions of the protocol against offsets of the text: line breaks of all three kinds,
 // characters past a line's end, surrogate pairs, and the positions that are errors.
-#include "cli/doc/lsp/open_document.h"
+#include "lsp/open_document.h"
 
 #include <gtest/gtest.h>
 

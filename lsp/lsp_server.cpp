@@ -1,0 +1,269 @@
+#include "lsp/lsp_server.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+#include <unistd.h>
+
+#include "lsp/diagnostics.h"
+#include "lsp/lsp_features.h"
+#include "lsp/message_framing.h"
+#include "lsp/server_methods.h"
+
+namespace tolv::cli::lsp {
+
+namespace {
+
+class JsonTooDeep : public std::runtime_error {
+public:
+    JsonTooDeep()
+        : std::runtime_error("the message nests deeper than " + std::to_string(kMaxJsonDepth) +
+                             " levels")
+    {
+    }
+};
+
+Json parsedBody(std::string_view body)
+{
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json &) {
+        if (depth > kMaxJsonDepth) throw JsonTooDeep();
+        return true;
+    };
+    return Json::parse(body, limitDepth);
+}
+
+const FeatureMethod *findFeature(std::string_view method)
+{
+    for (const FeatureMethod &row : featureMethods())
+        if (method == row.method) return &row;
+    return nullptr;
+}
+
+void logToStandardError(std::string_view message)
+{
+    std::fprintf(stderr, "tolv-doc lsp: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void DescriptorSink::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+Server::Server(MessageSink &sink, Log log)
+    : sink_(sink), log_(log ? std::move(log) : logToStandardError)
+{
+}
+
+void Server::handleBody(std::string_view body)
+{
+    Json message;
+    try {
+        message = parsedBody(body);
+    } catch (const std::exception &error) {
+        answerError(nullptr, kParseError, std::string("the message is no JSON: ") + error.what());
+        return;
+    }
+    try {
+        dispatch(message);
+    } catch (const std::exception &error) {
+        log(std::string("a message could not be handled: ") + error.what());
+    }
+}
+
+void Server::handleFramingFault(const std::string &fault)
+{
+    log("unreadable message: " + fault);
+    answerError(nullptr, kParseError, "unreadable message: " + fault);
+}
+
+void Server::dispatch(const Json &message)
+{
+    if (!message.is_object()) {
+        answerError(nullptr, kInvalidRequest, "a message must be a JSON object");
+        return;
+    }
+    const auto idField = message.find("id");
+    const bool request = idField != message.end();
+    Json id = nullptr;
+    if (request) {
+        if (!idField->is_string() && !idField->is_number_integer()) {
+            answerError(nullptr, kInvalidRequest, "an id must be an integer or a string");
+            return;
+        }
+        id = *idField;
+    }
+    const auto methodField = message.find("method");
+    if (methodField == message.end()) {
+        if (request)
+            log("dropped an answer: this server sends no requests");
+        else
+            answerError(nullptr, kInvalidRequest, "a message without a method or an id");
+        return;
+    }
+    if (!methodField->is_string()) {
+        answerError(id, kInvalidRequest, "a method must be a string");
+        return;
+    }
+    const std::string method = methodField->get<std::string>();
+    // A null params stands for none: some clients (Emacs eglot) send "params": null with
+    // shutdown and exit, whose params are absent.
+    auto paramsField = message.find("params");
+    if (paramsField != message.end() && paramsField->is_null()) paramsField = message.end();
+    if (paramsField != message.end() && !paramsField->is_object() && !paramsField->is_array()) {
+        if (request)
+            answerError(id, kInvalidRequest, "params must be an object or an array");
+        else
+            log(method + ": dropped, params must be an object or an array");
+        return;
+    }
+    const Json params = paramsField != message.end() ? *paramsField : Json::object();
+
+    const ServerMethod *own = findServerMethod(method);
+    const FeatureMethod *feature = own ? nullptr : findFeature(method);
+    if (state_ == State::Uninitialized && !(own && own->beforeInitialize)) {
+        if (request) answerError(id, kServerNotInitialized, "the server has not been initialized");
+        return;
+    }
+    if (state_ == State::ShutDown && method != "exit") {
+        if (request) answerError(id, kInvalidRequest, "the server has been shut down");
+        return;
+    }
+    if (!own && !feature) {
+        if (request) answerError(id, kMethodNotFound, "no such method: " + method);
+        return; // unknown notifications are dropped, "$/" ones included
+    }
+    const bool takesRequest = own ? own->request : true;
+    if (takesRequest != request) {
+        if (request)
+            answerError(id, kInvalidRequest, method + " is a notification, not a request");
+        else
+            log(method + " is a request; sent as a notification, it was dropped");
+        return;
+    }
+    try {
+        Json result =
+            own ? own->handle(*this, params) : feature->answer(documentNamedBy(params), params);
+        if (request) answer(id, std::move(result));
+    } catch (const RequestError &error) {
+        if (request)
+            answerError(id, error.code(), error.what());
+        else
+            log(method + ": " + error.what());
+    } catch (const std::exception &error) {
+        if (request)
+            answerError(id, kInternalError, method + " failed: " + error.what());
+        else
+            log(method + " failed: " + error.what());
+    } catch (...) {
+        if (request)
+            answerError(id, kInternalError, method + " failed");
+        else
+            log(method + " failed");
+    }
+}
+
+OpenDocument &Server::documentNamedBy(const Json &params)
+{
+    const auto document = params.is_object() ? params.find("textDocument") : params.end();
+    if (!params.is_object() || document == params.end() || !document->is_object() ||
+        !document->contains("uri") || !(*document)["uri"].is_string())
+        throw RequestError(kInvalidParams, "params.textDocument.uri must name a document");
+    const std::string uri = (*document)["uri"].get<std::string>();
+    OpenDocument *open = findDocument(uri);
+    if (!open) throw RequestError(kInvalidParams, "the document is not open: " + uri);
+    return *open;
+}
+
+OpenDocument *Server::findDocument(const std::string &uri)
+{
+    const auto found = documents_.find(uri);
+    return found == documents_.end() ? nullptr : &found->second;
+}
+
+OpenDocument &Server::openDocument(OpenDocument document)
+{
+    const std::string uri = document.uri();
+    auto [place, added] = documents_.insert_or_assign(uri, std::move(document));
+    if (!added) log("opened again, the new text replaces the old: " + uri);
+    staleDiagnostics_.insert(uri);
+    return place->second;
+}
+
+void Server::closeDocument(const std::string &uri)
+{
+    staleDiagnostics_.erase(uri);
+    if (documents_.erase(uri) == 0) {
+        log("closed a document that was not open: " + uri);
+        return;
+    }
+    // The editor keeps what was published last; an empty list clears it.
+    notify("textDocument/publishDiagnostics", Json{{"uri", uri}, {"diagnostics", Json::array()}});
+}
+
+void Server::publishWaitingDiagnostics()
+{
+    std::set<std::string> stale;
+    stale.swap(staleDiagnostics_);
+    // After "shutdown" the client waits for nothing but the end.
+    if (state_ == State::ShutDown || clientPullsDiagnostics_) return;
+    for (const std::string &uri : stale) {
+        if (OpenDocument *document = findDocument(uri)) publishDiagnostics(*document);
+    }
+}
+
+void Server::publishDiagnostics(OpenDocument &document)
+{
+    try {
+        notify("textDocument/publishDiagnostics",
+               Json{{"uri", document.uri()},
+                    {"version", document.version()},
+                    {"diagnostics", documentDiagnostics(document)}});
+    } catch (const std::exception &error) {
+        log("no diagnostics for " + document.uri() + ": " + error.what());
+    }
+}
+
+void Server::notify(const std::string &method, Json params)
+{
+    send(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void Server::answer(const Json &id, Json result)
+{
+    send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Server::answerError(const Json &id, int code, const std::string &message)
+{
+    send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void Server::send(const Json &message)
+{
+    // Texts from outside may hold bytes that are no UTF-8 (an error message quoting a body);
+    // they go out as U+FFFD, never as a failure to answer.
+    const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    sink_.write(framedMessage(body));
+}
+
+void Server::log(std::string_view message)
+{
+    log_(message);
+}
+
+void Server::warnUser(const std::string &message)
+{
+    log(message);
+    notify("window/showMessage", Json{{"type", 2}, {"message", message}});
+}
+
+} // namespace tolv::cli::lsp
