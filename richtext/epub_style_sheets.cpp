@@ -148,10 +148,11 @@ constexpr std::string_view kPackage = R"XSL(<?xml version="1.0" encoding="UTF-8"
       <dc:identifier id="BookId">@BOOK-ID@</dc:identifier>
       <dc:title><xsl:value-of select="$tolv-title"/></dc:title>
       <dc:language>en</dc:language>
-      <xsl:for-each select="meta[translate(@name, 'AUTHOR', 'author') = 'author' and normalize-space(@content) != '']">
-        <dc:creator id="creator{position()}"><xsl:value-of select="normalize-space(@content)"/></dc:creator>
-        <meta refines="#creator{position()}" property="role" scheme="marc:relators">aut</meta>
-      </xsl:for-each>
+      <xsl:call-template name="creators">
+        <xsl:with-param name="list">
+          <xsl:for-each select="meta[translate(@name, 'AUTHOR', 'author') = 'author']"><xsl:value-of select="@content"/><xsl:text>&#10;</xsl:text></xsl:for-each>
+        </xsl:with-param>
+      </xsl:call-template>
       <xsl:for-each select="meta[translate(@name, 'KEYWORDS', 'keywords') = 'keywords']">
         <xsl:call-template name="subjects"><xsl:with-param name="list" select="@content"/></xsl:call-template>
       </xsl:for-each>
@@ -175,6 +176,32 @@ constexpr std::string_view kPackage = R"XSL(<?xml version="1.0" encoding="UTF-8"
     <spine toc="ncx">
       <itemref idref="main"/>
     </spine>
+  </xsl:template>
+  <!-- One dc:creator per author: the metadata writes the authors of continuation lines on
+       lines of their own, so each line of every author element is one author. -->
+  <xsl:template name="creators">
+    <xsl:param name="list"/>
+    <xsl:param name="number" select="1"/>
+    <xsl:variable name="first" select="normalize-space(substring-before($list, '&#10;'))"/>
+    <xsl:variable name="rest" select="substring-after($list, '&#10;')"/>
+    <xsl:choose>
+      <xsl:when test="$first != ''">
+        <dc:creator id="creator{$number}"><xsl:value-of select="$first"/></dc:creator>
+        <meta refines="#creator{$number}" property="role" scheme="marc:relators">aut</meta>
+        <xsl:if test="contains($rest, '&#10;')">
+          <xsl:call-template name="creators">
+            <xsl:with-param name="list" select="$rest"/>
+            <xsl:with-param name="number" select="$number + 1"/>
+          </xsl:call-template>
+        </xsl:if>
+      </xsl:when>
+      <xsl:when test="contains($rest, '&#10;')">
+        <xsl:call-template name="creators">
+          <xsl:with-param name="list" select="$rest"/>
+          <xsl:with-param name="number" select="$number"/>
+        </xsl:call-template>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
   <!-- One dc:subject per comma-separated keyword, without the spaces around it. -->
   <xsl:template name="subjects">

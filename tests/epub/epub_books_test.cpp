@@ -197,13 +197,14 @@ TEST(EpubBooks, RawHTMLKeepsItsTextAndLosesWhatRunsOrLoads)
     EXPECT_NE(entry("rawHTML", "content.opf").find("href=\"images/a.png\""), std::string::npos);
 }
 
-TEST(EpubBooks, KeywordsBecomeOneSubjectEach)
+TEST(EpubBooks, KeywordsAndAuthorsBecomeOneSubjectAndOneCreatorEach)
 {
     EXPECT_EQ(allMatches(entry("hostile", "content.opf"), R"~(<dc:subject>([^<]*)</dc:subject>)~"),
               (std::vector<std::string>{"x", "y", "z"}));
+    // Authors on continuation lines are creators of their own.
     EXPECT_EQ(allMatches(entry("hostile", "content.opf"),
-                         R"~(<dc:creator id="creator1">([^<]*)</dc:creator>)~"),
-              std::vector<std::string>{"A &amp; B &lt;ab@example.com&gt;"});
+                         R"~(<dc:creator id="creator\d">([^<]*)</dc:creator>)~"),
+              (std::vector<std::string>{"A &amp; B &lt;ab@example.com&gt;", "Ben Okafor"}));
 }
 
 TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse)

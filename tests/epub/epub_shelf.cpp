@@ -128,6 +128,7 @@ const char *const kPlain =
 const char *const kHostile =
     "Title: <Tom & \"Jerry\"> 'quoted' ]]> -- & more\n"
     "Author: A & B <ab@example.com>\n"
+    "    Ben Okafor\n"
     "Keywords: x, y,z\n\n"
     "# a < b & c > d \"quoted\" 'single' ]]> -->\n\n"
     "Text with <, >, &, &amp;, &#x1F600;, `code <b> & </b>` and a note[^n].\n\n"
