@@ -7,6 +7,7 @@
  * Critic marks).
  */
 #include "writers/html_writer.h"
+#include "writers/typography.h"
 
 #include <cstdio>
 #include <limits>
@@ -23,6 +24,7 @@ uint32_t output_offset(const GString *out)
 } // namespace tolv::html
 
 using namespace tolv::html;
+using tolv::writers::Typography;
 
 namespace {
 
@@ -159,26 +161,26 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         g_string_append(out, "</code>");
         break;
     case APOSTROPHE:
-        print_html_localized_typography(out, 7, scratch);
+        print_html_localized_typography(out, Typography::apostrophe, scratch);
         break;
     case ELLIPSIS:
-        print_html_localized_typography(out, 6, scratch);
+        print_html_localized_typography(out, Typography::ellipsis, scratch);
         break;
     case ENDASH:
-        print_html_localized_typography(out, 4, scratch);
+        print_html_localized_typography(out, Typography::en_dash, scratch);
         break;
     case EMDASH:
-        print_html_localized_typography(out, 5, scratch);
+        print_html_localized_typography(out, Typography::em_dash, scratch);
         break;
     case SINGLEQUOTED:
-        print_html_localized_typography(out, 0, scratch);
+        print_html_localized_typography(out, Typography::opening_single_quote, scratch);
         print_children(out, n, scratch);
-        print_html_localized_typography(out, 1, scratch);
+        print_html_localized_typography(out, Typography::closing_single_quote, scratch);
         break;
     case DOUBLEQUOTED:
-        print_html_localized_typography(out, 2, scratch);
+        print_html_localized_typography(out, Typography::opening_double_quote, scratch);
         print_children(out, n, scratch);
-        print_html_localized_typography(out, 3, scratch);
+        print_html_localized_typography(out, Typography::closing_double_quote, scratch);
         break;
     case BLOCKQUOTE:
         pad(out, 2, scratch);

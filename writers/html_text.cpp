@@ -6,6 +6,7 @@
 #include "library/gstring.h"
 #include "tolv/owned_text.h"
 #include "writers/html_writer.h"
+#include "writers/typography.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -196,40 +197,40 @@ void print_html_string(GString *out, const char *text, scratch_pad *scratch)
     }
 }
 
-void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch)
+} // extern "C"
+
+using tolv::writers::quote_column;
+using tolv::writers::quote_language;
+using tolv::writers::quote_language_count;
+using tolv::writers::Typography;
+
+void print_html_localized_typography(GString *out, Typography kind, scratch_pad *scratch)
 {
     /* Quotes by language (rows: English, Dutch, French, German, German guillemets, Swedish;
      * columns: opening single, closing single, opening double, closing double). */
-    static const char *const quotes[6][4] = {
+    static const char *const quotes[quote_language_count][4] = {
         {"&#8216;", "&#8217;", "&#8220;", "&#8221;"}, {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
         {"&#39;", "&#8217;", "&#171;", "&#187;"},     {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
         {"&#8250;", "&#8249;", "&#187;", "&#171;"},   {"&#8217;", "&#8217;", "&#8221;", "&#8221;"},
     };
     switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: {
-        const int language =
-            scratch->language >= 0 && scratch->language < 6 ? scratch->language : 0;
-        g_string_append(out, quotes[language][kind]);
+    case Typography::opening_single_quote:
+    case Typography::closing_single_quote:
+    case Typography::opening_double_quote:
+    case Typography::closing_double_quote:
+        g_string_append(out, quotes[quote_language(scratch)][quote_column(kind)]);
         break;
-    }
-    case 4:
+    case Typography::en_dash:
         g_string_append(out, "&#8211;");
         break;
-    case 5:
+    case Typography::em_dash:
         g_string_append(out, "&#8212;");
         break;
-    case 6:
+    case Typography::ellipsis:
         g_string_append(out, "&#8230;");
         break;
-    case 7:
+    case Typography::apostrophe:
         g_string_append(out, "&#8217;");
-        break;
-    default:
         break;
     }
 }
-
-} // extern "C"

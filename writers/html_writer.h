@@ -2,9 +2,9 @@
  * html_writer.h — internal pieces of the HTML writer, shared by the writers/html_*.cpp files.
  *
  * The writer's entry points (print_html_document, print_html_node, print_html_node_tree,
- * print_html_string, print_html_localized_typography, print_html_endnotes, is_html_complete_doc)
- * are declared in writers/writers.h. Everything here prints into the caller's buffer and keeps its
- * state in the scratch pad; nothing is global.
+ * print_html_string, print_html_endnotes, is_html_complete_doc) are declared in
+ * writers/writers.h, print_html_localized_typography in writers/typography.h. Everything here
+ * prints into the caller's buffer and keeps its state in the scratch pad; nothing is global.
  */
 #ifndef TOLV_WRITERS_HTML_WRITER_H
 #define TOLV_WRITERS_HTML_WRITER_H

@@ -8,12 +8,15 @@
  * latex_beamer.cpp (the variants).
  */
 #include "writers/latex_writer.h"
+#include "writers/typography.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace tolv::latex {
+
+using writers::Typography;
 
 namespace {
 
@@ -230,26 +233,26 @@ void print_node_body(GString *out, node *n, Writer &w)
         g_string_append(out, "}");
         break;
     case APOSTROPHE:
-        print_latex_localized_typography(out, 7, scratch);
+        print_latex_localized_typography(out, Typography::apostrophe, scratch);
         break;
     case ELLIPSIS:
-        print_latex_localized_typography(out, 6, scratch);
+        print_latex_localized_typography(out, Typography::ellipsis, scratch);
         break;
     case ENDASH:
-        print_latex_localized_typography(out, 4, scratch);
+        print_latex_localized_typography(out, Typography::en_dash, scratch);
         break;
     case EMDASH:
-        print_latex_localized_typography(out, 5, scratch);
+        print_latex_localized_typography(out, Typography::em_dash, scratch);
         break;
     case SINGLEQUOTED:
-        print_latex_localized_typography(out, 0, scratch);
+        print_latex_localized_typography(out, Typography::opening_single_quote, scratch);
         print_children(out, n, w);
-        print_latex_localized_typography(out, 1, scratch);
+        print_latex_localized_typography(out, Typography::closing_single_quote, scratch);
         break;
     case DOUBLEQUOTED:
-        print_latex_localized_typography(out, 2, scratch);
+        print_latex_localized_typography(out, Typography::opening_double_quote, scratch);
         print_children(out, n, w);
-        print_latex_localized_typography(out, 3, scratch);
+        print_latex_localized_typography(out, Typography::closing_double_quote, scratch);
         break;
     case MATH:
         print_math(out, n);

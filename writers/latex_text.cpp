@@ -3,6 +3,7 @@
  * localized typography, math, code blocks and Critic marks.
  */
 #include "writers/latex_writer.h"
+#include "writers/typography.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -416,11 +417,18 @@ void print_latex_url(GString *out, const char *text)
     }
 }
 
-void print_latex_localized_typography(GString *out, int kind, scratch_pad *scratch)
+} // extern "C"
+
+using tolv::writers::quote_column;
+using tolv::writers::quote_language;
+using tolv::writers::quote_language_count;
+using tolv::writers::Typography;
+
+void print_latex_localized_typography(GString *out, Typography kind, scratch_pad *scratch)
 {
     // Rows: English, Dutch, French, German, German guillemets, Swedish; columns: opening
     // single, closing single, opening double, closing double.
-    static const char *const quotes[6][4] = {
+    static const char *const quotes[quote_language_count][4] = {
         {"`", "'", "``", "''"},
         {"`", "'", "\xE2\x80\x9E", "''"},
         {"'", "'", "\xC2\xAB", "\xC2\xBB"},
@@ -429,31 +437,23 @@ void print_latex_localized_typography(GString *out, int kind, scratch_pad *scrat
         {"'", "'", "''", "''"},
     };
     switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: {
-        const int language = scratch != nullptr && scratch->language >= 0 && scratch->language < 6
-                                 ? scratch->language
-                                 : 0;
-        g_string_append(out, quotes[language][kind]);
+    case Typography::opening_single_quote:
+    case Typography::closing_single_quote:
+    case Typography::opening_double_quote:
+    case Typography::closing_double_quote:
+        g_string_append(out, quotes[quote_language(scratch)][quote_column(kind)]);
         break;
-    }
-    case 4:
+    case Typography::en_dash:
         g_string_append(out, "--");
         break;
-    case 5:
+    case Typography::em_dash:
         g_string_append(out, "---");
         break;
-    case 6:
+    case Typography::ellipsis:
         g_string_append(out, "{\\ldots}");
         break;
-    case 7:
+    case Typography::apostrophe:
         g_string_append(out, "'");
-        break;
-    default:
         break;
     }
 }
-
-} // extern "C"

@@ -31,7 +31,6 @@ void print_beamer_node_tree(GString *out, node *list, scratch_pad *scratch);
 void print_beamer_node(GString *out, node *n, scratch_pad *scratch);
 void print_latex_string(GString *out, const char *text);
 void print_latex_url(GString *out, const char *text);
-void print_latex_localized_typography(GString *out, int kind, scratch_pad *scratch);
 void print_latex_endnotes(GString *out, scratch_pad *scratch);
 void print_beamer_endnotes(GString *out, scratch_pad *scratch);
 bool is_latex_complete_doc(node *meta); /* METADATA node; turns its keys into labels */

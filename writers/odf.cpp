@@ -10,6 +10,7 @@
  */
 #include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
+#include "writers/typography.h"
 #include "writers/xml_text.h"
 
 #include <cstdio>
@@ -50,6 +51,7 @@ void print_metadata_value(GString *out, node *value)
 } // namespace tolv::odf
 
 using namespace tolv::odf;
+using tolv::writers::Typography;
 
 namespace {
 
@@ -256,26 +258,26 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         print_text_span(out, "Tolv-Subscript", n->str);
         break;
     case APOSTROPHE:
-        print_html_localized_typography(out, 7, scratch);
+        print_html_localized_typography(out, Typography::apostrophe, scratch);
         break;
     case ELLIPSIS:
-        print_html_localized_typography(out, 6, scratch);
+        print_html_localized_typography(out, Typography::ellipsis, scratch);
         break;
     case ENDASH:
-        print_html_localized_typography(out, 4, scratch);
+        print_html_localized_typography(out, Typography::en_dash, scratch);
         break;
     case EMDASH:
-        print_html_localized_typography(out, 5, scratch);
+        print_html_localized_typography(out, Typography::em_dash, scratch);
         break;
     case SINGLEQUOTED:
-        print_html_localized_typography(out, 0, scratch);
+        print_html_localized_typography(out, Typography::opening_single_quote, scratch);
         print_children(out, n, scratch);
-        print_html_localized_typography(out, 1, scratch);
+        print_html_localized_typography(out, Typography::closing_single_quote, scratch);
         break;
     case DOUBLEQUOTED:
-        print_html_localized_typography(out, 2, scratch);
+        print_html_localized_typography(out, Typography::opening_double_quote, scratch);
         print_children(out, n, scratch);
-        print_html_localized_typography(out, 3, scratch);
+        print_html_localized_typography(out, Typography::closing_double_quote, scratch);
         break;
     case RAWHTML:
         if (is_comment(n->str)) print_comment_text(out, n->str);

@@ -31,7 +31,6 @@ void print_critic_html_highlight_node(GString *out, node *n, scratch_pad *scratc
 void print_html_node_tree(GString *out, node *list, scratch_pad *scratch); /* each node in order */
 void print_html_node(GString *out, node *n, scratch_pad *scratch);         /* null prints nothing */
 void print_html_string(GString *out, const char *text, scratch_pad *scratch); /* escaped text */
-void print_html_localized_typography(GString *out, int kind, scratch_pad *scratch);
 void print_html_endnotes(GString *out, scratch_pad *scratch); /* after the whole tree */
 bool is_html_complete_doc(node *meta); /* METADATA node; turns its keys into labels */
 

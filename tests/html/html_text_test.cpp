@@ -1,5 +1,6 @@
 // Localized typography and output offsets.
 #include "html_fixture.h"
+#include "writers/typography.h"
 
 #include <array>
 
@@ -23,7 +24,8 @@ TEST(HtmlText, LocalizedTypographyInEveryLanguage)
             scratch_pad *scratch = mk_scratch_pad(0);
             scratch->language = language;
             GString *out = g_string_new(nullptr);
-            print_html_localized_typography(out, kind, scratch);
+            print_html_localized_typography(out, static_cast<tolv::writers::Typography>(kind),
+                                            scratch);
             EXPECT_STREQ(out->str, kind < 4 ? quotes[language][kind] : shared[kind - 4]);
             g_string_free(out, true);
             free_scratch_pad(scratch);
