@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/connection_hints.h"
+#include "previewpage/connection_hints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

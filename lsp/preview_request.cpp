@@ -2,11 +2,11 @@
 
 #include "document/document_resources.h"
 #include "document/file_url.h"
-#include "document/finished_page.h"
-#include "document/preview_page.h"
 #include "document/tolv_string.h"
 #include "lsp/lsp_server.h"
 #include "platform/files.h"
+#include "previewpage/finished_page.h"
+#include "previewpage/preview_page.h"
 
 namespace tolv::cli::lsp {
 

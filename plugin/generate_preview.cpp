@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "document/preview_page.h"
 #include "document/tolv_string.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/unconverted_outline.h"
 #include "pluginmodel/bundle.h"
+#include "previewpage/preview_page.h"
 
 namespace {
 

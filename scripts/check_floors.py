@@ -15,8 +15,8 @@ import re
 import sys
 
 # folder: floor. The conversion core first (records, then grammar and writers side by side,
-# then the driver), then the document services, the plug-in model that only the plug-in and
-# its host stand on, then the programs built on them.
+# then the driver), then the document services with the preview page on top, the plug-in model
+# that only the plug-in and its host stand on, then the programs built on them.
 FLOORS = {
     "library": 0,
     "grammar": 1,
@@ -27,11 +27,12 @@ FLOORS = {
     "text": 4,
     "richtext": 5,
     "document": 6,
-    "pluginmodel": 7,
-    "plugin": 8,
-    "cli/preview": 8,
-    "lsp": 8,
-    "cli/doc": 9,
+    "previewpage": 7,
+    "pluginmodel": 8,
+    "plugin": 9,
+    "cli/preview": 9,
+    "lsp": 9,
+    "cli/doc": 10,
 }
 # Folders that may include nothing but the public headers and their own.
 PUBLIC_ONLY = {"cli/convert", "cli/support"}

@@ -30,7 +30,7 @@
 #include "cli/preview/previewed_file.h"
 #include "cli/preview/served_path.h"
 #include "document/file_url.h"
-#include "document/preview_math.h"
+#include "previewpage/preview_math.h"
 
 namespace tolv::preview {
 

@@ -28,7 +28,7 @@
 #include <optional>
 #include <string>
 
-#include "document/finished_page.h"
+#include "previewpage/finished_page.h"
 
 namespace tolv::preview {
 

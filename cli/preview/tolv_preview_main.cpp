@@ -13,8 +13,8 @@
 #include "cli/preview/preview_server.h"
 #include "cli/preview/previewed_file.h"
 #include "cli/support/atomic_output.h"
-#include "document/finished_page.h"
 #include "pluginmodel/generator_bundle.h"
+#include "previewpage/finished_page.h"
 #include "tolv/version.h"
 
 namespace {

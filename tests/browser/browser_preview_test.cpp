@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "chromium.h"
-#include "document/content_policy.h"
 #include "document/mathjax.h"
 #include "loopback_server.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
+#include "previewpage/content_policy.h"
 #include "tolv/compat.h"
 
 namespace tolv::testing {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/content_policy.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
+#include "previewpage/content_policy.h"
 
 namespace tolv::testing {
 namespace {

@@ -16,8 +16,8 @@
 // unquoted. Every such "<" of the page is looked at, even one inside a style or script element
 // or in the attribute value of another element, whose text may then change: a page loses no
 // hint it holds, at worst a word of such text. The cost is linear in the page.
-#ifndef TOLV_DOCUMENT_CONNECTION_HINTS_H
-#define TOLV_DOCUMENT_CONNECTION_HINTS_H
+#ifndef TOLV_PREVIEWPAGE_CONNECTION_HINTS_H
+#define TOLV_PREVIEWPAGE_CONNECTION_HINTS_H
 
 #include <string>
 

@@ -8,8 +8,8 @@
 // the file at `path` (its percent-encoded file URL, escaped as an attribute) first in the head,
 // before anything of the document, so that it is the one in force. No base element when
 // `path` is empty.
-#ifndef TOLV_DOCUMENT_PREVIEW_PAGE_H
-#define TOLV_DOCUMENT_PREVIEW_PAGE_H
+#ifndef TOLV_PREVIEWPAGE_PREVIEW_PAGE_H
+#define TOLV_PREVIEWPAGE_PREVIEW_PAGE_H
 
 #include <string>
 

@@ -10,8 +10,8 @@
 //   withMathJaxLoader(page, address) - the page with the loader element (the document layer's
 //                                      form, see document/mathjax.h) at the end of its head.
 // The content policy then lets that one element run (withContentSecurityPolicy).
-#ifndef TOLV_DOCUMENT_PREVIEW_MATH_H
-#define TOLV_DOCUMENT_PREVIEW_MATH_H
+#ifndef TOLV_PREVIEWPAGE_PREVIEW_MATH_H
+#define TOLV_PREVIEWPAGE_PREVIEW_MATH_H
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 // finished_page.cpp — see finished_page.h.
-#include "document/finished_page.h"
+#include "previewpage/finished_page.h"
 
-#include "document/connection_hints.h"
 #include "document/mathjax.h"
-#include "document/preview_math.h"
 #include "platform/user_defaults.h"
+#include "previewpage/connection_hints.h"
+#include "previewpage/preview_math.h"
 
 namespace tolv::preview {
 

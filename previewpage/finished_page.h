@@ -15,14 +15,14 @@
 //   - served: the page goes out from a preview server (see content_policy.h); `serverScript`
 //     is then an inline script of the server's own put at the end of the body under the
 //     page's nonce.
-#ifndef TOLV_DOCUMENT_FINISHED_PAGE_H
-#define TOLV_DOCUMENT_FINISHED_PAGE_H
+#ifndef TOLV_PREVIEWPAGE_FINISHED_PAGE_H
+#define TOLV_PREVIEWPAGE_FINISHED_PAGE_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "document/content_policy.h"
+#include "previewpage/content_policy.h"
 
 namespace tolv::preview {
 

@@ -19,8 +19,8 @@
 // A served page may also carry a script of the server's own (the live reload) under the same
 // nonce, and may connect to its own server.
 // A page without a head gets one in front of everything.
-#ifndef TOLV_DOCUMENT_CONTENT_POLICY_H
-#define TOLV_DOCUMENT_CONTENT_POLICY_H
+#ifndef TOLV_PREVIEWPAGE_CONTENT_POLICY_H
+#define TOLV_PREVIEWPAGE_CONTENT_POLICY_H
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 // connection_hints.cpp — see connection_hints.h.
-#include "document/connection_hints.h"
+#include "previewpage/connection_hints.h"
 
 #include <cctype>
 #include <string_view>

@@ -1,5 +1,5 @@
 // preview_page.cpp — see preview_page.h.
-#include "document/preview_page.h"
+#include "previewpage/preview_page.h"
 
 #include <cctype>
 #include <string_view>

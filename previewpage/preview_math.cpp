@@ -1,5 +1,5 @@
 // preview_math.cpp — see preview_math.h.
-#include "document/preview_math.h"
+#include "previewpage/preview_math.h"
 
 #include <sys/stat.h>
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "document/connection_hints.h"
-#include "document/content_policy.h"
-#include "document/finished_page.h"
 #include "platform/user_defaults.h"
+#include "previewpage/connection_hints.h"
+#include "previewpage/content_policy.h"
+#include "previewpage/finished_page.h"
 
 namespace tolv::testing {
 namespace {

@@ -1,5 +1,5 @@
 // content_policy.cpp — the Content-Security-Policy of a preview page.
-#include "document/content_policy.h"
+#include "previewpage/content_policy.h"
 
 #include <cctype>
 #include <random>
