@@ -72,7 +72,9 @@ TEST_F(OutputSafety, AnOutputNamingStandardOutputIsWrittenThroughIt)
     }
     EXPECT_EQ(hidden_temporaries(folder), 0u);
     // A descriptor that is not open for writing is an error, never a file made in its place.
-    auto closed = run_program(TOLV_DOC, {"lists", input, "-o", "/dev/fd/9"});
+    // The shell closes it first: a caller of the suite may hold descriptor 9 (a lock) open.
+    auto closed = run_program("/bin/sh", {"-c", "exec 9>&-; " + quoted(TOLV_DOC) + " lists " +
+                                                    quoted(input) + " -o /dev/fd/9"});
     EXPECT_EQ(closed.status, 1) << closed.err;
     EXPECT_NE(closed.err.find("/dev/fd/9"), std::string::npos) << closed.err;
 }
