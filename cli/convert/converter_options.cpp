@@ -98,6 +98,23 @@ bool takes_no_value(const std::vector<option> &options, const std::string &name)
     return matches == 1;
 }
 
+// The page options add to a complete HTML page: they make the page complete, and refuse a
+// snippet or another format, where they would be silently lost.
+bool make_page(ConverterOptions &options, std::string &error)
+{
+    if (options.action != Action::Convert) return true;
+    if (options.service || options.format != HTML_FORMAT) {
+        error = "--css, --embed-css and --math add to an HTML page (-t html)";
+        return false;
+    }
+    if (options.flags & FLAG_SNIPPET) {
+        error = "--css, --embed-css and --math add to a complete page, which --snippet excludes";
+        return false;
+    }
+    options.flags |= FLAG_COMPLETE;
+    return true;
+}
+
 } // namespace
 
 std::string converter_usage()
@@ -121,6 +138,13 @@ std::string converter_usage()
            "      --set KEY=VALUE  the metadata KEY has VALUE, as if written at the top of the\n"
            "                       document (replacing its value there; may be given more than\n"
            "                       once)\n"
+           "      --css URL        link the style sheet URL in the page (may be given more than\n"
+           "                       once: linked in that order)\n"
+           "      --embed-css      put the preview's style sheet into the page\n"
+           "      --math[=URL]     typeset the page's math with MathJax: the copy installed on\n"
+           "                       this machine (libjs-mathjax; the page then works offline), or\n"
+           "                       the loader at URL\n"
+           "                       (--css, --embed-css and --math make a complete HTML page)\n"
            "\n"
            "  The syntax read:\n"
            "      --compatibility  plain Markdown: no extensions, smart typography or notes\n"
@@ -173,6 +197,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kListFormats,
         kSet,
         kJoin,
+        kCss,
+        kEmbedCss,
+        kMath,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -188,6 +215,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"list-formats", no_argument, nullptr, kListFormats},
         {"set", required_argument, nullptr, kSet},
         {"join", no_argument, nullptr, kJoin},
+        {"css", required_argument, nullptr, kCss},
+        {"embed-css", no_argument, nullptr, kEmbedCss},
+        {"math", optional_argument, nullptr, kMath},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -256,6 +286,24 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         case kJoin:
             options.join = true;
             break;
+        case kCss:
+            if (value.empty()) {
+                error = "option --css needs the URL of a style sheet";
+                return std::nullopt;
+            }
+            options.page.style_sheets.push_back(value);
+            break;
+        case kEmbedCss:
+            options.page.embed_style_sheet = true;
+            break;
+        case kMath:
+            // "--math" alone is the local MathJax; an empty "--math=" names no loader.
+            if (optarg && value.empty()) {
+                error = "option --math= needs the URL of a MathJax loader";
+                return std::nullopt;
+            }
+            options.page.math = value;
+            break;
         case kListFormats:
             options.action = Action::ListFormats;
             break;
@@ -312,6 +360,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         error = "--allow-outside names folders of images for a book (-t epub)";
         return std::nullopt;
     }
+    if (options.page.any() && !make_page(options, error)) return std::nullopt;
     if (options.output && options.inputs.size() > 1 && !options.join) {
         error = "-o takes a single input file, or --join to convert the inputs as one";
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/convert/document_metadata.h"
+#include "cli/convert/page_additions.h"
 #include "cli/convert/service_formats.h"
 
 namespace tolv::cli {
@@ -24,6 +25,7 @@ struct ConverterOptions {
     std::vector<std::string> image_folders; // --allow-outside FOLDER, for -t epub
     std::vector<MetadataSetting> settings;  // --set KEY=VALUE, in their order
     bool join = false;                      // --join: the inputs are one text
+    PageAdditions page;                     // --css, --embed-css, --math: the HTML page's head
 };
 
 // Reads the arguments (without the program name). On a usage error returns nullopt with the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert/program_location.h"
 #include "cli/convert/service_formats.h"
 
 namespace tolv::cli {
@@ -24,12 +25,10 @@ namespace fs = std::filesystem;
 std::vector<fs::path> helper_candidates()
 {
     std::vector<fs::path> candidates;
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) return candidates;
-    const fs::path prefix = self.parent_path().parent_path();
-    candidates.push_back(prefix / TOLV_SERVICES_HELPER);
-    candidates.push_back(prefix / TOLV_INSTALL_LIBDIR / "tolv" / TOLV_SERVICES_HELPER);
+    const auto prefix = program_prefix();
+    if (!prefix) return candidates;
+    candidates.push_back(*prefix / TOLV_SERVICES_HELPER);
+    candidates.push_back(*prefix / TOLV_INSTALL_LIBDIR / "tolv" / TOLV_SERVICES_HELPER);
     return candidates;
 }
 

@@ -16,6 +16,7 @@
 #include "cli/convert/converter_options.h"
 #include "cli/convert/input_text.h"
 #include "cli/convert/output_formats.h"
+#include "cli/convert/page_additions.h"
 #include "cli/support/atomic_output.h"
 #include "cli/support/input_files.h"
 #include "tolv/compat.h"
@@ -155,6 +156,18 @@ int run(int argc, char **argv)
     if (options->output && tolv::cli::output_names_an_input(*options->output, options->inputs))
         return usage_error("the output " + *options->output + " is one of the inputs");
 
+    // What the page options add is found before any input is read: a missing style sheet or
+    // MathJax stops the command before it has done anything.
+    std::string head_elements;
+    if (options->page.any() && options->action == Action::Convert) {
+        const auto elements = tolv::cli::page_head_elements(options->page, error);
+        if (!elements) {
+            say("tolv: " + error + "\n");
+            return 1;
+        }
+        head_elements = *elements;
+    }
+
     // Every input is read before anything is written: a read error leaves no output at all.
     std::vector<OwnedText> texts;
     for (const auto &name : options->inputs) {
@@ -205,6 +218,11 @@ int run(int argc, char **argv)
         if (result.status != TOLV_STATUS_OK) {
             say("tolv: cannot convert " + names[k] + ": " + tolv_status_message(result.status) +
                 "\n");
+            return 1;
+        }
+        if (!head_elements.empty() &&
+            !tolv::cli::insert_into_page_head(result.text, head_elements)) {
+            say("tolv: cannot add to the page of " + names[k] + ": it has no head to add to\n");
             return 1;
         }
         if (result.absent) {

@@ -383,5 +383,33 @@ TEST_F(BrowserPreview, DocumentBaseElementIsNotInForce)
     EXPECT_EQ(refused["imageSource"], "file://" + folder.path() + "/refused.png");
 }
 
+// `tolv --math --embed-css` makes a page that typesets its formulas with the MathJax installed
+// here and shows the preview's styles, with no preview host and no network.
+TEST_F(BrowserPreview, ConverterPageTypesetsMathOfflineInThePreviewsStyle)
+{
+    if (!fs::exists(std::string(kLocalMathJaxLoaderPath))) {
+        GTEST_SKIP() << "MathJax is not installed (Debian package libjs-mathjax)";
+    }
+    const std::string converter = std::string(TOLV_BINARY_DIR) + "/bin/tolv";
+    auto converted = platform::runProcess(
+        {converter, "--math", "--embed-css", featureDocument().string(), "-o", pagePath()});
+    ASSERT_TRUE(converted && converted->succeeded())
+        << (converted ? converted->standardError : "tolv did not start");
+    auto report = renderPage();
+    EXPECT_EQ(report["mathSpans"], "4");
+    EXPECT_EQ(report["mathInline"], "2");
+    EXPECT_EQ(report["mathDisplay"], "2");
+    EXPECT_EQ(report["footnoteAlign"], "super");
+    EXPECT_NE(report["bodyMaxWidth"], "none");
+
+    // The plain page, for contrast: neither typeset nor styled.
+    converted =
+        platform::runProcess({converter, "--full", featureDocument().string(), "-o", pagePath()});
+    ASSERT_TRUE(converted && converted->succeeded());
+    auto plain = renderPage();
+    EXPECT_EQ(plain["mathInline"], "0");
+    EXPECT_EQ(plain["bodyMaxWidth"], "none");
+}
+
 } // namespace
 } // namespace tolv::testing

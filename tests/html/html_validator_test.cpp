@@ -1,7 +1,6 @@
 // Whole pages as the Nu HTML checker (vnu) reads them: the shipped example and the test
-// documents, converted to complete pages, have no error. The checker is npm's vnu-jar, which
-// scripts/install-deps.sh puts in /opt/tolv-vnu (or TOLV_VNU_JAR names one), run with Java; the
-// test skips with a message only when either cannot be found.
+// documents, converted to complete pages, have no error (tests/support/nu_checker.h).
+#include "../support/nu_checker.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
 #include "tolv/compat.h"
@@ -26,26 +25,6 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
-std::string program_on_path(const char *program)
-{
-    const char *path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-std::string checker_jar()
-{
-    const char *named = std::getenv("TOLV_VNU_JAR");
-    const std::string jar =
-        named != nullptr ? named : "/opt/tolv-vnu/node_modules/vnu-jar/build/dist/vnu.jar";
-    return access(jar.c_str(), R_OK) == 0 ? jar : std::string();
-}
-
 // The documents, by path under the source tree. A test document made to hold raw HTML that is
 // not valid in a body (tests/allocation_failure/more-constructs.md has a style element there)
 // is left out: those errors are the author's markup, passed through as written.
@@ -57,14 +36,10 @@ const std::vector<std::string> kDocuments = {
 
 TEST(NuChecker, ExampleAndTestDocumentsHaveNoError)
 {
-    const std::string java = program_on_path("java");
-    const std::string jar = checker_jar();
-    if (java.empty() || jar.empty())
-        GTEST_SKIP() << "the Nu HTML checker needs java and vnu.jar (scripts/install-deps.sh "
-                        "installs both; TOLV_VNU_JAR names another vnu.jar)";
+    std::vector<std::string> arguments = tolv::testing::nu_checker_command();
+    if (arguments.empty()) GTEST_SKIP() << tolv::testing::kNuCheckerMissing;
     tolv::platform::TemporaryFolder folder("tolv-vnu");
     ASSERT_TRUE(folder.valid());
-    std::vector<std::string> arguments = {java, "-jar", jar, "--errors-only", "--format", "gnu"};
     std::vector<std::pair<std::string, std::string>> documents = {
         // A page with no metadata at all: its title comes from its heading.
         {"no-metadata", "# Only a heading\n\nAnd a paragraph.\n"}};

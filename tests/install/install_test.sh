@@ -40,6 +40,9 @@ fi
 "$prefix/bin/tolv" -t epub -o "$work/doc.epub" "$work/doc.md"
 [ "$(head -c 58 "$work/doc.epub" | tail -c 28)" = "mimetypeapplication/epub+zip" ] ||
   { echo "FAIL: the installed tolv made no book"; exit 1; }
+# --embed-css reads the preview's style sheet from the installed bundle's resources.
+"$prefix/bin/tolv" --embed-css "$work/doc.md" | grep -q -- '--tolv-text' ||
+  { echo "FAIL: the installed tolv embeds no style sheet"; exit 1; }
 
 echo "== installed tolv-preview"
 "$prefix/bin/tolv-preview" "$source/examples/every-feature.md" -o "$work/page.html"
