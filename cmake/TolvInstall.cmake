@@ -2,7 +2,7 @@
 #   lib/libtolv.so.MAJOR (and its name links), include/tolv/*.h, lib/pkgconfig/tolv.pc,
 #   lib/cmake/Tolv/ (find_package(Tolv) giving Tolv::tolv), bin/tolv, bin/tolv-preview,
 #   lib/tolv/ (the tools' services library, the plug-in model's library and the plug-in bundle),
-#   share/man/man1/.
+#   share/man/man1/ and share/man/man7/ (tolv-syntax, made from docs/syntax.md).
 # Every installed program and library finds the libraries beside it through a relative RPATH,
 # so an installation works wherever the prefix is.
 include(CMakePackageConfigHelpers)
@@ -51,4 +51,12 @@ foreach(page tolv.1 tolv-preview.1 tolv-doc.1)
   list(APPEND tolv_man_pages ${PROJECT_BINARY_DIR}/man/${page})
   install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The syntax reference, docs/syntax.md, is the source of tolv-syntax(7).
+set(syntax_renderer ${PROJECT_SOURCE_DIR}/docs/man/render_syntax_page.py)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/tolv-syntax.7
+  COMMAND ${Python3_EXECUTABLE} ${syntax_renderer} ${PROJECT_SOURCE_DIR}/docs/syntax.md
+          ${PROJECT_BINARY_DIR}/man/tolv-syntax.7 ${PROJECT_VERSION}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/syntax.md ${syntax_renderer} VERBATIM)
+list(APPEND tolv_man_pages ${PROJECT_BINARY_DIR}/man/tolv-syntax.7)
+install(FILES ${PROJECT_BINARY_DIR}/man/tolv-syntax.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 add_custom_target(tolv_man_pages ALL DEPENDS ${tolv_man_pages})

@@ -67,4 +67,6 @@ for program in tolv tolv-preview tolv-doc; do
       { echo "FAIL: $program.1 does not name $name"; exit 1; }
   done
 done
+page=$(find "$prefix" -path '*/man7/tolv-syntax.7' -print -quit)
+[ -s "$page" ] || { echo "FAIL: no tolv-syntax.7 in man7"; exit 1; }
 echo "install test passed"
