@@ -13,6 +13,7 @@ packages=(
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   neovim emacs-nox elpa-eglot
+  dpkg-dev debhelper lintian fakeroot
   "$@"
 )
 
