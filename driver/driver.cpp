@@ -312,7 +312,8 @@ yyrule start_rule_for(int format)
 // One conversion of `text` to `format`; null with the reason in `status` when it fails. A text
 // the caller handed over (`handed` owns it) is released once its prepared form exists.
 char *string_conversion(const char *text, int extensions, int format, tolv_status &status,
-                        OwnedText *handed = nullptr)
+                        OwnedText *handed = nullptr,
+                        const tolv::driver::ImageSizeHook *image_size = nullptr)
 {
     // The tree stays inside: its nodes are released with the arena, after the tree itself.
     tolv::NodeArenaScope arena;
@@ -354,8 +355,8 @@ char *string_conversion(const char *text, int extensions, int format, tolv_statu
     }
     attach_labels(parsed);
     const tolv::driver::BlockHook hook{tolv::driver::stream_block, &blocks};
-    OwnedText out(
-        tolv::driver::export_tree(&parsed.tree, format, extensions, streamed ? &hook : nullptr));
+    OwnedText out(tolv::driver::export_tree(&parsed.tree, format, extensions,
+                                            streamed ? &hook : nullptr, image_size));
     if (budget.timed_out) { // in a list or quote parsed for the writer
         status = TOLV_STATUS_PARSE_TIMEOUT;
         return nullptr;
@@ -378,12 +379,12 @@ template <typename T, typename Body> T unless_out_of_memory(T failed, Body body)
 
 // string_conversion through the status forms' contract: null with the reason on failure.
 char *status_conversion(const char *text, int extensions, int format, tolv_status *status,
-                        OwnedText *handed)
+                        OwnedText *handed, const tolv::driver::ImageSizeHook *image_size = nullptr)
 {
     tolv_status outcome = TOLV_STATUS_OK;
     char *out = nullptr;
     try {
-        out = string_conversion(text ? text : "", extensions, format, outcome, handed);
+        out = string_conversion(text ? text : "", extensions, format, outcome, handed, image_size);
     } catch (const std::bad_alloc &) {
         outcome = TOLV_STATUS_OUT_OF_MEMORY;
     }
@@ -434,9 +435,13 @@ char *tolv_convert(const char *text, const tolv_options *options, tolv_status *s
     OwnedText handed(options->take_text ? const_cast<char *>(text) : nullptr);
     const int extensions = options->extensions;
     switch (options->output) {
-    case TOLV_OUTPUT_DOCUMENT:
+    case TOLV_OUTPUT_DOCUMENT: {
+        const tolv::driver::ImageSizeHook image_size{options->image_size,
+                                                     options->image_size_context};
         return status_conversion(text, extensions, options->format, status,
-                                 options->take_text ? &handed : nullptr);
+                                 options->take_text ? &handed : nullptr,
+                                 options->image_size ? &image_size : nullptr);
+    }
     case TOLV_OUTPUT_TREE_DUMP: {
         tolv_status outcome = TOLV_STATUS_OK;
         char *out = nullptr;
@@ -461,7 +466,8 @@ char *tolv_convert(const char *text, const tolv_options *options, tolv_status *s
 char *tolv_markdown_to_string(const char *text, int extensions, int format)
 {
     tolv_status status = TOLV_STATUS_OK;
-    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false};
+    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false,
+                                  nullptr,    nullptr};
     char *out = tolv_convert(text, &options, &status);
     // The callers of this form know an abandoned parse by the failure message.
     if (status == TOLV_STATUS_PARSE_TIMEOUT)
@@ -555,7 +561,8 @@ char *tolv_version(void)
 
 char *tolv_parse_tree_dump(const char *text, int extensions)
 {
-    const tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, nullptr, false};
+    const tolv_options options = {extensions, 0,      TOLV_OUTPUT_TREE_DUMP, nullptr, false,
+                                  nullptr,    nullptr};
     return tolv_convert(text, &options, nullptr);
 }
 

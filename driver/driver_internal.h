@@ -88,8 +88,15 @@ struct BlockHook {
     void *context;
 };
 
-// export_node_tree, with `hook` (or none) given to the writer.
-char *export_tree(node **tree, int format, int extensions, const BlockHook *hook);
+// The caller's image sizes (tolv_options.image_size), given to the writer.
+struct ImageSizeHook {
+    tolv_image_size_function call;
+    void *context;
+};
+
+// export_node_tree, with `hook` and `image_size` (or none) given to the writer.
+char *export_tree(node **tree, int format, int extensions, const BlockHook *hook,
+                  const ImageSizeHook *image_size = nullptr);
 
 // Runs `start` over `text` (borrowed) again and again until it no longer matches.
 // With a budget, the parse has the budget's deadline and marks the budget when it passed it.

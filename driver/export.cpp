@@ -12,7 +12,8 @@
 #include "tolv/compat.h"
 #include "writers/latex_writer.h"
 
-char *tolv::driver::export_tree(node **tree, int format, int extensions, const BlockHook *hook)
+char *tolv::driver::export_tree(node **tree, int format, int extensions, const BlockHook *hook,
+                                const ImageSizeHook *image_size)
 {
     const tolv::driver::FormatRow *row = tolv::driver::format_row(format);
     if (!row) {
@@ -31,6 +32,10 @@ char *tolv::driver::export_tree(node **tree, int format, int extensions, const B
     if (hook) {
         scratch->block_hook = hook->call;
         scratch->block_hook_context = hook->context;
+    }
+    if (image_size) {
+        scratch->image_size = image_size->call;
+        scratch->image_size_context = image_size->context;
     }
     tolv::OwnedBuffer out(g_string_new(""));
     row->writer(out.get(), *tree, scratch, format);

@@ -65,6 +65,9 @@ typedef struct scratch_pad {
      * released once it is printed. */
     void (*block_hook)(node *block, bool printed, void *context);
     void *block_hook_context;
+    /* The caller's image sizes (tolv_options.image_size and its context), or null. */
+    tolv_image_size_function image_size;
+    void *image_size_context;
 } scratch_pad;
 
 /* Quote languages of scratch_pad.language. */

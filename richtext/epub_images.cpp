@@ -145,11 +145,10 @@ std::string schemeOf(std::string_view url)
     return scheme;
 }
 
-// The local path an image source names, or nothing with the reason in `why`.
-std::optional<std::string> localPathOfSource(std::string_view source, const std::string &folder,
-                                             std::string &why)
+// The local path an image's URL names, or nothing with the reason in `why`.
+std::optional<std::string> localPathOfURL(std::string url, const std::string &folder,
+                                          std::string &why)
 {
-    std::string url = decodeAttribute(source);
     if (const size_t cut = url.find_first_of("?#"); cut != std::string::npos) url.resize(cut);
     const std::string scheme = schemeOf(url);
     std::string_view path = url;
@@ -180,6 +179,13 @@ std::optional<std::string> localPathOfSource(std::string_view source, const std:
     }
     if (decoded->front() == '/') return *decoded;
     return folder + "/" + *decoded;
+}
+
+// The same for a source as the page's attribute holds it (references not yet decoded).
+std::optional<std::string> localPathOfSource(std::string_view source, const std::string &folder,
+                                             std::string &why)
+{
+    return localPathOfURL(decodeAttribute(source), folder, why);
 }
 
 std::string_view fileNameOf(std::string_view path)
@@ -384,6 +390,46 @@ GatheredImages gatherBookImages(StringView html, const std::string &folder,
     }
     out.append(html.substr(copied));
     return result;
+}
+
+std::optional<LocalImage> findLocalImage(std::string_view url, const std::string &folder,
+                                         const std::vector<std::string> &moreFolders,
+                                         std::string &why)
+{
+    auto path = localPathOfURL(std::string(url), folder, why);
+    if (!path) return std::nullopt;
+    auto mediaType = imageMediaType(fileNameOf(*path));
+    if (!mediaType) {
+        why = "not an image of a type a document holds (jpg, jpeg, png, gif, svg)";
+        return std::nullopt;
+    }
+    auto canonical = canonicalPath(*path);
+    if (!canonical) {
+        why = std::string("not found: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<std::string> folders{folder};
+    folders.insert(folders.end(), moreFolders.begin(), moreFolders.end());
+    const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string &one) {
+        const auto canonicalFolder = canonicalPath(one);
+        return canonicalFolder && isInside(*canonical, *canonicalFolder);
+    });
+    if (!inside) {
+        why = moreFolders.empty() ? "outside the document's folder"
+                                  : "outside the document's folder and the folders allowed";
+        return std::nullopt;
+    }
+    return LocalImage{std::move(*canonical), std::string(fileNameOf(*path)), std::move(*mediaType)};
+}
+
+std::optional<std::string> readLocalImage(const LocalImage &image, std::string &why)
+{
+    return readImageFile(image.path, why);
+}
+
+std::string safeImageFileName(std::string_view name)
+{
+    return safeFileName(name);
 }
 
 } // namespace tolv::richtext

@@ -55,6 +55,24 @@ struct GatheredImages {
     std::vector<std::string> notes;
 };
 
+// One local image file a document refers to, checked as gatherBookImages checks its sources.
+struct LocalImage {
+    std::string path;      // canonical, links followed
+    std::string fileName;  // the last step of the path as the document wrote it
+    std::string mediaType; // "image/png"
+};
+
+// The image file a URL (as the document wrote it, not attribute-escaped) names, by the rules of
+// gatherBookImages: local, of a type a book holds, resolving inside `folder` or one of
+// `moreFolders`. Nothing, with the reason in `why`, otherwise.
+std::optional<LocalImage> findLocalImage(std::string_view url, const std::string &folder,
+                                         const std::vector<std::string> &moreFolders,
+                                         std::string &why);
+// Its bytes: a regular file of at most kMaxBookImageBytes, else nothing with the reason.
+std::optional<std::string> readLocalImage(const LocalImage &image, std::string &why);
+// A file name safe as an archive entry: A-Z a-z 0-9 . _ - only, no leading dot.
+std::string safeImageFileName(std::string_view name);
+
 GatheredImages gatherBookImages(platform::StringView html, const std::string &folder,
                                 const std::vector<std::string> &moreFolders = {});
 std::optional<std::string> imageMediaType(std::string_view name);

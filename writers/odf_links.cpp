@@ -2,27 +2,27 @@
  * odf_links.cpp — links and images: resolution against the definitions, text:a, and the
  * framed picture with its caption.
  *
- * Sizes come from the attributes "width" and "height". ODF takes lengths in svg:width and
- * svg:height and shares of the text width in style:rel-width, so each value is read as one or
- * the other; a value that is neither is left out rather than written where the document model
- * has no room for it.
+ * Sizes come from the attributes "width" and "height" and from the image's own size, which the
+ * caller's hook tells (tolv_options.image_size; the library reads no file): image_geometry.h
+ * decides the frame, in inches. ODF takes lengths in svg:width and svg:height and shares of the
+ * text width in style:rel-width; a value that is neither is left out rather than written where
+ * the document model has no room for it.
  */
 #include "library/allocation.h"
 #include "tolv/owned_text.h"
-#include "writers/dimensions.h"
+#include "writers/image_geometry.h"
 #include "writers/link_resolution.h"
 #include "writers/odf_writer.h"
 #include "writers/xml_text.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <cmath>
+#include <optional>
 
 namespace tolv::odf {
 namespace {
 
-// A frame without a width of its own takes this share of the text width.
+// A frame without a width of its own, of an image whose size is not known, takes this share
+// of the text width.
 constexpr double kDefaultWidthShare = 0.95;
 
 bool is_nonempty(const char *text)
@@ -30,66 +30,40 @@ bool is_nonempty(const char *text)
     return text != nullptr && text[0] != '\0';
 }
 
-// An image size as the document model takes it.
-struct dimension {
-    enum kind { none, length, share } kind = none;
-    std::string text;    // a length with its unit ("600pt"), or a percentage ("50%")
-    double fraction = 0; // for a share: the part of the text width, 0.5 for "50%"
-};
-
-// The digits of a number: [0-9]+(\.[0-9]*)? or \.[0-9]+ ; the length of the match, 0 for none.
-size_t number_length(const std::string &text)
+writers::ImageLength read_dimension(node *attributes, const char *name)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t whole = i;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        const size_t fraction_start = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        if (whole == 0 && i == fraction_start) return 0;
-    }
-    return i;
+    node *attribute = node_for_attribute(name, attributes);
+    if (attribute == nullptr || attribute->children == nullptr) return {};
+    return writers::read_image_length(attribute->children->str);
 }
 
-dimension read_dimension(node *attributes, const char *name)
+// The image's own size, from the caller's hook (tolv_options.image_size), if it tells one.
+std::optional<writers::PixelSize> natural_size(const char *url, scratch_pad *scratch)
 {
-    dimension size;
-    node *attribute = node_for_attribute(name, attributes);
-    if (attribute == nullptr || attribute->children == nullptr) return size;
-    const tolv::OwnedText corrected(correct_dimension_units(attribute->children->str));
-    if (!corrected) return size;
-    const std::string text = corrected.get();
-    const size_t digits = number_length(text);
-    if (digits == 0) return size;
-    const std::string unit = text.substr(digits);
-    if (unit == "%") {
-        size.kind = dimension::share;
-        size.text = text;
-        size.fraction = std::strtod(text.c_str(), nullptr) / 100.0;
-    } else if (unit == "cm" || unit == "mm" || unit == "in" || unit == "pt" || unit == "pc") {
-        size.kind = dimension::length;
-        size.text = text;
-    } else if (unit.empty()) {
-        // A bare number is a pixel count, as a browser reads it; print formats make it points.
-        size.kind = dimension::length;
-        size.text = text + "pt";
-    }
+    if (scratch->image_size == nullptr || url == nullptr) return std::nullopt;
+    writers::PixelSize size;
+    if (!scratch->image_size(scratch->image_size_context, url, &size.width, &size.height))
+        return std::nullopt;
     return size;
 }
 
-// The width attributes of a frame: a length as it stands, a share as style:rel-width with the
-// length it comes to on the page (svg:width must be a length).
-void print_width(GString *out, const dimension &width)
+// The outer frame's width: the image's, as a share of the text width where the document gave
+// one (style:rel-width, with the length it comes to: svg:width must be a length), and a fixed
+// share of the text width where nothing tells it.
+void print_outer_width(GString *out, const writers::ImageLength &given,
+                       const writers::FrameSize &frame)
 {
-    if (width.kind == dimension::length) {
-        g_string_append_printf(out, "svg:width=\"%s\"\n", width.text.c_str());
-    } else {
-        const double share = width.kind == dimension::share ? width.fraction : kDefaultWidthShare;
-        g_string_append_printf(out, "svg:width=\"%.4fin\" style:rel-width=\"%s\"\n",
-                               share * kTextWidthInches,
-                               width.kind == dimension::share ? width.text.c_str() : "95%");
-    }
+    // A share that was not scaled down to fit stays a share, so the frame follows the column.
+    const bool share = given.kind == writers::ImageLength::kind::share && frame.width &&
+                       std::fabs(*frame.width - given.fraction * kTextWidthInches) < 1e-9;
+    if (share)
+        g_string_append_printf(out, "svg:width=\"%.4fin\" style:rel-width=\"%g%%\"\n", *frame.width,
+                               given.fraction * 100);
+    else if (frame.width)
+        g_string_append_printf(out, "svg:width=\"%.4fin\"\n", *frame.width);
+    else
+        g_string_append_printf(out, "svg:width=\"%.4fin\" style:rel-width=\"%g%%\"\n",
+                               kDefaultWidthShare * kTextWidthInches, kDefaultWidthShare * 100);
 }
 
 void print_unresolved_image(GString *out, node *image, const char *label, scratch_pad *scratch)
@@ -104,19 +78,22 @@ void print_unresolved_image(GString *out, node *image, const char *label, scratc
 void print_frame(GString *out, node *image, scratch_pad *scratch)
 {
     link_data *data = image->link_data;
-    const dimension width = read_dimension(data->attributes, "width");
-    const dimension height = read_dimension(data->attributes, "height");
+    const writers::ImageLength width = read_dimension(data->attributes, "width");
+    const writers::FrameSize frame = writers::image_frame_size(
+        width, read_dimension(data->attributes, "height"), natural_size(data->url, scratch),
+        kTextWidthInches, kImageHeightInches);
     g_string_append(
         out,
         "<draw:frame text:anchor-type=\"as-char\"\ndraw:z-index=\"0\" draw:style-name=\"fr1\" ");
-    print_width(out, width);
+    print_outer_width(out, width, frame);
     g_string_append(
         out,
         ">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
-    if (width.kind != dimension::none && height.kind == dimension::length) {
-        g_string_append_printf(out, "svg:height=\"%s\"\n", height.text.c_str());
-        print_width(out, width);
-    }
+    // The picture's own frame needs both sides: LibreOffice shows a frame without them as a
+    // small square.
+    if (frame.width && frame.height)
+        g_string_append_printf(out, "svg:height=\"%.4fin\"\nsvg:width=\"%.4fin\"\n", *frame.height,
+                               *frame.width);
     g_string_append(out, "><draw:image xlink:href=\"");
     xml::append_attribute(out, data->url);
     g_string_append(out, "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\""

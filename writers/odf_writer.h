@@ -71,6 +71,9 @@ void print_table(GString *out, node *table, scratch_pad *scratch);
 /* The length of a page's text column (the page styles' width less their margins), in inches:
  * relative image widths are given as a share of it. */
 constexpr double kTextWidthInches = 6.5;
+/* The tallest an image is made: the text column is 9 in high, and an inch of it is kept for the
+ * figure's caption, so that a figure fits on one page. */
+constexpr double kImageHeightInches = 8.0;
 
 } // namespace tolv::odf
 

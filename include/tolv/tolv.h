@@ -258,6 +258,14 @@ typedef enum tolv_output {
     TOLV_OUTPUT_METADATA_VALUE = 3 /* as tolv_extract_metadata_value of the options' key */
 } tolv_output;
 
+/* The natural size of an image, for the writers that size what they place on a page (ODF):
+ * called with the image's destination as the document resolved it (a relative path is
+ * relative to the document's folder, which the caller knows). Answers true with the width and
+ * height in CSS pixels (96 to the inch), or false when it cannot tell; the writer then keeps
+ * what the document gave. The library reads no file itself. */
+typedef bool (*tolv_image_size_function)(void *context, const char *destination, double *width,
+                                         double *height);
+
 /* The options of one conversion. All zero (`tolv_options options = {0};`) asks for the HTML
  * document with no extensions. */
 typedef struct tolv_options {
@@ -269,6 +277,10 @@ typedef struct tolv_options {
      * it as soon as it has prepared its own form of it, before the parse, so that the two are
      * not held together through the conversion of a large document. Freed on every outcome. */
     bool take_text;
+    /* Asked for the size of each image the ODF writer frames, with `image_size_context`; null
+     * (the default) for none, so that sizes come from the document alone. */
+    tolv_image_size_function image_size;
+    void *image_size_context;
 } tolv_options;
 
 /* The one conversion call: the output the options ask for, new (released with free), or null

@@ -1,0 +1,46 @@
+// image_size.h — an image's own size in pixels, read by gdk-pixbuf's loaders (librsvg's for
+// SVG), for the ODF writer's frames (tolv_options.image_size) and the ODT package.
+//
+// Only the loader of the type the file's name says runs (png, jpeg, gif, svg): the bytes are
+// never offered to gdk-pixbuf's other loaders, which read many more formats than a document
+// holds. The bytes are fed until the loader knows the size, and it is then asked for a 1 x 1
+// picture, so an image is not decoded (an SVG, which its loader reads whole, is drawn 1 x 1).
+#ifndef TOLV_RICHTEXT_IMAGE_SIZE_H
+#define TOLV_RICHTEXT_IMAGE_SIZE_H
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolv::richtext {
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+// The size of the image `bytes` hold, read as the media type says ("image/png", "image/jpeg",
+// "image/gif", "image/svg+xml"); nothing when the loader cannot tell one (not such an image,
+// a type of another name, or no loader installed).
+std::optional<PixelSize> imagePixelSize(std::string_view bytes, std::string_view mediaType);
+
+// What tolv_options.image_size asks of a document's images: the sizes of the local files a
+// destination names (findLocalImage's rules: `folder`, the document's, and `moreFolders`), each
+// file read once. The hook's context is the object itself.
+class ImageSizes {
+public:
+    ImageSizes(std::string folder, std::vector<std::string> moreFolders);
+    std::optional<PixelSize> sizeOf(std::string_view destination);
+    // For tolv_options: `context` is an ImageSizes.
+    static bool hook(void *context, const char *destination, double *width, double *height);
+
+private:
+    std::string folder_;
+    std::vector<std::string> moreFolders_;
+    std::map<std::string, std::optional<PixelSize>, std::less<>> known_;
+};
+
+} // namespace tolv::richtext
+
+#endif
