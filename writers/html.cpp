@@ -33,9 +33,7 @@ void close_head_if_needed(GString *out, node *n, scratch_pad *scratch)
 {
     if (!scratch->complete || scratch->head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
-    print_fallback_title(out, n);
-    g_string_append(out, TOLV_HTML_HEAD_TO_BODY);
-    scratch->head_closed = true;
+    open_page_body(out, n, scratch);
 }
 
 /* A key no grammar rule builds. The tree came from a faulty rule or a caller's hand; the

@@ -2,6 +2,7 @@
  * html_head.cpp — the document head from the metadata block, and headings with their ids.
  */
 #include "library/allocation.h"
+#include "writers/heading_text.h"
 #include "writers/html_writer.h"
 
 #include "library/unique_ids.h"
@@ -64,53 +65,6 @@ bool is_language_tag(const std::string &text)
 
 /* A title made from a heading is for a tab or a window: this many bytes are plenty. */
 constexpr size_t longest_fallback_title = 200;
-/* Markup nested past this depth in a heading adds nothing to its title. */
-constexpr int deepest_title_markup = 32;
-
-void collect_title_text(node *list, std::string &text, int depth)
-{
-    if (depth > deepest_title_markup) return;
-    for (node *n = list; n != nullptr && text.size() < longest_fallback_title; n = n->next) {
-        switch (n->key) {
-        case STR:
-        case CODE:
-            if (n->str != nullptr) text += n->str;
-            break;
-        case SPACE:
-            text += ' ';
-            break;
-        case APOSTROPHE:
-            text += '\'';
-            break;
-        case ELLIPSIS:
-            text += "...";
-            break;
-        case ENDASH:
-            text += "\u2013";
-            break;
-        case EMDASH:
-            text += "\u2014";
-            break;
-        case SINGLEQUOTED:
-        case DOUBLEQUOTED: {
-            const char mark = n->key == SINGLEQUOTED ? '\'' : '"';
-            text += mark;
-            collect_title_text(n->children, text, depth + 1);
-            text += mark;
-            break;
-        }
-        case EMPH:
-        case STRONG:
-        case LINK:
-        case SUPERSCRIPT:
-        case SUBSCRIPT:
-            collect_title_text(n->children, text, depth + 1);
-            break;
-        default:
-            break; // labels, notes, citations, raw HTML and math name nothing here
-        }
-    }
-}
 
 /* The lang attribute's value from the metadata, or empty. */
 std::string page_language(node *tree)
@@ -189,18 +143,9 @@ void print_fallback_title(GString *out, node *body)
             heading = candidate;
     }
     if (heading == nullptr) return;
-    std::string text;
-    collect_title_text(heading->children, text, 0);
-    for (char &c : text)
-        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-    if (text.size() > longest_fallback_title) {
-        size_t cut = longest_fallback_title;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-    }
-    const size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) return;
-    text = text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+    const std::string text =
+        tolv::writers::heading_line(heading->children, longest_fallback_title, false);
+    if (text.empty()) return;
     g_string_append(out, "\t<title>");
     print_attribute_text(out, text.c_str());
     g_string_append(out, "</title>\n");
@@ -286,7 +231,7 @@ std::string natural_heading_id(node *heading, scratch_pad *scratch, node **conte
     return id ? std::string(id.get()) : std::string();
 }
 
-void reserve_heading_ids(node *tree, scratch_pad *scratch)
+void visit_headings(node *tree, const std::function<void(node *)> &visit)
 {
     // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
     // but inline content (a heading's, a paragraph's) is looked into, with a stack of its own.
@@ -297,10 +242,17 @@ void reserve_heading_ids(node *tree, scratch_pad *scratch)
         pending.pop_back();
         if (n->next != nullptr) pending.push_back(n->next);
         if (n->key >= H1 && n->key <= H6)
-            tolv::reserve_natural_id(scratch, natural_heading_id(n, scratch, nullptr));
+            visit(n);
         else if (n->children != nullptr && n->key != PARA && n->key != PLAIN)
             pending.push_back(n->children);
     }
+}
+
+void reserve_heading_ids(node *tree, scratch_pad *scratch)
+{
+    visit_headings(tree, [scratch](node *heading) {
+        tolv::reserve_natural_id(scratch, natural_heading_id(heading, scratch, nullptr));
+    });
 }
 
 // A heading whose text gives no id (no letter in it, "1.2.9") has no id attribute at all: an

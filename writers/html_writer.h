@@ -17,6 +17,7 @@
 #include "writers/writers.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tolv::html {
@@ -38,6 +39,14 @@ bool obfuscation_picks_hex();
  * named in English that has one). `tree` is the document, or its metadata block alone. */
 void print_page_opening(GString *out, node *tree);
 
+/* Closes the head of a complete page whose head is still open and opens its body, the title
+ * taken from the first heading of `body` where the head has none. */
+void open_page_body(GString *out, node *body, scratch_pad *scratch);
+
+/* FLAG_TABLE_OF_CONTENTS: the tree with a nav of its section headings, linked to them, before
+ * its first block (after the head of a complete page). */
+void print_tree_with_contents(GString *out, node *tree, scratch_pad *scratch);
+
 /* A complete page needs a title element: where its head has none when the head closes, the
  * plain text of the first heading of `body` (the nodes after the head) gives one. */
 void print_fallback_title(GString *out, node *body);
@@ -53,6 +62,9 @@ void print_metadata_value(GString *out, node *value, scratch_pad *scratch);
  * first heading with an id keeps it and later ones with the same get "-1", "-2" ... */
 std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content);
 void reserve_heading_ids(node *tree, scratch_pad *scratch);
+/* Each heading of the tree, wherever it stands at block level, in document order: the order
+ * in which the body's headings are printed and take their ids. */
+void visit_headings(node *tree, const std::function<void(node *)> &visit);
 void print_heading(GString *out, node *heading, scratch_pad *scratch);
 
 /* Inline and block pieces with their own rules. */

@@ -1,6 +1,7 @@
 #include "cli/convert/converter_options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <getopt.h>
@@ -34,7 +35,11 @@ constexpr FlagOption kFlagOptions[] = {
     {"--obfuscate", FLAG_OBFUSCATE, 0},
     {"--accept", FLAG_CRITIC_ACCEPT, 0},
     {"--reject", FLAG_CRITIC_REJECT, 0},
+    {"--toc", FLAG_TABLE_OF_CONTENTS, 0},
 };
+
+// The largest word --flags takes: every flag the library knows set.
+constexpr long kAllFlags = (FLAG_TABLE_OF_CONTENTS << 1) - 1;
 
 // Takes the format `format` for the options, or says why this build cannot make it.
 bool choose_format(const OutputFormat &format, ConverterOptions &options, std::string &error)
@@ -78,8 +83,10 @@ bool parse_flag_word(const std::string &text, int &flags, std::string &error)
     errno = 0;
     char *end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end || errno || value < 0 || value > 0xFFFF) {
-        error = "--flags takes a number from 0 to 0xFFFF, not '" + text + "'";
+    if (text.empty() || *end || errno || value < 0 || value > kAllFlags) {
+        char highest[16];
+        std::snprintf(highest, sizeof highest, "0x%lX", kAllFlags);
+        error = "--flags takes a number from 0 to " + std::string(highest) + ", not '" + text + "'";
         return false;
     }
     flags = static_cast<int>(value);
@@ -135,6 +142,8 @@ std::string converter_usage()
            "                       input's folder (may be given more than once)\n"
            "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
+           "      --toc            a table of contents of the section headings, linked to them\n"
+           "                       (html: a nav before the first block)\n"
            "      --set KEY=VALUE  the metadata KEY has VALUE, as if written at the top of the\n"
            "                       document (replacing its value there; may be given more than\n"
            "                       once)\n"

@@ -126,7 +126,9 @@ TOLV_EXPORT const char *tolv_node_kind_name(int key);
  * A conversion never changes the caller's flags: the writers keep their own state. The HTML
  * writer's TOLV_FLAG_HEAD_CLOSED keeps its number for stored flag words but is never read;
  * TOLV_FLAG_TRACK_OUTPUT asks for output offsets in the nodes (tolv_markdown_to_sync_map sets
- * it).
+ * it). TOLV_FLAG_TABLE_OF_CONTENTS adds a table of the document's section headings, linked to
+ * them, where the format has one: HTML a nav element before the body's blocks (and so the
+ * ePub book a contents page), LaTeX \tableofcontents, ODF a text:table-of-content index.
  * ------------------------------------------------------------------------------------------- */
 enum tolv_extension_flag {
     TOLV_FLAG_COMPATIBILITY = 0x0001,
@@ -144,7 +146,8 @@ enum tolv_extension_flag {
     TOLV_FLAG_CRITIC = 0x1000,
     TOLV_FLAG_CRITIC_ACCEPT = 0x2000,
     TOLV_FLAG_CRITIC_REJECT = 0x4000,
-    TOLV_FLAG_TRACK_OUTPUT = 0x8000
+    TOLV_FLAG_TRACK_OUTPUT = 0x8000,
+    TOLV_FLAG_TABLE_OF_CONTENTS = 0x10000
 };
 
 enum tolv_output_format {

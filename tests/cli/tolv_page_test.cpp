@@ -147,7 +147,7 @@ TEST_F(TolvPage, PagesPassTheNuChecker)
     const std::string math =
         tolv::preview::localMathJaxAddress() ? "--math" : "--math=https://example.org/m.js";
     const std::vector<std::vector<std::string>> option_sets = {
-        {"--embed-css", math, "--css", "my style.css", "--css", "b.css?x=<1>&y"},
+        {"--embed-css", math, "--toc", "--css", "my style.css", "--css", "b.css?x=<1>&y"},
         {"--css", "s.css"},
     };
     int page = 0;

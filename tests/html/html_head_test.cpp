@@ -225,6 +225,7 @@ TEST(HtmlHead, PageWithoutTitleTakesTheFirstHeading)
          "# A *marked* `code` \"quoted\" heading[^n] [label]\n\n[^n]: Note.\n",
          "<title>A marked code &quot;quoted&quot; heading</title>"},
         {"a later heading", "Text first.\n\n## Later -- on\n", "<title>Later \u2013 on</title>"},
+        {"a link's text", "# See [the list](x) here\n", "<title>See the list here</title>"},
         {"metadata without a title", "Author: A\n\n# From the heading\n",
          "<title>From the heading</title>"},
         {"a Title key wins", "Title: Given\n\n# Not this\n", "<title>Given</title>"},
