@@ -72,12 +72,14 @@ TEST(Note, CitationTargetAndGlossaryEntry)
     auto entry =
         run_rule("Glossary", "[^g]: glossary: Term (sortkey)\n    The definition.\n\n", FLAG_NOTES);
     ASSERT_TRUE(entry.matched);
-    EXPECT_EQ(entry.value, "GLOSSARY [51,52] \"g\"\n"
+    // Like a note, the entry spans from its "[^g]" to the end of its body, and the label is
+    // the bracketed reference (the editor finds the definition there).
+    EXPECT_EQ(entry.value, "GLOSSARY [0,52] \"g\"\n"
                            "  GLOSSARYTERM [0,0]\n"
                            "    STR [0,0] \"Term \"\n"
                            "  GLOSSARYSORTKEY [0,0] \"sortkey\"\n"
                            "  RAW [35,52] \"The definition.\\n\\n\\n\"\n"
-                           "  NOTELABEL [51,52] \"g\"\n");
+                           "  NOTELABEL [0,4] \"g\"\n");
 
     // Glossary comes before Note in the block choice; without a sort key the term ends the line
     const std::string dump = tree_of("[^g]: glossary: Word\n    Meaning.\n\n", FLAG_NOTES);

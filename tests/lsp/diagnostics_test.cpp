@@ -132,6 +132,11 @@ TEST(LspDiagnostics, DefinitionsCountWhereTheConverterTakesThem)
         {"# Part\n\nSee [a][y].\n\n[y]: http://y.example\n", {}},
         // Two definitions of one label, the second indented, are a duplicate.
         {"[z]: http://one\n\n [z]: http://two\n", {{2, 1, "duplicate-label", 2}}},
+        // A glossary entry defines its label where it stands: its reference resolves, and the
+        // note after it is no second definition of that note.
+        {"See[^g] and[^f].\n\n[^g]: glossary: term (sort)\n    The definition.\n\n"
+         "[^f]: A note.\n",
+         {}},
     };
     for (const auto &c : cases) {
         cli::lsp::OpenDocument document("file:///resolve.md", 1, platform::fromUTF8(c.text));
