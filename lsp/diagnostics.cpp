@@ -110,11 +110,11 @@ std::optional<int64_t> firstBlankLineIn(StringView text, Range range)
     return std::nullopt;
 }
 
-void addCriticMarksAcrossBlocks(const OpenDocument &document, Json &diagnostics)
+void addCriticMarksAcrossBlocks(OpenDocument &document, Json &diagnostics)
 {
     const StringView text = document.text();
     const auto scan = text::criticScan(text);
-    const std::vector<outline::ScannedHeading> headings = outline::scanHeadings(text);
+    const std::vector<outline::ScannedHeading> &headings = document.facts().headings;
     auto heading = headings.begin();
     for (const text::CriticMark &mark : scan->marks) {
         const int64_t end = platform::rangeMax(mark.range);
@@ -157,7 +157,8 @@ struct Targets {
 // The definitions are the ones the conversion collects, from the same parse as the references
 // (so a definition the converter takes is never missed, nor one it ignores counted); headings
 // and captioned tables come from their services, which read them as the grammar does.
-Targets targetsOf(StringView text, const std::vector<references::DefinitionPlace> &definitions)
+Targets targetsOf(const DocumentFacts &facts,
+                  const std::vector<references::DefinitionPlace> &definitions)
 {
     Targets targets;
     for (const references::DefinitionPlace &definition : definitions) {
@@ -166,15 +167,15 @@ Targets targetsOf(StringView text, const std::vector<references::DefinitionPlace
         else
             targets.links.push_back({definition.label, definition.range, "link definition"});
     }
-    for (const outline::ScannedHeading &heading : outline::scanHeadings(text)) {
-        const String title = outline::headingTitle(text, heading);
+    for (size_t h = 0; h < facts.headings.size(); ++h) {
+        const outline::ScannedHeading &heading = facts.headings[h];
+        const String &title = facts.headingTitles[h];
         const auto custom = text::customLabel(title);
         targets.links.push_back({custom && !custom->empty() ? *custom : title,
                                  platform::makeRange(heading.location, heading.matchLength),
                                  "heading"});
     }
-    for (const text::CaptionedTable &table :
-         text::captionedTablesInRange(text, platform::wholeRange(text)))
+    for (const text::CaptionedTable &table : facts.tables)
         if (table.caption) targets.links.push_back({*table.caption, table.range, "table"});
     const auto inTextOrder = [](const Target &a, const Target &b) {
         return a.range.location < b.range.location;
@@ -211,15 +212,14 @@ bool isOneWord(StringView label)
     return !label.empty() && label.find_first_of(u" \t\r\n") == StringView::npos;
 }
 
-void addUnresolvedReferences(const OpenDocument &document,
+void addUnresolvedReferences(OpenDocument &document,
                              const std::vector<references::ReferencePlace> &places,
                              const Targets &targets, Json &diagnostics)
 {
     LabelIndex links, notes;
     for (const Target &target : targets.links) links.add(target.label);
     // A heading with a label of its own is reached by its title too.
-    for (const outline::ScannedHeading &heading : outline::scanHeadings(document.text()))
-        links.add(text::titleOnly(outline::headingTitle(document.text(), heading)));
+    for (const String &title : document.facts().headingTitles) links.add(text::titleOnly(title));
     for (const Target &target : targets.notes) notes.add(target.label);
 
     for (const references::ReferencePlace &place : places) {
@@ -289,13 +289,16 @@ void sortByPlace(Json &diagnostics, size_t from)
 Json documentDiagnostics(OpenDocument &document)
 {
     Json diagnostics = Json::array();
-    addConversionFailure(document, diagnostics);
+    const DocumentFacts &facts = document.facts();
+    // The whole conversion is asked only when the parse of a chunk gave up: when every chunk
+    // reads within its deadline, so does the text they make up.
+    if (facts.chunkGaveUp) addConversionFailure(document, diagnostics);
     addUnclosedCriticMarks(document, diagnostics);
     addCriticMarksAcrossBlocks(document, diagnostics);
     // A parse that gave up reads no references: the conversion's own diagnostic says so.
-    const auto found = references::documentReferences(document.text());
-    const Targets targets = targetsOf(
-        document.text(), found ? found->definitions : std::vector<references::DefinitionPlace>{});
+    const auto &found = facts.references;
+    const Targets targets =
+        targetsOf(facts, found ? found->definitions : std::vector<references::DefinitionPlace>{});
     if (found) addUnresolvedReferences(document, found->references, targets, diagnostics);
     const size_t duplicates = diagnostics.size();
     addDuplicates(document, targets.links, diagnostics);

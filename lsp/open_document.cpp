@@ -62,6 +62,7 @@ void OpenDocument::replaceRange(platform::Range range, platform::StringView repl
 void OpenDocument::indexLines()
 {
     services_.reset();
+    facts_.reset();
     lineStarts_.assign(1, 0);
     const size_t size = text_.size();
     for (size_t i = 0; i < size; ++i) {
@@ -134,6 +135,12 @@ TolvString &OpenDocument::services()
 {
     if (!services_) services_ = TolvString::initWithString(text_);
     return *services_;
+}
+
+const DocumentFacts &OpenDocument::facts()
+{
+    if (!facts_) facts_ = factsReader_.read(text_);
+    return *facts_;
 }
 
 } // namespace tolv::cli::lsp

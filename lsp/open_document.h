@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "lsp/document_facts.h"
 #include "lsp/lsp_protocol.h"
 #include "platform/text.h"
 
@@ -56,6 +58,10 @@ public:
     // The services' document for the current text.
     TolvString &services();
 
+    // What the parse of the current text says (references, definitions, headings, tables),
+    // read once per text and, after an edit, only for the chunks it changed.
+    const DocumentFacts &facts();
+
 private:
     void indexLines();
 
@@ -64,6 +70,8 @@ private:
     platform::String text_;
     std::vector<int64_t> lineStarts_; // the offset where each line starts; never empty
     std::shared_ptr<TolvString> services_;
+    DocumentFactsReader factsReader_;
+    std::optional<DocumentFacts> facts_;
 };
 
 } // namespace tolv::cli::lsp

@@ -4,7 +4,7 @@ bench.
 
 book: chapters of prose with headings, emphasis, links and link references, notes, citations,
 a table, a list and code: what a writer's book looks like to the server.
-note-references: prose that references one note over and over (about one reference per 90
+note-references: paragraphs that reference one note over and over (about one reference per 60
 bytes), the shape where the diagnostics once grew faster than the text.
 """
 
@@ -43,6 +43,8 @@ def watch(hour):
 """
 
 NOTE_REFERENCES = """A keeper's line of prose that points at the one note[^shared] again and again.
+A second line of the paragraph, with the same note[^shared] once more, and a third[^shared].
+
 """
 
 
