@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/odf_export.h"
 #include "document/pdf_typesetting.h"
 #include "document/tolv_string.h"
 #include "richtext/epub.h"
@@ -27,6 +28,21 @@ std::string joinedLines(const std::vector<std::string> &lines)
 {
     std::string text;
     for (const std::string &line : lines) text += line + "\n";
+    return text;
+}
+
+std::vector<std::string> folderList(const char *const *folders)
+{
+    std::vector<std::string> list;
+    for (const char *const *folder = folders; folder && *folder; ++folder)
+        list.emplace_back(*folder);
+    return list;
+}
+
+// Messages as the entry points hand them over: one a line, with no line end after the last.
+std::string withoutFinalLineEnd(std::string text)
+{
+    if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
 
@@ -121,5 +137,30 @@ extern "C" int tolv_services_export_pdf(const char *text, int flags, const char 
         if (!pdf)
             return {std::nullopt, notes.empty() ? std::string("the PDF cannot be made") : notes};
         return {std::move(pdf), ""};
+    });
+}
+
+extern "C" int tolv_services_export_odf(const char *text, int flags, const char *base_folder,
+                                        const char *const *image_folders, char **output,
+                                        size_t *output_length, char **messages)
+{
+    return handOver("the OpenDocument text", output, output_length, messages, [&]() -> Produced {
+        std::string notes;
+        auto flat =
+            tolv::flatOdfWithImageSizes(text ? text : "", flags, base_folder ? base_folder : ".",
+                                        folderList(image_folders), notes);
+        return {std::move(flat), withoutFinalLineEnd(notes)};
+    });
+}
+
+extern "C" int tolv_services_export_odt(const char *text, int flags, const char *base_folder,
+                                        const char *const *image_folders, char **output,
+                                        size_t *output_length, char **messages)
+{
+    return handOver("the OpenDocument package", output, output_length, messages, [&]() -> Produced {
+        std::string notes;
+        auto package = tolv::odtPackage(text ? text : "", flags, base_folder ? base_folder : ".",
+                                        folderList(image_folders), notes);
+        return {std::move(package), withoutFinalLineEnd(notes)};
     });
 }

@@ -366,7 +366,8 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         !format_from_output(*options.output, options, error))
         return std::nullopt;
     if (!options.image_folders.empty() && !(options.service && options.service->holdsImages)) {
-        error = "--allow-outside names folders of images for a book (-t epub)";
+        error = "--allow-outside names folders of images for a book (-t epub) or a package "
+                "(-t odt)";
         return std::nullopt;
     }
     if (options.page.any() && !make_page(options, error)) return std::nullopt;

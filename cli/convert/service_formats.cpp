@@ -12,6 +12,12 @@ const ServiceFormat kServiceFormats[] = {
     {"rtf", "Rich Text Format, from the HTML page", "tolv_services_export_rtf", false, false},
     {"pdf", "PDF, typeset by pdflatex from the LaTeX (needs -o FILE or a redirected output)",
      "tolv_services_export_pdf", true, false},
+    {"odt", "OpenDocument text package, images inside (needs -o FILE or a redirected output)",
+     "tolv_services_export_odt", true, true},
+    // The library writes odf itself, and its row is the one -t finds; `tolv` hands a document
+    // with images here, for the frames sized from the image files (service_format_named).
+    {"odf", "flat OpenDocument text with image sizes from the files", "tolv_services_export_odf",
+     false, true},
 };
 
 } // namespace

@@ -201,6 +201,11 @@ int run(int argc, char **argv)
         }
     }
 
+    // A flat OpenDocument text that holds an image (every image's text has "![") has its frames
+    // sized from the image files, which the services helper reads: the core reads no file.
+    if (!options->service && options->action == Action::Convert && options->format == ODF_FORMAT &&
+        texts.size() == 1 && std::strstr(texts.front().get(), "![") != nullptr)
+        options->service = tolv::cli::service_format_named("odf");
     // The services helper converts the prepared text and writes the result: this process
     // becomes that program, or says why it cannot.
     if (options->service) {

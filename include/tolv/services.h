@@ -44,6 +44,18 @@ int tolv_services_export_pdf(const char *text, int flags, const char *base_folde
                              const char *const *image_folders, char **output, size_t *output_length,
                              char **messages);
 
+/* The document's flat OpenDocument text (.fodt), each image's frame sized from the file it
+ * names in `base_folder` or `image_folders`. */
+int tolv_services_export_odf(const char *text, int flags, const char *base_folder,
+                             const char *const *image_folders, char **output, size_t *output_length,
+                             char **messages);
+
+/* The document as a zipped OpenDocument package (.odt), its local images inside it at their
+ * own sizes. */
+int tolv_services_export_odt(const char *text, int flags, const char *base_folder,
+                             const char *const *image_folders, char **output, size_t *output_length,
+                             char **messages);
+
 #ifdef __cplusplus
 }
 #endif

@@ -29,6 +29,7 @@ TEST_F(TolvOutputFormat, TheOutputsExtensionNamesTheFormat)
         {{}, "outline.opml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml"},
         {{}, "letter.rtf", "{\\rtf1"},
         {{}, "book.epub", "PK"},
+        {{}, "doc.odt", "PK\x03\x04"},
         {{}, "no-extension", "<h1 id=\"notes\">"},
         // -t wins over the extension, and over one that names no format.
         {{"-t", "opml"}, "page.html", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml"},
@@ -57,7 +58,6 @@ TEST_F(TolvOutputFormat, AnExtensionThisBuildCannotServeIsRefusedAndNothingWritt
         {{},
          "chapter.md",
          {"chapter.md' names no format", ".html, .htm, .tex", ".docx", "-t FORMAT"}},
-        {{}, "chapter.odt", {"cannot make odt", "-o FILE.fodt"}},
         {{}, "chapter.docx", {"cannot make docx"}},
         {{"-t", "docx"}, "chapter", {"cannot make docx"}},
     };
