@@ -201,17 +201,6 @@ char *preformat_text_for_sync_map(const char *text)
     return tolv::preformat_for_sync_map(text, tolv::ReservedBytes::replace);
 }
 
-// Appends line ends until the output ends in `count` of them, as far as `padded` knows.
-void pad(GString *buffer, int count, scratch_pad *scratch)
-{
-    if (buffer == nullptr || scratch == nullptr) return;
-    while (scratch->padded < count) {
-        g_string_append_c(buffer, '\n');
-        --count;
-    }
-    scratch->padded = count - 1;
-}
-
 bool check_timeout(parser_data *data)
 {
     if (data == nullptr || data->timed_out) return false;

@@ -48,7 +48,6 @@ char *preformat_text(const char *text);
 char *preformat_text_for_highlighting(const char *text);
 char *preformat_text_for_sync_map(const char *text);
 
-void pad(GString *buffer, int count, scratch_pad *scratch);
 bool check_timeout(parser_data *data);
 
 #ifdef __cplusplus

@@ -76,6 +76,7 @@ scratch_pad *mk_scratch_pad(int extensions)
     pad->odf_block = 0;
     pad->odf_flag = false;
     pad->odf_note_depth = 0;
+    pad->writer_state = nullptr;
     return pad;
 }
 
@@ -89,6 +90,7 @@ void free_scratch_pad(scratch_pad *pad)
     tolv::free_link_index(pad);
     tolv::free_note_index(pad);
     tolv::free_unique_ids(pad);
+    delete pad->writer_state;
     std::free(pad);
 }
 

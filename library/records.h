@@ -28,7 +28,10 @@ typedef struct parser_data {
     uint32_t timeout_checks; /* private: counts check_timeout calls between clock readings */
 } parser_data;
 
-/* State of one writer run. */
+/* A writer's own state, kept beside the shared state of a run (writers/writer_state.h). */
+struct tolv_writer_state;
+
+/* State of one writer run: the parts every writer shares. */
 typedef struct scratch_pad {
     int32_t extensions;
     int32_t padded;
@@ -68,6 +71,8 @@ typedef struct scratch_pad {
     /* The caller's image sizes (tolv_options.image_size and its context), or null. */
     tolv_image_size_function image_size;
     void *image_size_context;
+    /* Owned or null: the running writer's own state, made when the writer first needs it. */
+    struct tolv_writer_state *writer_state;
 } scratch_pad;
 
 /* Quote languages of scratch_pad.language. */
@@ -93,6 +98,18 @@ bool extension(int flag, int extensions);
 }
 
 #include <memory>
+
+// The base of each writer's own state, released with the scratch pad that holds it. `kind`
+// names the writer (the address of a tag of its own), so that a writer finds its state without
+// run-time type information.
+struct tolv_writer_state {
+    explicit tolv_writer_state(const void *writer_kind) : kind(writer_kind) {}
+    virtual ~tolv_writer_state() = default;
+    tolv_writer_state(const tolv_writer_state &) = delete;
+    tolv_writer_state &operator=(const tolv_writer_state &) = delete;
+
+    const void *const kind;
+};
 
 namespace tolv {
 

@@ -21,6 +21,7 @@
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "tolv/compat.h"
+#include "writers/writer_state.h"
 #include "writers/writers.h"
 
 namespace tolv::odf {

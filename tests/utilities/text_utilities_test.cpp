@@ -3,6 +3,7 @@
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "tolv/compat.h"
+#include "writers/writer_state.h"
 
 #include <gtest/gtest.h>
 
