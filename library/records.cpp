@@ -50,16 +50,10 @@ scratch_pad *mk_scratch_pad(int extensions)
 {
     auto *pad = static_cast<scratch_pad *>(tolv::checked_calloc(1, sizeof(scratch_pad)));
     pad->extensions = extensions;
-    pad->complete = extension(FLAG_COMPLETE, extensions);
-    pad->head_closed = false;
     pad->track_output = extension(FLAG_TRACK_OUTPUT, extensions);
     pad->padded = 2;
     pad->baseheaderlevel = 1;
     pad->language = ENGLISH;
-    pad->table_alignment = nullptr;
-    pad->table_alignment_length = 0;
-    pad->table_column = 0;
-    pad->cell_type = 'd';
     try {
         pad->notes = mk_node(SENTINEL);
         pad->links = mk_node(SENTINEL);
@@ -68,14 +62,7 @@ scratch_pad *mk_scratch_pad(int extensions)
         free_scratch_pad(pad);
         throw;
     }
-    pad->footnote_para_counter = 0;
     pad->max_footnote_number = 0;
-    pad->obfuscate = false;
-    pad->latex_footer = nullptr;
-    pad->latex_in_header = false;
-    pad->odf_block = 0;
-    pad->odf_flag = false;
-    pad->odf_note_depth = 0;
     pad->writer_state = nullptr;
     return pad;
 }
@@ -86,7 +73,6 @@ void free_scratch_pad(scratch_pad *pad)
     free_node_tree(pad->notes);
     free_node_tree(pad->links);
     free_node_tree(pad->used_notes);
-    std::free(pad->latex_footer);
     tolv::free_link_index(pad);
     tolv::free_note_index(pad);
     tolv::free_unique_ids(pad);

@@ -33,35 +33,18 @@ struct tolv_writer_state;
 
 /* State of one writer run: the parts every writer shares. */
 typedef struct scratch_pad {
-    int32_t extensions;
-    int32_t padded;
+    int32_t extensions; /* the caller's flags, never changed by a writer */
+    int32_t padded;     /* line ends the output ends in, as far as the writer knows (pad) */
     int32_t baseheaderlevel;
-    int32_t language;
-    const char *table_alignment;   /* borrowed */
-    size_t table_alignment_length; /* of table_alignment, so that a cell finds its letter at once */
-    int32_t table_column;
-    char cell_type;
+    int32_t language; /* the quote language (enum tolv_quote_language) */
     node *notes;      /* owned, ends in a SENTINEL */
     node *links;      /* owned, ends in a SENTINEL */
     node *used_notes; /* owned, ends in a SENTINEL */
-    int32_t footnote_para_counter;
     int32_t max_footnote_number;
-    bool obfuscate;
-    char *latex_footer; /* owned or null */
-    bool latex_in_header;
-    int32_t odf_block;
-    bool odf_flag;
     struct tolv_link_index *link_index; /* private: links by label, built when first needed */
     struct tolv_note_index *note_index; /* private: notes by text and number (note_index.h) */
     struct tolv_unique_ids *unique_ids; /* private: element ids given out (unique_ids.h) */
-    /* The HTML writer's own state. It starts from the flags but never goes back into them, so
-     * that `extensions` stays the caller's word. */
-    bool complete;     /* a complete page: FLAG_COMPLETE, or metadata that makes one */
-    bool head_closed;  /* the complete page's head has been closed and its body opened */
     bool track_output; /* nodes record their output offsets (FLAG_TRACK_OUTPUT, sync maps) */
-    /* The ODF writer's own state: the places being printed where LibreOffice refuses a note (note
-     * bodies, frames). A note referenced first in one waits until the writer is out. */
-    int32_t odf_note_depth;
     /* Private to the driver: when set, the HTML writer calls it for each node of a list it
      * prints, just before printing the node (`printed` false) and just after (`printed` true),
      * so that a block's nested documents can be parsed when it is reached and its tree

@@ -31,7 +31,8 @@ namespace {
 /* A complete document opens its body before the first node that is not part of the head. */
 void close_head_if_needed(GString *out, node *n, scratch_pad *scratch)
 {
-    if (!scratch->complete || scratch->head_closed) return;
+    State &own = state(scratch);
+    if (!own.complete || own.head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
     open_page_body(out, n, scratch);
 }
@@ -54,13 +55,13 @@ void print_paragraph(GString *out, node *n, scratch_pad *scratch)
     g_string_append(out, "<p>");
     n->out_start = output_offset(out);
     print_children(out, n, scratch);
-    if (scratch->footnote_para_counter != 0) {
+    if (int32_t &note = state(scratch).footnote_para_counter; note != 0) {
         g_string_append_printf(
             out,
             " <a href=\"#fnref:%d\" title=\"return to article\" class=\"reversefootnote\">"
             "&#160;&#8617;</a>",
-            scratch->footnote_para_counter);
-        scratch->footnote_para_counter = 0;
+            note);
+        note = 0;
     }
     g_string_append(out, "</p>");
     scratch->padded = 0;
@@ -259,7 +260,7 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         break;
     case TABLEROW:
         g_string_append(out, "<tr>\n");
-        scratch->table_column = 0;
+        state(scratch).table.column = 0;
         print_children(out, n, scratch);
         g_string_append(out, "</tr>\n");
         break;

@@ -159,13 +159,13 @@ void print_metadata(GString *out, node *meta, scratch_pad *scratch)
         print_html_node_tree(out, meta->children, scratch);
         return;
     }
-    if (!scratch->complete && complete_by_metadata) {
+    if (!state(scratch).complete && complete_by_metadata) {
         print_page_opening(out, meta);
-        scratch->complete = true;
+        state(scratch).complete = true;
     }
-    scratch->head_closed = true;
+    state(scratch).head_closed = true;
     print_html_node_tree(out, meta->children, scratch);
-    if (scratch->complete) {
+    if (state(scratch).complete) {
         print_fallback_title(out, meta->next);
         g_string_append(out, TOLV_HTML_HEAD_TO_BODY "\n");
     }

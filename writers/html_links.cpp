@@ -99,7 +99,7 @@ void print_link(GString *out, node *link, scratch_pad *scratch)
     g_string_append(out, "<a");
     if (data->url != nullptr) {
         /* A mail address stays hidden from harvesters in its text as well as its href. */
-        if (starts_with(data->url, "mailto")) scratch->obfuscate = true;
+        if (starts_with(data->url, "mailto")) state(scratch).obfuscate = true;
         g_string_append(out, " href=\"");
         print_html_string(out, data->url, scratch);
         g_string_append(out, "\"");
@@ -113,7 +113,7 @@ void print_link(GString *out, node *link, scratch_pad *scratch)
     g_string_append(out, ">");
     print_html_node_tree(out, link->children, scratch);
     g_string_append(out, "</a>");
-    scratch->obfuscate = false;
+    state(scratch).obfuscate = false;
 }
 
 void print_image(GString *out, node *image, scratch_pad *scratch)

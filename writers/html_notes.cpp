@@ -40,9 +40,9 @@ void print_endnote(GString *out, node *note, int number, scratch_pad *scratch)
     scratch->padded = 2;
     /* Only a footnote's or glossary entry's first paragraph leads back to its reference; a
      * citation has no reference mark to return to, and no earlier note's number may linger. */
-    scratch->footnote_para_counter = note->key == NOTE || note->key == GLOSSARY ? number : 0;
+    state(scratch).footnote_para_counter = note->key == NOTE || note->key == GLOSSARY ? number : 0;
     print_html_node(out, note, scratch);
-    scratch->footnote_para_counter = 0;
+    state(scratch).footnote_para_counter = 0;
     pad(out, 1, scratch);
     g_string_append(out, "</li>");
 }

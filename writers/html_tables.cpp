@@ -16,12 +16,12 @@ namespace {
 /* The alignment letter of a column, or 0 past the letters the alignment row gave (rows may
  * hold more cells than the row has letters). The length is known, so that a row of n cells
  * costs n and not n squared. */
-char alignment_letter(const scratch_pad *scratch, int column)
+char alignment_letter(const writers::TableCursor &table, int column)
 {
-    const char *letters = scratch->table_alignment;
+    const char *letters = table.alignment;
     if (letters == nullptr || column < 0) return 0;
     const auto index = static_cast<size_t>(column);
-    return index < scratch->table_alignment_length ? letters[index] : 0;
+    return index < table.alignment_length ? letters[index] : 0;
 }
 
 const char *column_line(char letter)
@@ -97,35 +97,37 @@ void print_table_caption(GString *out, node *caption, scratch_pad *scratch)
 
 void set_table_alignment(const node *separator, scratch_pad *scratch)
 {
-    scratch->table_alignment = separator->str;
-    scratch->table_alignment_length = separator->str != nullptr ? std::strlen(separator->str) : 0;
+    writers::TableCursor &table = state(scratch).table;
+    table.alignment = separator->str;
+    table.alignment_length = separator->str != nullptr ? std::strlen(separator->str) : 0;
 }
 
 void print_table_head(GString *out, node *head, scratch_pad *scratch)
 {
     g_string_append(out, "<colgroup>\n");
-    if (const char *letters = scratch->table_alignment) {
+    if (const char *letters = state(scratch).table.alignment) {
         for (const char *p = letters; *p != '\0'; ++p) {
             if (*p != 'h') g_string_append(out, column_line(*p));
         }
     }
     g_string_append(out, "</colgroup>\n");
-    scratch->cell_type = 'h';
+    state(scratch).table.cell_type = 'h';
     g_string_append(out, "\n<thead>\n");
     print_html_node_tree(out, head->children, scratch);
     g_string_append(out, "</thead>\n");
-    scratch->cell_type = 'd';
+    state(scratch).table.cell_type = 'd';
 }
 
 void print_table_cell(GString *out, node *cell, scratch_pad *scratch)
 {
-    char tag = scratch->cell_type;
-    char letter = alignment_letter(scratch, scratch->table_column);
+    writers::TableCursor &table = state(scratch).table;
+    char tag = table.cell_type;
+    char letter = alignment_letter(table, table.column);
     if (letter == 'h') {
         /* A header column: its cells are header cells in the body too. */
         tag = 'h';
-        ++scratch->table_column;
-        letter = alignment_letter(scratch, scratch->table_column);
+        ++table.column;
+        letter = alignment_letter(table, table.column);
     }
     const char *style = "left";
     if (letter == 'C' || letter == 'c')
@@ -142,7 +144,7 @@ void print_table_cell(GString *out, node *cell, scratch_pad *scratch)
     scratch->padded = 2;
     print_html_node_tree(out, first, scratch);
     g_string_append_printf(out, "</t%c>\n", tag);
-    ++scratch->table_column;
+    ++table.column;
 }
 
 } // namespace tolv::html

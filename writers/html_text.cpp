@@ -176,7 +176,8 @@ extern "C" {
 void print_html_string(GString *out, const char *text, scratch_pad *scratch)
 {
     if (text == nullptr) return;
-    const bool obfuscating = scratch->obfuscate && extension(FLAG_OBFUSCATE, scratch->extensions);
+    const bool obfuscating =
+        extension(FLAG_OBFUSCATE, scratch->extensions) && state(scratch).obfuscate;
     if (!obfuscating) { // runs of plain bytes at once
         print_attribute_text(out, text);
         return;

@@ -4,7 +4,8 @@
  * The writer's entry points (print_html_document, print_html_node, print_html_node_tree,
  * print_html_string, print_html_endnotes, is_html_complete_doc) are declared in
  * writers/writers.h, print_html_localized_typography in writers/typography.h. Everything here
- * prints into the caller's buffer and keeps its state in the scratch pad; nothing is global.
+ * prints into the caller's buffer and keeps its state in the scratch pad and the writer's State;
+ * nothing is global.
  */
 #ifndef TOLV_WRITERS_HTML_WRITER_H
 #define TOLV_WRITERS_HTML_WRITER_H
@@ -22,6 +23,27 @@
 #include <string>
 
 namespace tolv::html {
+
+/* The HTML writer's own state for a run (writers/writer_state.h). It starts from the flags but
+ * never goes back into them, so that `extensions` stays the caller's word. */
+struct State final : tolv_writer_state {
+    static constexpr char tag = 0;
+    explicit State(const scratch_pad &shared)
+        : tolv_writer_state(&tag), complete(extension(FLAG_COMPLETE, shared.extensions))
+    {
+    }
+
+    bool complete;            /* a complete page: FLAG_COMPLETE, or metadata that makes one */
+    bool head_closed = false; /* the complete page's head has been closed and its body opened */
+    bool obfuscate = false;   /* the link at hand is a mailto link, whose text is obfuscated */
+    int32_t footnote_para_counter = 0; /* the note whose last paragraph takes the back link */
+    writers::TableCursor table;        /* the table being printed */
+};
+
+inline State &state(scratch_pad *scratch)
+{
+    return writers::own_state<State>(scratch);
+}
 
 /* Current output length as a node offset. Output beyond 4 GiB cannot be tracked in the
  * 32-bit offsets of a node; such offsets saturate rather than wrap. */

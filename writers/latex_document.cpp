@@ -25,9 +25,9 @@ void print_with_variant(GString *out, node *n, Writer &w)
 void print_footer(GString *out, Writer &w)
 {
     scratch_pad *scratch = w.scratch;
-    if (scratch->latex_footer != nullptr) {
+    if (w.footer != nullptr) {
         pad(out, 2, scratch);
-        g_string_append_printf(out, "\\input{%s}\n", scratch->latex_footer);
+        g_string_append_printf(out, "\\input{%s}\n", w.footer.get());
     } else if (w.default_preamble) {
         pad(out, 2, scratch);
         g_string_append(out, default_footer(w.format));

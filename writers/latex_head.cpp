@@ -139,8 +139,7 @@ void print_metadata_key(GString *out, node *key, Writer &w)
         if (w.complete) w.begun = true;
     } else if (same(label, "latexfooter")) {
         const char *file = trimmed_value(key);
-        std::free(scratch->latex_footer);
-        scratch->latex_footer = tolv::checked_strdup(file);
+        w.footer.reset(tolv::checked_strdup(file));
     } else if (same(label, "bibtex")) {
         const char *file = trimmed_value(key);
         g_string_append_printf(out, "\\def\\bibliocommand{\\bibliography{%s}}\n",
@@ -163,8 +162,6 @@ int heading_level(const node *heading, const scratch_pad *scratch)
 
 void print_heading_text_and_label(GString *out, node *heading, Writer &w)
 {
-    scratch_pad *scratch = w.scratch;
-    scratch->latex_in_header = true;
     ++w.moving_depth;
     node *first = heading->children;
     tolv::OwnedText label;
@@ -177,8 +174,7 @@ void print_heading_text_and_label(GString *out, node *heading, Writer &w)
     }
     --w.moving_depth;
     g_string_append_printf(out, "}\n\\label{%s}", label ? label.get() : "");
-    scratch->latex_in_header = w.moving_depth > 0;
-    scratch->padded = 0;
+    w.scratch->padded = 0;
 }
 
 void print_heading(GString *out, node *heading, Writer &w)

@@ -172,7 +172,7 @@ void print_link(GString *out, node *link, Writer &w)
         g_string_append(out, "\\href{");
         print_latex_url(out, url);
         g_string_append_printf(out, "}{%s}", text.c_str());
-        if (!shows_destination && !w.scratch->latex_in_header) {
+        if (!shows_destination && w.moving_depth == 0) {
             const tolv::OwnedBuffer note(g_string_new("\\href{"));
             print_latex_url(note.get(), url);
             g_string_append(note.get(), "}{");
@@ -219,10 +219,8 @@ void print_image(GString *out, node *image, Writer &w)
             if (as_float) {
                 g_string_append(out, "\n\\caption{");
                 ++w.moving_depth;
-                w.scratch->latex_in_header = true;
                 print_tree(out, image->children, w);
                 --w.moving_depth;
-                w.scratch->latex_in_header = w.moving_depth > 0;
                 g_string_append(out, "}");
             } else {
                 g_string_append(out, "\\\\\n");

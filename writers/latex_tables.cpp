@@ -99,10 +99,8 @@ void print_table_caption(GString *out, node *caption, Writer &w)
                                     ? label_from_string(first->str)
                                     : label_from_node_tree(first));
     ++w.moving_depth;
-    w.scratch->latex_in_header = true;
     const std::string text = print_to_string(first, w);
     --w.moving_depth;
-    w.scratch->latex_in_header = w.moving_depth > 0;
     // \caption exists only in a float; in a note the caption is a line of text.
     if (w.argument_depth == 0)
         g_string_append_printf(out, "\\caption{%s}\n", text.c_str());

@@ -16,6 +16,7 @@
 #include "library/parse_utilities.h"
 #include "library/records.h"
 #include "tolv/compat.h"
+#include "tolv/owned_text.h"
 #include "writers/writer_state.h"
 
 #include <string>
@@ -61,7 +62,7 @@ struct Writer {
     bool begun = false;            // a \begin{document} was written (ours or a LaTeX input's)
     bool ended = false;            // the bibliography and the end of document were written
     int argument_depth = 0;        // >0 inside a macro argument (note, glossary, \mode<article>)
-    int moving_depth = 0;          // >0 inside a heading or caption text
+    int moving_depth = 0;          // >0 inside a heading or caption text (no link footnotes)
     bool in_frame = false;         // Beamer: inside a slide
     int list_depth = 0;            // list environments open (quote, description included)
     int itemize_depth = 0;         // itemize environments open
@@ -72,6 +73,7 @@ struct Writer {
     std::vector<node *> notes_in_progress; // notes whose text is being printed, outermost first
     std::unordered_set<std::string>
         glossary_keys; // entries defined so far (a set: thousands of them)
+    OwnedText footer;  // the metadata's "LaTeX Footer", input at the end in place of ours
 };
 
 /* Node printing by the LaTeX rules; the variants call these for the kinds they leave. */

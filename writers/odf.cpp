@@ -2,11 +2,11 @@
  * odf.cpp — the ODF writer's dispatch: one case per node kind, with paragraphs, headings, block
  * quotes, definitions and lists.
  *
- * A paragraph's style comes from the innermost block around it (`odf_block`). No block is ever
+ * A paragraph's style comes from the innermost block around it (State::block). No block is ever
  * printed inside a text:p: a tight list item's text (PLAIN) is a paragraph of its own, so code,
- * tables and nested lists stand beside it. `odf_flag` is set where a table cannot stand on its
- * own and goes in a frame instead: inside list items, which the document schema allows to hold
- * only paragraphs, headings and lists, and inside notes, where LibreOffice drops tables.
+ * tables and nested lists stand beside it. State::tables_framed is set where a table cannot stand
+ * on its own and goes in a frame instead: inside list items, which the document schema allows to
+ * hold only paragraphs, headings and lists, and inside notes, where LibreOffice drops tables.
  */
 #include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
@@ -91,7 +91,7 @@ void print_paragraph(GString *out, node *n, scratch_pad *scratch)
 {
     pad(out, n->key == PLAIN ? 1 : 2, scratch);
     g_string_append_printf(out, "<text:p text:style-name=\"%s\">",
-                           paragraph_style(scratch->odf_block));
+                           paragraph_style(state(scratch).block));
     print_children(out, n, scratch);
     g_string_append(out, "</text:p>");
     if (n->key == PLAIN) {
@@ -147,10 +147,11 @@ void print_list_item(GString *out, node *item, scratch_pad *scratch)
     pad(out, 1, scratch);
     g_string_append(out, "<text:list-item>\n");
     scratch->padded = 2;
-    const bool tables_framed = scratch->odf_flag;
-    scratch->odf_flag = true;
+    State &own = state(scratch);
+    const bool tables_framed = own.tables_framed;
+    own.tables_framed = true;
     print_children(out, item, scratch);
-    scratch->odf_flag = tables_framed;
+    own.tables_framed = tables_framed;
     g_string_append(out, "</text:list-item>\n");
     scratch->padded = 1;
 }

@@ -157,7 +157,7 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
     if (block) {
         pad(out, 2, scratch);
         g_string_append_printf(out, "<text:p text:style-name=\"%s\">\n",
-                               paragraph_style(scratch->odf_block));
+                               paragraph_style(state(scratch).block));
     }
     const writers::ResolvedLink resolution(image, scratch);
     if (resolution.how() == writers::ResolvedLink::kind::unresolved) {
@@ -168,9 +168,9 @@ void print_image(GString *out, node *image, scratch_pad *scratch)
     } else {
         // LibreOffice drops a note in a frame's text box (the caption): the notes wait for the
         // frame's end.
-        ++scratch->odf_note_depth;
+        ++state(scratch).note_depth;
         print_frame(out, image, scratch);
-        --scratch->odf_note_depth;
+        --state(scratch).note_depth;
         print_waiting_notes(out, scratch);
     }
     if (block) g_string_append(out, "</text:p>\n");

@@ -62,16 +62,17 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
                            "text:note-class=\"%s\"><text:note-citation>%s</text:note-citation>"
                            "<text:note-body>\n",
                            mark.id_prefix, mark.id, mark.note_class, mark.shown.c_str());
-    const bool tables_framed = scratch->odf_flag;
-    scratch->odf_flag = true;
-    ++scratch->odf_note_depth;
+    State &own = state(scratch);
+    const bool tables_framed = own.tables_framed;
+    own.tables_framed = true;
+    ++own.note_depth;
     within_block(scratch, note->key == CITATIONNOTE ? CITATIONREFERENCE : NOTEREFERENCE, [&] {
         scratch->padded = 2;
         print_odf_node_tree(out, note->children, scratch);
         pad(out, 1, scratch);
     });
-    --scratch->odf_note_depth;
-    scratch->odf_flag = tables_framed;
+    --own.note_depth;
+    own.tables_framed = tables_framed;
     g_string_append(out, "</text:note-body></text:note>");
     scratch->padded = 1;
 }
@@ -80,7 +81,7 @@ void print_note_element(GString *out, node *note, int number, scratch_pad *scrat
 // body, a reference to it that the note itself follows after the outermost note.
 void print_first_reference(GString *out, node *note, int number, scratch_pad *scratch)
 {
-    if (scratch->odf_note_depth > 0) {
+    if (state(scratch).note_depth > 0) {
         print_note_ref(out, mark_for(note, number, scratch));
         return;
     }
@@ -93,7 +94,7 @@ void print_first_reference(GString *out, node *note, int number, scratch_pad *sc
 
 void print_waiting_notes(GString *out, scratch_pad *scratch)
 {
-    if (scratch->odf_note_depth > 0) return;
+    if (state(scratch).note_depth > 0) return;
     // Writing a note that waited may make more wait, with higher numbers.
     while (scratch->max_footnote_number < used_note_total(scratch)) {
         const int waiting = scratch->max_footnote_number + 1;

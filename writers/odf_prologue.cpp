@@ -440,7 +440,7 @@ void begin_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
     print_odf_header(out, tree, scratch);
     g_string_append(out, kBodyOpening);
-    scratch->head_closed = true;
+    state(scratch).body_open = true;
     scratch->padded = 2;
 }
 
@@ -451,9 +451,9 @@ void print_odf_footer(GString *out, node *)
 
 void end_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
-    if (!scratch->head_closed) {
+    if (!state(scratch).body_open) {
         g_string_append(out, kBodyOpening);
-        scratch->head_closed = true;
+        state(scratch).body_open = true;
     }
     pad(out, 1, scratch);
     print_odf_footer(out, tree);

@@ -74,20 +74,20 @@ const char *cell_style(char letter, bool heading)
 
 void print_cell(GString *out, node *cell, const std::string &letters, scratch_pad *scratch)
 {
-    const size_t column = static_cast<size_t>(scratch->table_column);
+    const size_t column = static_cast<size_t>(state(scratch).table.column);
     const size_t span = cell_span(cell);
     g_string_append(
         out, "<table:table-cell table:style-name=\"Tolv-Cell\" office:value-type=\"string\"");
     if (span > 1) g_string_append_printf(out, " table:number-columns-spanned=\"%zu\"", span);
     const char letter = column < letters.size() ? letters[column] : 'l';
     g_string_append_printf(out, ">\n<text:p text:style-name=\"%s\">",
-                           cell_style(letter, scratch->cell_type == 'h'));
+                           cell_style(letter, state(scratch).table.cell_type == 'h'));
     scratch->padded = 2;
     print_odf_node_tree(out, cell->children, scratch);
     g_string_append(out, "</text:p>\n</table:table-cell>\n");
     for (size_t covered = 1; covered < span; ++covered)
         g_string_append(out, "<table:covered-table-cell/>\n");
-    scratch->table_column = static_cast<int32_t>(column + span);
+    state(scratch).table.column = static_cast<int32_t>(column + span);
 }
 
 void print_rows(GString *out, node *rows, const std::string &letters, scratch_pad *scratch)
@@ -95,7 +95,7 @@ void print_rows(GString *out, node *rows, const std::string &letters, scratch_pa
     for (node *row = rows; row != nullptr; row = row->next) {
         if (row->key != TABLEROW) continue;
         g_string_append(out, "<table:table-row>\n");
-        scratch->table_column = 0;
+        state(scratch).table.column = 0;
         for (node *cell = row->children; cell != nullptr; cell = cell->next)
             if (cell->key == CELL) print_cell(out, cell, letters, scratch);
         g_string_append(out, "</table:table-row>\n");
@@ -143,7 +143,7 @@ void print_table_itself(GString *out, node *table, scratch_pad *scratch)
     std::string letters;
     for (node *part = table->children; part != nullptr; part = part->next) {
         if (part->key == SEPARATORLINE) {
-            scratch->table_alignment = part->str;
+            state(scratch).table.alignment = part->str;
             letters = column_letters(part->str);
         }
     }
@@ -175,9 +175,9 @@ void print_table_itself(GString *out, node *table, scratch_pad *scratch)
             const bool repeated = !head_written;
             head_written = true;
             if (repeated) g_string_append(out, "<table:table-header-rows>\n");
-            scratch->cell_type = 'h';
+            state(scratch).table.cell_type = 'h';
             print_rows(out, part->children, letters, scratch);
-            scratch->cell_type = 'd';
+            state(scratch).table.cell_type = 'd';
             if (repeated) g_string_append(out, "</table:table-header-rows>\n");
         } else if (part->key == TABLEBODY) {
             print_rows(out, part->children, letters, scratch);
@@ -185,7 +185,7 @@ void print_table_itself(GString *out, node *table, scratch_pad *scratch)
     }
     g_string_append(out, "</table:table>\n");
     if (below != nullptr) print_caption(out, below, "Standard", below == first, scratch);
-    scratch->table_alignment = nullptr;
+    state(scratch).table.alignment = nullptr;
 }
 
 } // namespace
@@ -193,7 +193,8 @@ void print_table_itself(GString *out, node *table, scratch_pad *scratch)
 void print_table(GString *out, node *table, scratch_pad *scratch)
 {
     pad(out, 2, scratch);
-    if (!scratch->odf_flag) {
+    State &own = state(scratch);
+    if (!own.tables_framed) {
         print_table_itself(out, table, scratch);
         scratch->padded = 1;
         return;
@@ -205,13 +206,13 @@ void print_table(GString *out, node *table, scratch_pad *scratch)
         "<text:p text:style-name=\"%s\"><draw:frame draw:style-name=\"fr1\""
         " text:anchor-type=\"as-char\" svg:width=\"%.2fin\" style:rel-width=\"100%%\""
         " draw:z-index=\"0\"><draw:text-box>\n",
-        paragraph_style(scratch->odf_block), kTextWidthInches);
+        paragraph_style(own.block), kTextWidthInches);
     // LibreOffice refuses a note in a table in a frame: the notes wait for the frame's end.
-    scratch->odf_flag = false;
-    ++scratch->odf_note_depth;
+    own.tables_framed = false;
+    ++own.note_depth;
     print_table_itself(out, table, scratch);
-    --scratch->odf_note_depth;
-    scratch->odf_flag = true;
+    --own.note_depth;
+    own.tables_framed = true;
     g_string_append(out, "</draw:text-box></draw:frame>");
     print_waiting_notes(out, scratch);
     g_string_append(out, "</text:p>\n");

@@ -7,7 +7,8 @@
  * dispatch, paragraphs, blocks and lists), odf_prologue.cpp (root element, styles, metadata),
  * odf_title.cpp (the title block and the document's author and date fields), odf_text.cpp
  * (escaping, code, math), odf_links.cpp (links and images), odf_notes.cpp (notes, glossary entries,
- * citations) and odf_tables.cpp. All state lives in the scratch pad; nothing is global.
+ * citations) and odf_tables.cpp. The state of a run lives in the scratch pad and the writer's
+ * State; nothing is global.
  *
  * Every piece of document text reaches the output through tolv::xml (xml_text.h), so the result
  * is well-formed XML whatever bytes the text holds; only the metadata key "odfheader", raw ODF
@@ -26,16 +27,36 @@
 
 namespace tolv::odf {
 
-/* The paragraph style a PARA takes inside the block `odf_block` names. */
+/* The ODF writer's own state for a run (writers/writer_state.h). */
+struct State final : tolv_writer_state {
+    static constexpr char tag = 0;
+    explicit State(const scratch_pad &) : tolv_writer_state(&tag) {}
+
+    int32_t block = 0;          /* the kind of the block whose paragraphs are printed, or 0 */
+    bool tables_framed = false; /* a table here stands in a frame (in a list item or a note) */
+    /* The places being printed where LibreOffice refuses a note (note bodies, frames). A note
+     * referenced first in one waits until the writer is out. */
+    int32_t note_depth = 0;
+    bool body_open = false;     /* the office:text element has been opened */
+    writers::TableCursor table; /* the table being printed */
+};
+
+inline State &state(scratch_pad *scratch)
+{
+    return writers::own_state<State>(scratch);
+}
+
+/* The paragraph style a PARA takes inside the block `block` names (State::block). */
 const char *paragraph_style(int block);
 
-/* Runs `print` with `odf_block` set to `block`, restoring the enclosing block's value after. */
+/* Runs `print` with State::block set to `block`, restoring the enclosing block's value after. */
 template <typename Print> void within_block(scratch_pad *scratch, int block, Print print)
 {
-    const int saved = scratch->odf_block;
-    scratch->odf_block = block;
+    State &own = state(scratch);
+    const int saved = own.block;
+    own.block = block;
     print();
-    scratch->odf_block = saved;
+    own.block = saved;
 }
 
 /* Prologue and metadata. */
@@ -62,7 +83,7 @@ void print_image(GString *out, node *image, scratch_pad *scratch);
 void print_note_reference(GString *out, node *reference, scratch_pad *scratch);
 void print_glossary_term(GString *out, node *term);
 void print_citation(GString *out, node *citation, scratch_pad *scratch);
-/* The notes first referenced where no note can stand (`odf_note_depth` above 0), once the
+/* The notes first referenced where no note can stand (State::note_depth above 0), once the
  * writer is out of every such place; nothing otherwise. */
 void print_waiting_notes(GString *out, scratch_pad *scratch);
 

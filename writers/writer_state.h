@@ -31,12 +31,12 @@ namespace tolv::writers {
 
 // The state of `State`'s writer in this run, made the first time it is asked for. A State
 // derives from tolv_writer_state, is made from the scratch pad, and names its writer with
-// `static constexpr char kind = 0;`. A scratch pad serves one writer at a time; one that holds
-// another writer's state has it replaced.
+// `static constexpr char tag = 0;` (the tag's address is the kind). A scratch pad serves one
+// writer at a time; one that holds another writer's state has it replaced.
 template <class State> State &own_state(scratch_pad *scratch)
 {
     const tolv_writer_state *held = scratch->writer_state;
-    if (held == nullptr || held->kind != &State::kind) {
+    if (held == nullptr || held->kind != &State::tag) {
         auto made = std::make_unique<State>(*scratch); // a failure leaves the pad as it was
         delete scratch->writer_state;
         scratch->writer_state = made.release();

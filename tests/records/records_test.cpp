@@ -1,5 +1,7 @@
 #include "library/nodes.h"
 #include "test_support.h"
+#include "writers/html_writer.h"
+#include "writers/odf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,28 @@ TEST(Records, FreshScratchPadHasInitialValuesAndSentinelLists)
     EXPECT_EQ(pad->padded, 2);
     EXPECT_EQ(pad->baseheaderlevel, 1);
     EXPECT_EQ(pad->language, ENGLISH);
-    EXPECT_EQ(pad->table_alignment, nullptr);
-    EXPECT_EQ(pad->cell_type, 'd');
-    EXPECT_EQ(pad->latex_footer, nullptr);
-    EXPECT_EQ(pad->footnote_para_counter, 0);
     EXPECT_EQ(pad->max_footnote_number, 0);
     for (node *list : {pad->notes, pad->links, pad->used_notes}) {
         EXPECT_EQ(dump(list), "SENTINEL [0,0]\n");
         EXPECT_EQ(count_node_from_end(list), 0);
     }
-    pad->latex_footer = strdup("footer"); // released with the pad
+}
+
+// A writer's own state is made for a pad when first asked for, found again after, replaced
+// when another writer asks, and released with the pad (the sanitizer build sees a leak).
+TEST(Records, AWriterFindsItsOwnStateInThePad)
+{
+    pad_ptr pad(mk_scratch_pad(FLAG_COMPLETE));
+    EXPECT_EQ(pad->writer_state, nullptr);
+    tolv::html::State &html = tolv::html::state(pad.get());
+    EXPECT_TRUE(html.complete) << "made from the pad's flags";
+    html.head_closed = true;
+    EXPECT_EQ(&tolv::html::state(pad.get()), &html);
+    EXPECT_TRUE(tolv::html::state(pad.get()).head_closed);
+    tolv::odf::State &odf = tolv::odf::state(pad.get());
+    EXPECT_FALSE(odf.body_open);
+    odf.body_open = true;
+    EXPECT_FALSE(tolv::html::state(pad.get()).head_closed) << "a fresh state, not the old one";
 }
 
 TEST(Records, ParserDataBorrowsTextAndOwnsLists)
