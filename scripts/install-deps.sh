@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build g++ clang clang-format python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libxml2-dev libxslt1-dev libzip-dev libglib2.0-dev nlohmann-json3-dev
-  libreoffice-writer-nogui jing libxml2-utils poppler-utils
-  texlive-latex-base texlive-latex-recommended texlive-latex-extra lmodern
+  libreoffice-writer-nogui python3-uno jing libxml2-utils poppler-utils
+  texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic lmodern
   epubcheck unzip chromium default-jre-headless
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
