@@ -21,6 +21,7 @@
 #include "library/records.h"
 #include "tolv/compat.h"
 #include "tolv/owned_text.h"
+#include "writers/writers.h"
 
 namespace {
 
@@ -33,13 +34,37 @@ char *copy_of(const char *text)
     return tolv::checked_strdup(text ? text : "");
 }
 
+// The formats whose writers show review marks (the review tokens of the pre-pass) their own
+// way. OPML and the metadata text have no way to show a change, so they get the changes
+// rejected, as the library always gave them.
+bool shows_review_marks(int format)
+{
+    switch (format) {
+    case HTML_FORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the pre-pass prints: a Critic format's text, or (kReviewTokens) the marks as review
+// tokens, for a conversion that shows the changes.
+constexpr int kReviewTokens = -1;
+
 int critic_format_for(int extensions, int format)
 {
     if (extension(FLAG_CRITIC_REJECT, extensions))
-        return extension(FLAG_CRITIC_ACCEPT, extensions) && format == HTML_FORMAT
-                   ? CRITIC_HIGHLIGHT_FORMAT
+        return extension(FLAG_CRITIC_ACCEPT, extensions) && shows_review_marks(format)
+                   ? kReviewTokens
                    : CRITIC_REJECT_FORMAT;
     return CRITIC_ACCEPT_FORMAT;
+}
+
+char *review_tokens_of(node *tree)
+{
+    tolv::OwnedBuffer out(g_string_new(""));
+    print_critic_review_node_tree(out.get(), tree, nullptr);
+    return g_string_free(out.release(), false);
 }
 
 bool is_critic_format(int format)
@@ -66,7 +91,9 @@ char *critic_pass(const char *text, int extensions, int critic_format, tolv_stat
         return nullptr;
     }
     if (!parsed.tree) return copy_of(clean.c_str());
-    char *out = export_node_tree(&parsed.tree, critic_format, extensions);
+    char *out = critic_format == kReviewTokens
+                    ? review_tokens_of(parsed.tree)
+                    : export_node_tree(&parsed.tree, critic_format, extensions);
     return out ? out : copy_of(clean.c_str());
 }
 

@@ -7,6 +7,7 @@
  * Critic marks).
  */
 #include "writers/html_writer.h"
+#include "writers/review_marks.h"
 #include "writers/typography.h"
 
 #include <cstdio>
@@ -104,8 +105,13 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         print_html_string(out, n->str, scratch);
         break;
     case SPACE:
-    case RAWHTML:
         g_string_append(out, n->str);
+        break;
+    case RAWHTML:
+        if (tolv::review::is_review_mark(n))
+            print_review_mark(out, n, scratch);
+        else
+            g_string_append(out, n->str);
         break;
     case PARA:
         print_paragraph(out, n, scratch);

@@ -114,6 +114,9 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch);
 
 /* Critic marks, printed as the highlight writer shows them. */
 void print_critic(GString *out, node *mark, scratch_pad *scratch);
+/* A review mark of the pre-pass (review_marks.h): the change and highlight elements, and a
+ * comment as a span of class "critic comment" holding its text (html_review.cpp). */
+void print_review_mark(GString *out, node *mark, scratch_pad *scratch);
 
 } // namespace tolv::html
 

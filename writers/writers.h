@@ -45,6 +45,9 @@ void print_text_node_tree(GString *out, node *list, scratch_pad *scratch);
 void print_critic_accept_node_tree(GString *out, node *list, scratch_pad *scratch);
 void print_critic_reject_node_tree(GString *out, node *list, scratch_pad *scratch);
 void print_critic_html_highlight_node_tree(GString *out, node *list, scratch_pad *scratch);
+/* The pre-pass of a conversion that shows the changes: every mark as its review tokens
+ * (library/review_tokens.h), comments included. Not a format of its own. */
+void print_critic_review_node_tree(GString *out, node *list, scratch_pad *scratch);
 
 /* The HTML writer's whole document: the tree, the endnotes and, with FLAG_COMPLETE, the page
  * shell. */

@@ -112,6 +112,10 @@ function report() {
     put('insBackground', style(ins, 'background-color'));
     put('delBackground', style(del, 'background-color'));
     put('delDecoration', style(del, 'text-decoration-line'));
+    var comment = d.querySelector('mark + span.critic.comment');
+    put('comment', comment ? comment.textContent : '');
+    put('commentBackground', style(comment, 'background-color'));
+    put('commentDisplay', style(comment, 'display'));
     put('bodyMaxWidth', style(d.body, 'max-width'));
     var image = d.querySelector('img');
     put('imageSource', image ? image.src : '');
@@ -232,6 +236,10 @@ TEST_F(BrowserPreview, FeatureDocumentRendersStyled)
     EXPECT_EQ(report["insBackground"], styleSheetColour("--tolv-ins-background"));
     EXPECT_EQ(report["delBackground"], styleSheetColour("--tolv-del-background"));
     EXPECT_NE(report["delDecoration"].find("line-through"), std::string::npos);
+    // A reviewer's comment stands beside its mark, shown in a colour of its own.
+    EXPECT_FALSE(report["comment"].empty());
+    EXPECT_EQ(report["commentBackground"], styleSheetColour("--tolv-comment-background"));
+    EXPECT_NE(report["commentDisplay"], "none");
     EXPECT_EQ(report["footnoteAlign"], "super");
     EXPECT_NE(report["bodyMaxWidth"], "none");
     if (report["rightCellAlign"] != "missing") {

@@ -91,6 +91,31 @@ TEST(CriticPrepass, HighlightElementsSurviveTheHtmlFilter)
               "<p>a <ins>new</ins> b <del>old</del> c</p>");
 }
 
+// A reviewer's comment is shown beside the mark it follows, as its plain text: no Markdown
+// inside it reaches out (a backtick, an asterisk, a ">" that would end its token), and a line
+// end in it cannot end the paragraph.
+TEST(CriticPrepass, CommentsStandBesideTheirMarks)
+{
+    const struct {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"{==x==}{>>note<<}\n", "<p><mark>x</mark><span class=\"critic comment\">note</span></p>"},
+        {"a{>>1 > 0 & `c` *e* %41<<}b `d`\n", "<p>a<span class=\"critic comment\">1 &gt; 0 &amp; "
+                                              "`c` *e* %41</span>b <code>d</code></p>"},
+        {"a {>>two\n\nlines<<} b\n", "<p>a <span class=\"critic comment\">two  lines</span> b</p>"},
+        {"{>>caf\xC3\xA9<<}\n", "<p><span class=\"critic comment\">caf\xC3\xA9</span></p>"},
+        // A typed token is no comment: its marker byte becomes U+FFFD.
+        {"<\x02"
+         "comment x>\n",
+         "<p>&lt;\xEF\xBF\xBD"
+         "comment x&gt;</p>"},
+    };
+    for (const auto &c : cases)
+        for (int filter : {0, int(FLAG_FILTER_HTML)})
+            EXPECT_EQ(convert(c.input, kBoth | filter, HTML_FORMAT), c.expected) << c.input;
+}
+
 TEST(CriticPrepass, StrayOpeningSequenceStaysInTheOutput)
 {
     const std::string html = convert("A typo {++here\n", FLAG_CRITIC_ACCEPT, HTML_FORMAT);

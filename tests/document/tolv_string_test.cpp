@@ -161,8 +161,9 @@ TEST_F(DocumentTest, CriticModes)
     };
     const Case cases[] = {
         {TolvString::CriticHighlight,
-         {"<ins>new</ins>", "<del>old</del>", "<mark>hi</mark>"},
-         {"note"}},
+         {"<ins>new</ins>", "<del>old</del>",
+          "<mark>hi</mark><span class=\"critic comment\">note</span>"},
+         {}},
         {TolvString::CriticReject, {"old", "hi"}, {"new", "<del>", "note"}},
         {TolvString::CriticAccept, {"new", "hi"}, {"old", "<ins>", "note"}},
         {TolvString::CriticNone, {}, {"<ins>", "<del>", "<mark>"}},
