@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/docx_conversion.h"
 #include "document/odf_export.h"
 #include "document/pdf_typesetting.h"
 #include "document/tolv_string.h"
@@ -162,5 +163,17 @@ extern "C" int tolv_services_export_odt(const char *text, int flags, const char 
         auto package = tolv::odtPackage(text ? text : "", flags, base_folder ? base_folder : ".",
                                         folderList(image_folders), notes);
         return {std::move(package), withoutFinalLineEnd(notes)};
+    });
+}
+
+extern "C" int tolv_services_export_docx(const char *text, int flags, const char *base_folder,
+                                         const char *const *image_folders, char **output,
+                                         size_t *output_length, char **messages)
+{
+    return handOver("the Word document", output, output_length, messages, [&]() -> Produced {
+        std::string notes;
+        auto docx = tolv::docxDocument(text ? text : "", flags, base_folder ? base_folder : ".",
+                                       folderList(image_folders), notes);
+        return {std::move(docx), withoutFinalLineEnd(notes)};
     });
 }

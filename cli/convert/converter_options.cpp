@@ -138,8 +138,8 @@ std::string converter_usage()
            "                       other, blank lines between, the metadata of the first only\n"
            "                       (paths in the text are read from the first input's folder)\n"
            "      --allow-outside FOLDER\n"
-           "                       -t epub: images may come from FOLDER too, not only from the\n"
-           "                       input's folder (may be given more than once)\n"
+           "                       -t epub, odt, docx: images may come from FOLDER too, not only\n"
+           "                       from the input's folder (may be given more than once)\n"
            "      --full           a complete document (an HTML page, LaTeX with its preamble)\n"
            "      --snippet        never a complete document\n"
            "      --toc            a table of contents of the section headings, linked to them\n"
@@ -367,7 +367,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         return std::nullopt;
     if (!options.image_folders.empty() && !(options.service && options.service->holdsImages)) {
         error = "--allow-outside names folders of images for a book (-t epub) or a package "
-                "(-t odt)";
+                "(-t odt, -t docx)";
         return std::nullopt;
     }
     if (options.page.any() && !make_page(options, error)) return std::nullopt;

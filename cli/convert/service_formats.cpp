@@ -14,6 +14,10 @@ const ServiceFormat kServiceFormats[] = {
      "tolv_services_export_pdf", true, false},
     {"odt", "OpenDocument text package, images inside (needs -o FILE or a redirected output)",
      "tolv_services_export_odt", true, true},
+    {"docx",
+     "a Word document, converted by LibreOffice from the package (needs -o FILE or a "
+     "redirected output)",
+     "tolv_services_export_docx", true, true},
     // The library writes odf itself, and its row is the one -t finds; `tolv` hands a document
     // with images here, for the frames sized from the image files (service_format_named).
     {"odf", "flat OpenDocument text with image sizes from the files", "tolv_services_export_odf",

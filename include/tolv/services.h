@@ -56,6 +56,12 @@ int tolv_services_export_odt(const char *text, int flags, const char *base_folde
                              const char *const *image_folders, char **output, size_t *output_length,
                              char **messages);
 
+/* The document as a Word file (.docx): its package converted by LibreOffice (soffice) in a
+ * private temporary folder with a profile of its own. */
+int tolv_services_export_docx(const char *text, int flags, const char *base_folder,
+                              const char *const *image_folders, char **output,
+                              size_t *output_length, char **messages);
+
 #ifdef __cplusplus
 }
 #endif

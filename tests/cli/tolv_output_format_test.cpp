@@ -48,7 +48,7 @@ TEST_F(TolvOutputFormat, TheOutputsExtensionNamesTheFormat)
     }
 }
 
-TEST_F(TolvOutputFormat, AnExtensionThisBuildCannotServeIsRefusedAndNothingWritten)
+TEST_F(TolvOutputFormat, AnExtensionThatNamesNoFormatIsRefusedAndNothingWritten)
 {
     struct Case {
         std::vector<std::string> options;
@@ -58,8 +58,6 @@ TEST_F(TolvOutputFormat, AnExtensionThisBuildCannotServeIsRefusedAndNothingWritt
         {{},
          "chapter.md",
          {"chapter.md' names no format", ".html, .htm, .tex", ".docx", "-t FORMAT"}},
-        {{}, "chapter.docx", {"cannot make docx"}},
-        {{"-t", "docx"}, "chapter", {"cannot make docx"}},
     };
     const std::string input = file("chapter.txt", "# Chapter\n");
     for (const Case &c : cases) {

@@ -282,5 +282,52 @@ TEST_F(Package, TheFlatFormFromTheCommandTakesTheImagesSizes)
     EXPECT_TRUE(contains(run.standardOutput, "No pictures."));
 }
 
+// -o FILE.docx: LibreOffice converts the package in a profile and a home of its own, so the
+// user's (here a HOME of the test's) is never touched; its own text export of the Word file
+// holds the document's text.
+TEST_F(Package, TheWordDocumentHoldsTheTextAndTheUsersProfileIsLeftAlone)
+{
+    if (!on_path("soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-writer-nogui)";
+    const fs::path home = work_ / "user-home";
+    fs::create_directories(home);
+    const fs::path docx = work_ / "every-feature.docx";
+    auto converted = tolv::platform::runProcess(
+        {"/usr/bin/env", "HOME=" + home.string(), TOLV_CONVERTER,
+         (fs::path(TOLV_SOURCE_DIR) / "examples/every-feature.md").string(), "-o", docx.string()});
+    ASSERT_TRUE(converted.has_value());
+    ASSERT_EQ(converted->exitStatus, 0) << converted->standardError;
+    EXPECT_EQ(read_file(docx).substr(0, 4), std::string("PK\x03\x04"));
+    EXPECT_TRUE(fs::is_empty(home)) << "the user's home holds a LibreOffice profile now";
+
+    const fs::path text_file = soffice_convert(docx, "txt:Text", work_ / "docx-text");
+    ASSERT_FALSE(text_file.empty()) << "LibreOffice cannot read the Word document back";
+    const std::string text = squeezed(read_file(text_file));
+    for (const char *phrase :
+         {"This guide shows every feature of Tolv in one document.", "a hard break", "Weekly total",
+          "two columns span", "baked daily", "Also the Norwegian word for twelve.", "[p. 42]",
+          "It may even hold another quote.", "a tight list item"})
+        EXPECT_TRUE(contains(text, phrase)) << phrase << "\n" << text;
+}
+
+TEST_F(Package, WithoutLibreOfficeTheWordDocumentIsRefusedAndNothingWritten)
+{
+    const fs::path empty = work_ / "no-programs";
+    fs::create_directories(empty);
+    const fs::path docx = work_ / "none.docx";
+    for (const std::vector<std::string> &format :
+         {std::vector<std::string>{}, std::vector<std::string>{"-t", "docx"}}) {
+        std::vector<std::string> command{"/usr/bin/env", "PATH=" + empty.string(), TOLV_CONVERTER};
+        command.insert(command.end(), format.begin(), format.end());
+        command.insert(command.end(), {(work_ / "document/doc.md").string(), "-o", docx.string()});
+        const auto run = tolv::platform::runProcess(command);
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->exitStatus, 1);
+        EXPECT_TRUE(contains(run->standardError, "the docx format needs LibreOffice (soffice)"))
+            << run->standardError;
+        EXPECT_FALSE(fs::exists(docx));
+    }
+}
+
 } // namespace
 } // namespace odf_test
