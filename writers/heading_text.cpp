@@ -1,5 +1,7 @@
 #include "writers/heading_text.h"
 
+#include <vector>
+
 namespace tolv::writers {
 
 namespace {
@@ -77,6 +79,23 @@ std::string heading_line(node *list, std::size_t limit, bool with_math)
     const std::size_t begin = line.find_first_not_of(' ');
     if (begin == std::string::npos) return {};
     return line.substr(begin, line.find_last_not_of(' ') - begin + 1);
+}
+
+void visit_headings(node *tree, const std::function<void(node *)> &visit)
+{
+    // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
+    // but inline content (a heading's, a paragraph's) is looked into, with a stack of its own.
+    std::vector<node *> pending;
+    if (tree != nullptr) pending.push_back(tree);
+    while (!pending.empty()) {
+        node *n = pending.back();
+        pending.pop_back();
+        if (n->next != nullptr) pending.push_back(n->next);
+        if (n->key >= H1 && n->key <= H6)
+            visit(n);
+        else if (n->children != nullptr && n->key != PARA && n->key != PLAIN)
+            pending.push_back(n->children);
+    }
 }
 
 } // namespace tolv::writers

@@ -1,11 +1,13 @@
 /*
  * heading_text.h — a heading as plain text, for the places that show it outside the heading
- * itself: a page's fallback title and the entries of a table of contents.
+ * itself: a page's fallback title and the entries of a table of contents; and the headings of a
+ * tree in their order.
  */
 #ifndef TOLV_WRITERS_HEADING_TEXT_H
 #define TOLV_WRITERS_HEADING_TEXT_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "library/nodes.h"
@@ -21,6 +23,11 @@ void append_heading_text(node *list, std::string &text, std::size_t limit, bool 
 /* The heading's text (its inline nodes) on one line: line ends and tabs made spaces, cut at a
  * character boundary to at most `limit` bytes, spaces trimmed at both ends. */
 std::string heading_line(node *list, std::size_t limit, bool with_math);
+
+/* Each heading of the tree, wherever it stands at block level (sections, list items, quotes),
+ * in document order: the order in which a writer prints them, and the headings a table of
+ * contents lists, as LaTeX and LibreOffice gather them. */
+void visit_headings(node *tree, const std::function<void(node *)> &visit);
 
 } // namespace tolv::writers
 

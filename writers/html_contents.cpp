@@ -1,6 +1,6 @@
 /*
  * html_contents.cpp — the table of contents of FLAG_TABLE_OF_CONTENTS: a nav of nested lists
- * of the section headings, each linked to its heading's id, printed before the first block.
+ * of the headings, each linked to its heading's id, printed before the first block.
  */
 #include "writers/heading_text.h"
 #include "writers/html_writer.h"
@@ -20,38 +20,20 @@ struct ContentsEntry {
     std::string text;
 };
 
-/* The headings of the document's sections: those at its top level, by themselves or opening a
- * section, not the headings in quotes, lists or notes. */
-std::vector<node *> section_headings(node *tree)
-{
-    std::vector<node *> headings;
-    for (node *n = tree; n != nullptr; n = n->next) {
-        node *candidate = n->key == HEADINGSECTION ? n->children : n;
-        if (candidate != nullptr && candidate->key >= H1 && candidate->key <= H6)
-            headings.push_back(candidate);
-    }
-    return headings;
-}
-
 /* The entries with the ids print_heading will give their headings. Ids are given out in the
- * order the headings are printed, which is document order, every heading taking one (those in
- * quotes and lists too); a scratch pad of its own goes through the same steps over the same
- * headings first, so the real run gives out the same ids after it. */
+ * order the headings are printed, which is document order; a scratch pad of its own goes
+ * through the same steps over the same headings first, so the real run gives out the same ids
+ * after it. */
 std::vector<ContentsEntry> contents_entries(node *tree, scratch_pad *scratch)
 {
-    const std::vector<node *> sections = section_headings(tree);
     std::vector<ContentsEntry> entries;
-    if (sections.empty()) return entries;
     const tolv::OwnedScratchPad rehearsal(mk_scratch_pad(scratch->extensions));
     reserve_heading_ids(tree, rehearsal.get());
-    size_t next = 0;
-    visit_headings(tree, [&](node *heading) {
+    tolv::writers::visit_headings(tree, [&](node *heading) {
         node *content = nullptr;
         const std::string natural = natural_heading_id(heading, rehearsal.get(), &content);
         const std::string id =
             natural.empty() ? std::string() : tolv::take_unique_id(rehearsal.get(), natural);
-        if (next == sections.size() || sections[next] != heading) return;
-        ++next;
         std::string text = tolv::writers::heading_line(content, std::string::npos, true);
         if (!text.empty()) entries.push_back({heading->key, id, std::move(text)});
     });

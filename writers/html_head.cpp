@@ -231,26 +231,9 @@ std::string natural_heading_id(node *heading, scratch_pad *scratch, node **conte
     return id ? std::string(id.get()) : std::string();
 }
 
-void visit_headings(node *tree, const std::function<void(node *)> &visit)
-{
-    // Headings stand at block level anywhere (sections, list items, quotes, notes): every node
-    // but inline content (a heading's, a paragraph's) is looked into, with a stack of its own.
-    std::vector<node *> pending;
-    if (tree != nullptr) pending.push_back(tree);
-    while (!pending.empty()) {
-        node *n = pending.back();
-        pending.pop_back();
-        if (n->next != nullptr) pending.push_back(n->next);
-        if (n->key >= H1 && n->key <= H6)
-            visit(n);
-        else if (n->children != nullptr && n->key != PARA && n->key != PLAIN)
-            pending.push_back(n->children);
-    }
-}
-
 void reserve_heading_ids(node *tree, scratch_pad *scratch)
 {
-    visit_headings(tree, [scratch](node *heading) {
+    tolv::writers::visit_headings(tree, [scratch](node *heading) {
         tolv::reserve_natural_id(scratch, natural_heading_id(heading, scratch, nullptr));
     });
 }

@@ -19,7 +19,6 @@
 #include "writers/writers.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace tolv::html {
@@ -66,8 +65,8 @@ void print_page_opening(GString *out, node *tree);
  * taken from the first heading of `body` where the head has none. */
 void open_page_body(GString *out, node *body, scratch_pad *scratch);
 
-/* FLAG_TABLE_OF_CONTENTS: the tree with a nav of its section headings, linked to them, before
- * its first block (after the head of a complete page). */
+/* FLAG_TABLE_OF_CONTENTS: the tree with a nav of its headings, linked to them, before its
+ * first block (after the head of a complete page). */
 void print_tree_with_contents(GString *out, node *tree, scratch_pad *scratch);
 
 /* A complete page needs a title element: where its head has none when the head closes, the
@@ -85,9 +84,6 @@ void print_metadata_value(GString *out, node *value, scratch_pad *scratch);
  * first heading with an id keeps it and later ones with the same get "-1", "-2" ... */
 std::string natural_heading_id(node *heading, scratch_pad *scratch, node **content);
 void reserve_heading_ids(node *tree, scratch_pad *scratch);
-/* Each heading of the tree, wherever it stands at block level, in document order: the order
- * in which the body's headings are printed and take their ids. */
-void visit_headings(node *tree, const std::function<void(node *)> &visit);
 void print_heading(GString *out, node *heading, scratch_pad *scratch);
 
 /* Inline and block pieces with their own rules. */

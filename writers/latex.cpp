@@ -356,10 +356,12 @@ void print_node_body(GString *out, node *n, Writer &w)
 
 void close_head_if_needed(GString *out, node *n, Writer &w)
 {
-    if (!w.complete || w.head_closed) return;
     if (n->key == DOCEND || n->key == METADATA) return;
-    pad(out, 2, w.scratch);
-    w.head_closed = true;
+    if (w.complete && !w.head_closed) {
+        pad(out, 2, w.scratch);
+        w.head_closed = true;
+    }
+    if (w.contents_pending) print_contents(out, w);
 }
 
 void print_node(GString *out, node *n, Writer &w)

@@ -65,6 +65,8 @@ void print_document_end(GString *out, Writer &w)
 extern "C" void print_latex_document(GString *out, node *tree, scratch_pad *scratch, int format)
 {
     tolv::latex::Writer w(scratch, format);
+    w.contents_pending =
+        extension(FLAG_TABLE_OF_CONTENTS, scratch->extensions) && tolv::latex::has_headings(tree);
     // A complete document without metadata has no block that could name its preamble: it gets
     // the default one. One with metadata decides in the metadata printer.
     if (w.complete && (tree == nullptr || tree->key != METADATA)) {

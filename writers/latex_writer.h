@@ -61,6 +61,7 @@ struct Writer {
     bool default_preamble = false; // the shipped leader, begin and footer frame the document
     bool begun = false;            // a \begin{document} was written (ours or a LaTeX input's)
     bool ended = false;            // the bibliography and the end of document were written
+    bool contents_pending = false; // FLAG_TABLE_OF_CONTENTS, headings to list, none listed yet
     int argument_depth = 0;        // >0 inside a macro argument (note, glossary, \mode<article>)
     int moving_depth = 0;          // >0 inside a heading or caption text (no link footnotes)
     bool in_frame = false;         // Beamer: inside a slide
@@ -86,6 +87,10 @@ void print_beamer_siblings(GString *out, node *list, Writer &w); // blocks outsi
 /* The check every variant makes before a node: a complete document's metadata definitions are
  * followed by one blank line before the body. */
 void close_head_if_needed(GString *out, node *n, Writer &w);
+/* FLAG_TABLE_OF_CONTENTS: whether the tree has headings to list, and \tableofcontents (in a
+ * frame of its own for Beamer) while `contents_pending`, where the body begins. */
+bool has_headings(node *tree);
+void print_contents(GString *out, Writer &w);
 
 /* Text forms (latex_text.cpp). */
 void print_file_path(GString *out, const char *path); // for \includegraphics

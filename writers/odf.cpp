@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace tolv::odf {
 
@@ -48,6 +49,29 @@ void print_metadata_value(GString *out, node *value)
     xml::append_text(out, value->str);
 }
 
+// Outline levels are positive; a base header level of 0 or below would make them 0 or less.
+constexpr int kLowestOutlineLevel = 1;
+
+int outline_level(const node *heading, const scratch_pad *scratch)
+{
+    const int level = scratch->baseheaderlevel + (heading->key - H1);
+    return level < kLowestOutlineLevel ? kLowestOutlineLevel : level;
+}
+
+std::string heading_bookmark(node *heading, node **content)
+{
+    node *first = heading->children;
+    *content = first;
+    tolv::OwnedText name;
+    if (first != nullptr && first->key == AUTOLABEL) {
+        name.reset(label_from_string(first->str != nullptr ? first->str : ""));
+        *content = first->next;
+    } else {
+        name.reset(label_from_node_tree(first));
+    }
+    return name ? std::string(name.get()) : std::string();
+}
+
 } // namespace tolv::odf
 
 using namespace tolv::odf;
@@ -62,9 +86,6 @@ uint32_t output_offset(const GString *out)
     return out->len > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                            : static_cast<uint32_t>(out->len);
 }
-
-// Outline levels are positive; a base header level of 0 or below would make them 0 or less.
-constexpr int kLowestOutlineLevel = 1;
 
 void print_children(GString *out, node *n, scratch_pad *scratch)
 {
@@ -105,25 +126,16 @@ void print_paragraph(GString *out, node *n, scratch_pad *scratch)
 void print_heading(GString *out, node *heading, scratch_pad *scratch)
 {
     pad(out, 2, scratch);
-    long level = static_cast<long>(scratch->baseheaderlevel) + (heading->key - H1);
-    if (level < kLowestOutlineLevel) level = kLowestOutlineLevel;
-    node *first = heading->children;
-    node *content = first;
-    tolv::OwnedText owned_name;
-    if (first != nullptr && first->key == AUTOLABEL) {
-        owned_name.reset(label_from_string(first->str != nullptr ? first->str : ""));
-        content = first->next;
-    } else {
-        owned_name.reset(label_from_node_tree(first));
-    }
-    const char *name = owned_name.get();
+    const long level = tolv::odf::outline_level(heading, scratch);
+    node *content = nullptr;
+    const std::string name = tolv::odf::heading_bookmark(heading, &content);
     g_string_append_printf(out, "<text:h text:outline-level=\"%ld\"><text:bookmark text:name=\"",
                            level);
-    tolv::xml::append_attribute(out, name);
+    tolv::xml::append_attribute(out, name.c_str());
     g_string_append(out, "\"/>");
     print_odf_node_tree(out, content, scratch);
     g_string_append(out, "<text:bookmark-end text:name=\"");
-    tolv::xml::append_attribute(out, name);
+    tolv::xml::append_attribute(out, name.c_str());
     g_string_append(out, "\"/></text:h>");
     scratch->padded = 0;
 }

@@ -171,8 +171,7 @@ constexpr const char *kStyles =
     " <text:notes-configuration text:note-class=\"endnote\" text:default-style-name=\"Endnote\""
     " text:citation-style-name=\"Endnote_20_Symbol\""
     " text:citation-body-style-name=\"Endnote_20_anchor\" text:master-page-name=\"Endnote\""
-    " style:num-format=\"1\" text:start-value=\"0\"/>\n"
-    "</office:styles>\n";
+    " style:num-format=\"1\" text:start-value=\"0\"/>\n";
 
 #undef TOLV_ODF_CODE_FONT
 
@@ -430,6 +429,9 @@ void print_odf_header(GString *out, node *tree, scratch_pad *scratch)
     }
     g_string_append(out, kFontFaces);
     g_string_append(out, kStyles);
+    if (extension(FLAG_TABLE_OF_CONTENTS, scratch->extensions))
+        tolv::odf::print_contents_styles(out);
+    g_string_append(out, "</office:styles>\n");
     g_string_append(out, kTextAndParagraphStyles);
     print_list_styles(out);
     g_string_append(out, kPageStyles);
@@ -462,7 +464,10 @@ void end_odf_output(GString *out, node *tree, scratch_pad *scratch)
 void print_odf_document(GString *out, node *tree, scratch_pad *scratch)
 {
     begin_odf_output(out, tree, scratch);
-    print_odf_node_tree(out, tree, scratch);
+    if (extension(FLAG_TABLE_OF_CONTENTS, scratch->extensions))
+        tolv::odf::print_tree_with_contents(out, tree, scratch);
+    else
+        print_odf_node_tree(out, tree, scratch);
     end_odf_output(out, tree, scratch);
 }
 

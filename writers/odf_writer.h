@@ -25,6 +25,8 @@
 #include "writers/writer_state.h"
 #include "writers/writers.h"
 
+#include <string>
+
 namespace tolv::odf {
 
 /* The ODF writer's own state for a run (writers/writer_state.h). */
@@ -67,6 +69,17 @@ void print_metadata_value(GString *out, node *value); /* trimmed in place, as pl
 bool print_title_field(GString *out, const char *label, node *key);
 /* The title, authors and date of the metadata block as paragraphs at the top of the body. */
 void print_title_block(GString *out, node *meta, scratch_pad *scratch);
+
+/* Headings: the outline level a heading prints at (the metadata's base level added), and the
+ * name of the bookmark around its text (its explicit label, else the label of its text), with
+ * the nodes of that text in `content`. */
+int outline_level(const node *heading, const scratch_pad *scratch);
+std::string heading_bookmark(node *heading, node **content);
+
+/* FLAG_TABLE_OF_CONTENTS: the paragraph styles of the index (in office:styles), and the tree
+ * with the index of its section headings before its first block, after the title block. */
+void print_contents_styles(GString *out);
+void print_tree_with_contents(GString *out, node *tree, scratch_pad *scratch);
 
 /* Text. */
 void print_math(GString *out, node *math);

@@ -1,4 +1,4 @@
-// FLAG_TABLE_OF_CONTENTS in HTML: the nav of the section headings, its nesting, its links to
+// FLAG_TABLE_OF_CONTENTS in HTML: the nav of the headings, its nesting, its links to
 // the ids the headings really get, and where it stands in a page and a snippet.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::string read_source(const std::string &path)
     return text.str();
 }
 
-TEST(HtmlContents, NestsTheSectionHeadingsLinkedToTheirIds)
+TEST(HtmlContents, NestsTheHeadingsLinkedToTheirIds)
 {
     struct Case {
         const char *name;
@@ -58,17 +58,18 @@ TEST(HtmlContents, NestsTheSectionHeadingsLinkedToTheirIds)
          "href=\"#c\">C</a></li>\n</ul>\n"},
         {"the ids the headings get: a quoted heading takes one too, the later one is suffixed",
          "# Intro\n\n> # Intro\n\n# Intro\n",
-         "<ul>\n<li><a href=\"#intro\">Intro</a></li>\n<li><a "
-         "href=\"#intro-2\">Intro</a></li>\n</ul>\n"},
+         "<ul>\n<li><a href=\"#intro\">Intro</a></li>\n<li><a href=\"#intro-1\">Intro</a></li>\n"
+         "<li><a href=\"#intro-2\">Intro</a></li>\n</ul>\n"},
         {"an explicit label is the id, a heading with no letter has no link",
          "# Start [here]\n\n# 1.2\n",
          "<ul>\n<li><a href=\"#here\">Start</a></li>\n<li>1.2</li>\n</ul>\n"},
         {"text: markup flattened and escaped, math as written, notes and raw HTML left out",
          "# *A* <b>&</b> [link](x) `c<d` $x^2$ [^n]\n\n[^n]: Note.\n",
          "<ul>\n<li><a href=\"#abblinkcdx2n\">A &amp; link c&lt;d $x^2$</a></li>\n</ul>\n"},
-        {"headings in lists and quotes are no sections",
+        {"headings in lists and quotes are entries too, as LaTeX and LibreOffice list them",
          "# A\n\n* item\n\n    # In a list\n\n> ## In a quote\n",
-         "<ul>\n<li><a href=\"#a\">A</a></li>\n</ul>\n"},
+         "<ul>\n<li><a href=\"#a\">A</a></li>\n<li><a href=\"#inalist\">In a list</a>\n<ul>\n"
+         "<li><a href=\"#inaquote\">In a quote</a></li>\n</ul>\n</li>\n</ul>\n"},
     };
     for (const Case &c : cases) EXPECT_EQ(nav_of(html(c.document)), c.nav) << c.name;
 }

@@ -186,6 +186,7 @@ TEST(OdfDocument, EveryStyleUsedIsDefined)
 {
     const std::string documents[] = {
         convert(source_file("examples/every-feature.md")), convert(hostile_document()),
+        convert(source_file("examples/every-feature.md"), kDefaultFlags | FLAG_TABLE_OF_CONTENTS),
         convert("* a\n\n    | t | u |\n    |---|---|\n    | 1 | 2 |\n\n---\n\n"
                 "1. n\n\n> q\n\n    code\n\n[^g]\n\n[^g]: glossary: G\n    g.\n")};
     for (const std::string &document : documents) {
