@@ -112,6 +112,7 @@ def main(argv):
         return 1
 
     differing = 0
+    updated = 0
     # Back to front, so that replacing a block keeps the indexes of the ones before it.
     for example in reversed(examples):
         actual, error = convert(tolv, example)
@@ -123,6 +124,7 @@ def main(argv):
             continue
         if update:
             lines[example.html_start : example.html_stop] = actual.split("\n")
+            updated += 1
             continue
         differing += 1
         print(f"{document}:{example.line}: the HTML differs from the converter's")
@@ -133,7 +135,7 @@ def main(argv):
     if update:
         with open(document, "w", encoding="utf-8") as f:
             f.write("\n".join(lines))
-        print(f"{document}: the HTML of {len(examples)} examples written")
+        print(f"{document}: {updated} of {len(examples)} examples given the converter's HTML")
         return 1 if differing else 0
     if differing:
         print(f"{differing} of {len(examples)} examples differ")
