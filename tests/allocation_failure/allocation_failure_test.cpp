@@ -121,11 +121,11 @@ struct SweepResult {
     size_t points = 0;
 };
 
-// Fails allocation 1, 2, ... of the conversion (with `persistent`, every allocation from that
-// one on) until a conversion completes before the chosen allocation.
-SweepResult sweep_failures(const Sweep &sweep, const std::string &reference, bool persistent)
+// Fails allocation 1, 2, ... of the conversion of `document` (with `persistent`, every
+// allocation from that one on) until a conversion completes before the chosen allocation.
+SweepResult sweep_failures(const Sweep &sweep, const std::string &document,
+                           const std::string &reference, bool persistent)
 {
-    const std::string &document = every_construct();
     SweepResult result;
     for (size_t failure = 1;; ++failure) {
         const long long before = failing_allocator::bytes_in_use();
@@ -163,7 +163,7 @@ TEST_P(AllocationFailure, EveryFailurePointEndsAsOutOfMemory)
     const std::string reference = expected.release();
 
     for (const bool persistent : {false, true}) {
-        const SweepResult result = sweep_failures(sweep, reference, persistent);
+        const SweepResult result = sweep_failures(sweep, every_construct(), reference, persistent);
         const char *mode =
             persistent ? "every allocation from the chosen one failing" : "one allocation failing";
         EXPECT_GT(result.points, 20u)
@@ -174,6 +174,24 @@ TEST_P(AllocationFailure, EveryFailurePointEndsAsOutOfMemory)
         EXPECT_TRUE(result.faults.empty())
             << mode << ": " << result.faults.size() << " of " << result.points
             << " failure points went wrong:" << list;
+    }
+}
+
+// A metadata key that a writer keeps for later and that may come twice: the second copy replaces
+// the first, and a failure while making it must leave nothing freed behind to be freed again.
+TEST(AllocationFailureOnce, ARepeatedLatexFooterIsReleasedOnce)
+{
+    const std::string document = "LaTeX Footer: first\nLaTeX Footer: second\n\nText.\n";
+    const Sweep latex{"latex", LATEX_FORMAT, FLAG_SMART | FLAG_NOTES};
+    tolv_status status = TOLV_STATUS_OK;
+    Outcome expected = latex.run(document.c_str(), &status);
+    ASSERT_FALSE(expected.failed()) << tolv_status_message(status);
+    const std::string reference = expected.release();
+    ASSERT_NE(reference.find("\\input{second}"), std::string::npos) << reference;
+    for (const bool persistent : {false, true}) {
+        const SweepResult result = sweep_failures(latex, document, reference, persistent);
+        EXPECT_GT(result.points, 20u);
+        EXPECT_TRUE(result.faults.empty()) << result.faults.front();
     }
 }
 
