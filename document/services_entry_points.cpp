@@ -15,6 +15,7 @@
 #include "document/pdf_typesetting.h"
 #include "document/tolv_string.h"
 #include "richtext/epub.h"
+#include "richtext/rtf_pictures.h"
 
 namespace {
 
@@ -112,16 +113,19 @@ extern "C" int tolv_services_export_rtf(const char *text, int flags, const char 
                                         const char *const *image_folders, char **output,
                                         size_t *output_length, char **messages)
 {
-    // The RTF refers to no file: images are written as their text.
-    (void)base_folder;
-    (void)image_folders;
+    // The RTF holds its PNG and JPEG images, taken by the ePub's rules; others are their text.
     return handOver("the RTF text", output, output_length, messages, [&]() -> Produced {
         auto document =
             tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
         document->setExtensions(flags);
-        auto rtf = document->rtfData();
+        std::vector<std::string> folders;
+        for (const char *const *folder = image_folders; folder && *folder; ++folder)
+            folders.emplace_back(*folder);
+        tolv::richtext::RtfPictureFiles pictures(base_folder ? base_folder : ".",
+                                                 std::move(folders));
+        auto rtf = document->rtfData(&pictures);
         if (!rtf) return {std::nullopt, "the document cannot be converted to RTF"};
-        return {std::move(rtf), ""};
+        return {std::move(rtf), joinedLines(pictures.notes())};
     });
 }
 

@@ -51,6 +51,7 @@
 #include "document/metadata_pair.h"
 #include "platform/text.h"
 #include "richtext/attributed_string.h"
+#include "richtext/rtf_pictures.h"
 #include "tolv/bounded_read.h"
 #include "tolv/compat.h"
 
@@ -103,7 +104,8 @@ public:
     // Attributed text from completeHTML, or none when the page cannot be read.
     std::optional<richtext::AttributedString> rtfForHTML();
     // The document as RTF (rtfForHTML written by richtext/rtf_writer.h); none on failure.
-    std::optional<std::string> rtfData();
+    // Images are embedded as `pictures` gives them, and written as their alt text without it.
+    std::optional<std::string> rtfData(richtext::RtfPictureFiles *pictures = nullptr);
     std::optional<richtext::AttributedString> rtfString() const { return rtfString_.get(); }
     void setRtfString(std::optional<richtext::AttributedString> value)
     {

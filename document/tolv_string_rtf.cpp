@@ -28,12 +28,12 @@ std::optional<richtext::AttributedString> TolvString::rtfForHTML()
     }
 }
 
-std::optional<std::string> TolvString::rtfData()
+std::optional<std::string> TolvString::rtfData(richtext::RtfPictureFiles *pictures)
 {
     const auto text = rtfForHTML();
     if (!text) return std::nullopt;
     try {
-        return richtext::rtfFromAttributedString(*text);
+        return richtext::rtfFromAttributedString(*text, pictures);
     } catch (const std::exception &) {
         platform::log("error in rtfData.");
         return std::nullopt;

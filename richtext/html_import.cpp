@@ -4,6 +4,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +23,15 @@ constexpr double kHeadingSizes[] = {24, 18, 14, 12, 10, 9};
 // The indentation of one level of quote, list or definition, in points.
 constexpr double kIndentStep = 36;
 constexpr const char *kMonospaceFamily = "DejaVu Sans Mono";
+// The space after a paragraph of body text and the space before a heading, in points: half
+// and all of the body's 12 points, the gaps a word processor's default styles leave.
+constexpr double kParagraphSpacing = 6;
+constexpr double kHeadingSpacingBefore = 12;
+// The most columns one cell may span: browsers clamp colspan to the same bound, and it keeps
+// a table's column count (a sum of spans) far from overflowing.
+constexpr int32_t kMaxColumnSpan = 1000;
+// The character an image stands on, as platform text systems keep attachments.
+constexpr char16_t kAttachmentCharacter = u'\uFFFC';
 
 const platform::Color kLinkColour{0, 0, 0.8, 1};
 const platform::Color kAdditionBackground{0.85, 0.96, 0.87, 1};
@@ -49,6 +60,104 @@ std::string attribute(const xmlNode *element, const char *name)
     return text;
 }
 
+std::string lowerCase(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n\f");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n\f");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The value of one property of an element's style attribute ("right" of
+// style="text-align: Right;"), in lower case; empty when the style does not set it.
+std::string styleProperty(const xmlNode *element, std::string_view property)
+{
+    const std::string style = attribute(element, "style");
+    std::string_view rest = style;
+    std::string found;
+    while (!rest.empty()) {
+        const size_t end = rest.find(';');
+        const std::string_view declaration = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos) continue;
+        if (lowerCase(trimmed(declaration.substr(0, colon))) == property)
+            found = lowerCase(trimmed(declaration.substr(colon + 1)));
+    }
+    return found;
+}
+
+// An element the page does not show: display:none (a citation's hidden key) or `hidden`.
+bool hidden(const xmlNode *element)
+{
+    if (xmlHasProp(element, reinterpret_cast<const xmlChar *>("hidden"))) return true;
+    std::string display = styleProperty(element, "display");
+    display.erase(std::remove(display.begin(), display.end(), ' '), display.end());
+    return display == "none" || display == "none!important";
+}
+
+// A length in CSS pixels: "300px", "300" (HTML's width attribute), "2.5in", "72pt"; 0 for
+// what gives no fixed length (percentages, em, nonsense).
+double cssPixels(const std::string &text)
+{
+    if (text.empty()) return 0;
+    char *end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(value > 0) || value > 1e6) return 0;
+    const std::string unit = trimmed(end);
+    if (unit.empty() || unit == "px") return value;
+    if (unit == "pt") return value * 96 / 72;
+    if (unit == "in") return value * 96;
+    if (unit == "cm") return value * 96 / 2.54;
+    if (unit == "mm") return value * 96 / 25.4;
+    return 0;
+}
+
+int32_t columnSpan(const xmlNode *cell)
+{
+    const long span = std::strtol(attribute(cell, "colspan").c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long>(span, 1, kMaxColumnSpan));
+}
+
+bool isCell(const xmlNode *node)
+{
+    return node->type == XML_ELEMENT_NODE &&
+           (xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar *>("td")) == 0 ||
+            xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar *>("th")) == 0);
+}
+
+// The columns of a table: its widest row, spans counted, over the rows of the table itself and
+// of its head, bodies and foot (not of tables inside it).
+int32_t tableColumns(const xmlNode *table)
+{
+    int64_t widest = 1;
+    auto countRow = [&](const xmlNode *row) {
+        int64_t width = 0;
+        for (const xmlNode *cell = row->children; cell; cell = cell->next) {
+            if (isCell(cell)) width += columnSpan(cell);
+        }
+        widest = std::max(widest, width);
+    };
+    static const char *const kGroups[] = {"thead", "tbody", "tfoot"};
+    for (const xmlNode *child = table->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (named(child, "tr")) countRow(child);
+        if (!namedOneOf(child, kGroups)) continue;
+        for (const xmlNode *row = child->children; row; row = row->next) {
+            if (row->type == XML_ELEMENT_NODE && named(row, "tr")) countRow(row);
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(widest, INT32_MAX));
+}
+
 int headingLevel(const xmlNode *element)
 {
     const char *name = reinterpret_cast<const char *>(element->name);
@@ -72,7 +181,7 @@ struct Table {
     int64_t number = 0;
     int32_t row = -1;
     int32_t column = 0;
-    int32_t columns = 0;
+    int32_t columns = 1;
 };
 
 // One open element: what to restore when it closes.
@@ -84,7 +193,9 @@ struct Frame {
     bool preformatted = false;
     bool list = false;
     bool table = false;
-    bool styled = true; // false past kMaxImportDepth
+    bool cell = false;
+    int64_t cellStart = 0; // where a cell's text begins, to give an empty cell its line
+    bool styled = true;    // false past kMaxImportDepth
 };
 
 class Importer {
@@ -112,7 +223,7 @@ public:
             top.nextChild = child->next;
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
                 text(reinterpret_cast<const char *>(child->content));
-            } else if (child->type == XML_ELEMENT_NODE && !skipped(child)) {
+            } else if (child->type == XML_ELEMENT_NODE && !skipped(child) && !hidden(child)) {
                 Frame frame{child, child->children, current_};
                 frame.styled = open.size() < kMaxImportDepth;
                 frame.preformatted = preformatted_;
@@ -157,9 +268,47 @@ private:
         paragraph().firstLineHeadIndent += points;
     }
 
+    // The alignment a block asks for, by its style or its (older) align attribute.
+    void alignment(const xmlNode *element)
+    {
+        std::string align = styleProperty(element, "text-align");
+        if (align.empty()) align = lowerCase(attribute(element, "align"));
+        if (align == "right" || align == "end")
+            paragraph().alignment = TextAlignment::Right;
+        else if (align == "center")
+            paragraph().alignment = TextAlignment::Center;
+        else if (align == "justify")
+            paragraph().alignment = TextAlignment::Justified;
+        else if (align == "left" || align == "start")
+            paragraph().alignment = TextAlignment::Left;
+    }
+
+    void spacing(double before, double after)
+    {
+        paragraph().paragraphSpacingBefore = before;
+        paragraph().paragraphSpacing = after;
+    }
+
+    void image(const xmlNode *element)
+    {
+        ImageAttachment attachment;
+        attachment.source = attribute(element, "src");
+        attachment.alt = attribute(element, "alt");
+        attachment.width = cssPixels(styleProperty(element, "width"));
+        if (attachment.width == 0) attachment.width = cssPixels(attribute(element, "width"));
+        attachment.height = cssPixels(styleProperty(element, "height"));
+        if (attachment.height == 0) attachment.height = cssPixels(attribute(element, "height"));
+        Attributes attributes = current_;
+        attributes[AttributeKey::Attachment] = std::move(attachment);
+        markerPending_ = false;
+        out_.appendString(platform::String(1, kAttachmentCharacter), attributes);
+    }
+
     void openElement(Frame &frame)
     {
         const xmlNode *element = frame.element;
+        static const char *const kSpacedBlocks[] = {"p",  "pre",     "figcaption", "caption",
+                                                    "hr", "address", "dl"};
         static const char *const kBlocks[] = {
             "p",       "div", "section", "article", "header", "footer", "figure", "figcaption",
             "address", "nav", "dt",      "hr",      "main",   "aside",  "dl",     "caption"};
@@ -168,8 +317,12 @@ private:
             font().size = kHeadingSizes[level - 1];
             font().traits |= FontBold;
             paragraph().headerLevel = level;
+            spacing(kHeadingSpacingBefore, kParagraphSpacing);
+            alignment(element);
         } else if (namedOneOf(element, kBlocks)) {
             startBlock(frame);
+            if (namedOneOf(element, kSpacedBlocks)) spacing(0, kParagraphSpacing);
+            alignment(element);
         } else if (named(element, "blockquote") || named(element, "dd")) {
             startBlock(frame);
             indent(kIndentStep);
@@ -183,32 +336,39 @@ private:
             startBlock(frame);
             indent(kIndentStep);
             paragraph().firstLineHeadIndent = paragraph().headIndent - kIndentStep / 2;
+            spacing(0, 0);
             listMarker();
         } else if (named(element, "pre")) {
             startBlock(frame);
             preformatted_ = true;
             font().family = kMonospaceFamily;
             font().traits |= FontFixedPitch;
+            spacing(0, kParagraphSpacing);
         } else if (named(element, "table")) {
             startBlock(frame);
             frame.table = true;
-            tables_.push_back(Table{++tableCount_});
+            tables_.push_back(Table{++tableCount_, -1, 0, tableColumns(element)});
         } else if (named(element, "tr") && !tables_.empty()) {
             breakParagraph();
             Table &table = tables_.back();
             ++table.row;
             table.column = 0;
-            table.columns = 0;
-            for (const xmlNode *cell = element->children; cell; cell = cell->next) {
-                if (cell->type == XML_ELEMENT_NODE && (named(cell, "td") || named(cell, "th")))
-                    ++table.columns;
-            }
-        } else if ((named(element, "td") || named(element, "th")) && !tables_.empty()) {
+        } else if (isCell(element) && !tables_.empty()) {
             startBlock(frame);
             Table &table = tables_.back();
+            const int32_t span = columnSpan(element);
             current_[AttributeKey::TableCell] =
-                TableCell{table.number, std::max(table.row, 0), table.column++,
-                          std::max(table.columns, 1), named(element, "th")};
+                TableCell{table.number,  std::max(table.row, 0), table.column,
+                          table.columns, named(element, "th"),   span};
+            table.column = static_cast<int32_t>(
+                std::min<int64_t>(int64_t{table.column} + span, table.columns));
+            // A cell is aligned as its column says; header cells are centred only when it
+            // says so, not by the browser's default.
+            paragraph().alignment = TextAlignment::Natural;
+            spacing(0, 0);
+            alignment(element);
+            frame.cell = true;
+            frame.cellStart = out_.length();
             if (named(element, "th")) font().traits |= FontBold;
         } else if (named(element, "strong") || named(element, "b")) {
             font().traits |= FontBold;
@@ -245,8 +405,7 @@ private:
         } else if (named(element, "br")) {
             out_.appendString(u"\u2028", current_);
         } else if (named(element, "img")) {
-            const std::string alt = attribute(element, "alt");
-            if (!alt.empty()) text(alt.c_str());
+            image(element);
         }
         lineAttributes_ = current_;
     }
@@ -265,6 +424,8 @@ private:
     {
         if (frame.list && !lists_.empty()) lists_.pop_back();
         if (frame.table && !tables_.empty()) tables_.pop_back();
+        // An empty cell still stands in its column: it gets an empty line of its own.
+        if (frame.cell && out_.length() == frame.cellStart) out_.appendString(u"\n", current_);
         if (frame.block) {
             lineAttributes_ = current_;
             breakParagraph();

@@ -2,9 +2,14 @@
 // paragraphs end in line feeds, headings are bold and larger with their level in the paragraph
 // style, emphasis and code change the font's traits, links carry their destination, quotes,
 // lists and definitions are indented, list items get their bullet or number, table cells are
-// paragraphs marked with their table, row and column, <br> is a line separator (U+2028), and
-// the Critic marks keep the look of the HTML: additions underlined on green, deletions struck
-// through on red, highlights on yellow.
+// paragraphs marked with their table, row, grid column and span (an empty cell is an empty
+// line of its own, so later cells keep their columns), <br> is a line separator (U+2028), an
+// image is one U+FFFC carrying an ImageAttachment (its source, alt text and the size its style
+// or attributes ask for), and the Critic marks keep the look of the HTML: additions
+// underlined on green, deletions struck through on red, highlights on yellow. Blocks keep the
+// alignment their style (text-align) or align attribute gives; paragraphs get 6 points after
+// them and headings 12 before, list items and cells none. Elements the page hides
+// (display:none, as a citation's key; `hidden`) give no text.
 //
 //   attributedStringFromHTML(html)   the page (UTF-8) parsed by libxml2's HTML parser, which
 //                                    never reaches the network and loads no external entity

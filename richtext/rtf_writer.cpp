@@ -20,8 +20,18 @@ namespace {
 constexpr double kTwipsPerPoint = 20;
 // A line-height multiple is written as \slN\slmult1, N in 240ths of a single line.
 constexpr double kLineSpacingUnit = 240;
-// The width a table takes, in twips (a page of A4 with margins of an inch and a quarter).
-constexpr int64_t kTableWidth = 9000;
+// The page: A4 with margins of an inch, so the text block is 9026 by 13958 twips. Tables take
+// its width, and no image is larger than it.
+constexpr int64_t kPageWidth = 11906;
+constexpr int64_t kPageHeight = 16838;
+constexpr int64_t kMargin = 1440;
+constexpr int64_t kTextWidth = kPageWidth - 2 * kMargin;
+constexpr int64_t kTextHeight = kPageHeight - 2 * kMargin;
+// An image's pixels are CSS pixels, 96 to the inch: 15 twips each.
+constexpr double kTwipsPerPixel = 1440.0 / 96;
+// Hexadecimal picture data is broken into lines of this many digits, as word processors
+// write it (a reader takes any length; short lines keep the file easy to look at).
+constexpr size_t kPictureLineDigits = 128;
 
 int64_t twips(double points)
 {
@@ -91,6 +101,54 @@ void appendEscaped(std::string &out, platform::StringView text, bool field = fal
     }
 }
 
+// The size an image is shown at, in twips: the size the page asked for (one dimension given
+// keeps the picture's aspect), else the picture's own at 96 pixels to the inch, and never
+// larger than the text block (scaled down whole).
+std::pair<int64_t, int64_t> shownSize(const ImageAttachment &image, const RtfPicture &picture)
+{
+    const double aspect = static_cast<double>(picture.height) / static_cast<double>(picture.width);
+    double width = static_cast<double>(picture.width);
+    double height = static_cast<double>(picture.height);
+    if (image.width > 0 && image.height > 0) {
+        width = image.width;
+        height = image.height;
+    } else if (image.width > 0) {
+        width = image.width;
+        height = image.width * aspect;
+    } else if (image.height > 0) {
+        height = image.height;
+        width = image.height / aspect;
+    }
+    width *= kTwipsPerPixel;
+    height *= kTwipsPerPixel;
+    const double scale = std::min(
+        {1.0, static_cast<double>(kTextWidth) / width, static_cast<double>(kTextHeight) / height});
+    return {std::max<int64_t>(1, std::lround(width * scale)),
+            std::max<int64_t>(1, std::lround(height * scale))};
+}
+
+void appendPicture(std::string &out, const ImageAttachment &image, const RtfPicture &picture)
+{
+    const auto [width, height] = shownSize(image, picture);
+    out += picture.kind == RtfPicture::Kind::PNG ? "{\\pict\\pngblip" : "{\\pict\\jpegblip";
+    out += "\\picw" + std::to_string(picture.width) + "\\pich" + std::to_string(picture.height) +
+           "\\picwgoal" + std::to_string(width) + "\\pichgoal" + std::to_string(height) + "\n";
+    static const char kDigits[] = "0123456789abcdef";
+    out.reserve(out.size() + picture.bytes.size() * 2 + picture.bytes.size() / kPictureLineDigits);
+    size_t onLine = 0;
+    for (const char byte : picture.bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        out += kDigits[value >> 4];
+        out += kDigits[value & 0xF];
+        onLine += 2;
+        if (onLine == kPictureLineDigits) {
+            out += '\n';
+            onLine = 0;
+        }
+    }
+    out += "}";
+}
+
 template <typename Value> const Value *valueOf(const Attributes &attributes, AttributeKey key)
 {
     auto found = attributes.find(key);
@@ -99,7 +157,10 @@ template <typename Value> const Value *valueOf(const Attributes &attributes, Att
 
 class Writer {
 public:
-    explicit Writer(const AttributedString &text) : text_(text) {}
+    Writer(const AttributedString &text, RtfPictureFiles *pictures)
+        : text_(text), pictures_(pictures)
+    {
+    }
 
     std::string write()
     {
@@ -135,7 +196,10 @@ public:
             out += "{\\s" + std::to_string(level) + "\\outlinelevel" + std::to_string(level - 1) +
                    "\\sbasedon0\\snext0 heading " + std::to_string(level) + ";}";
         }
-        out += "}\n" + body + "}\n";
+        out += "}\n\\paperw" + std::to_string(kPageWidth) + "\\paperh" +
+               std::to_string(kPageHeight) + "\\margl" + std::to_string(kMargin) + "\\margr" +
+               std::to_string(kMargin) + "\\margt" + std::to_string(kMargin) + "\\margb" +
+               std::to_string(kMargin) + "\n" + body + "}\n";
         return out;
     }
 
@@ -202,6 +266,10 @@ private:
         if (style->firstLineHeadIndent != style->headIndent)
             out += "\\fi" + std::to_string(twips(style->firstLineHeadIndent - style->headIndent));
         if (style->tailIndent < 0) out += "\\ri" + std::to_string(twips(-style->tailIndent));
+        if (style->paragraphSpacingBefore > 0)
+            out += "\\sb" + std::to_string(twips(style->paragraphSpacingBefore));
+        if (style->paragraphSpacing > 0)
+            out += "\\sa" + std::to_string(twips(style->paragraphSpacing));
         if (style->lineHeightMultiple > 0)
             out += "\\sl" +
                    std::to_string(std::lround(style->lineHeightMultiple * kLineSpacingUnit)) +
@@ -267,54 +335,99 @@ private:
                 out += "\"}}{\\fldrslt{";
                 openLink = *link;
             }
+            const platform::StringView runText =
+                platform::StringView(text_.string())
+                    .substr(static_cast<size_t>(at), static_cast<size_t>(runEnd - at));
             out += "{";
             characterProperties(out, attributes);
             out += " ";
-            appendEscaped(out,
-                          platform::StringView(text_.string())
-                              .substr(static_cast<size_t>(at), static_cast<size_t>(runEnd - at)));
+            if (const auto *image = valueOf<ImageAttachment>(attributes, AttributeKey::Attachment))
+                appendImages(out, runText, *image);
+            else
+                appendEscaped(out, runText);
             out += "}";
             at = runEnd;
         }
         if (openLink) out += "}}}";
     }
 
-    // The rows of one table, from line `first` on; answers the line after the table.
+    // The image characters of one run: each its picture, or its alt text when the picture
+    // cannot be had.
+    void appendImages(std::string &out, platform::StringView run, const ImageAttachment &image)
+    {
+        for (const char16_t unit : run) {
+            if (unit != u'\uFFFC') continue;
+            const RtfPicture *picture = pictures_ ? pictures_->picture(image) : nullptr;
+            if (picture)
+                appendPicture(out, image, *picture);
+            else
+                appendEscaped(out, platform::fromUTF8(image.alt));
+        }
+    }
+
+    // One cell of a row: its column, the columns it spans, and its lines (none for the empty
+    // cells that stand in for a gap of the row).
+    struct RowCell {
+        int64_t column = 0;
+        int64_t span = 1;
+        size_t firstLine = 0;
+        size_t endLine = 0;
+    };
+
+    // The rows of one table, from line `first` on; answers the line after the table. Each
+    // cell's right edge is where its last spanned column ends, so a span is as wide as the
+    // columns it covers; a gap in a row (a row shorter than the table) is one empty cell.
     size_t writeTable(std::string &out, const std::vector<Range> &lines, size_t first,
                       int64_t table)
     {
         size_t i = first;
+        bool headerRows = true; // the rows of header cells at the top repeat on every page
         while (i < lines.size()) {
             const TableCell *cell = cellOf(lines[i]);
             if (!cell || cell->table != table) break;
             const int32_t row = cell->row;
-            const int32_t columns = std::max(cell->columns, 1);
-            out += "\\trowd\\trgaph108";
-            for (int32_t c = 1; c <= columns; ++c) {
-                out += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
-                       std::to_string(kTableWidth * c / columns);
-            }
-            out += "\n";
-            int32_t written = 0;
+            const int64_t columns = std::max(cell->columns, 1);
+            std::vector<RowCell> cells;
+            bool allHeaders = true;
+            int64_t filled = 0;
             while (i < lines.size()) {
                 const TableCell *current = cellOf(lines[i]);
                 if (!current || current->table != table || current->row != row) break;
                 const int32_t column = current->column;
-                writeParagraph(out, lines[i], true);
-                ++i;
-                // Further paragraphs of the same cell.
+                const int64_t start = std::clamp<int64_t>(column, filled, columns);
+                if (start > filled) cells.push_back({filled, start - filled, i, i});
+                RowCell here{
+                    start, std::max<int64_t>(1, std::min<int64_t>(current->span, columns - start)),
+                    i, i};
+                allHeaders = allHeaders && current->header;
+                // The cell's paragraphs.
                 while (i < lines.size()) {
                     const TableCell *next = cellOf(lines[i]);
                     if (!next || next->table != table || next->row != row || next->column != column)
                         break;
-                    out += "\\par\n";
-                    writeParagraph(out, lines[i], true);
                     ++i;
                 }
-                out += "\\cell\n";
-                ++written;
+                here.endLine = i;
+                filled = here.column + here.span;
+                cells.push_back(here);
             }
-            for (; written < columns; ++written) out += "\\pard\\plain\\intbl \\cell\n";
+            if (filled < columns) cells.push_back({filled, columns - filled, i, i});
+            headerRows = headerRows && allHeaders;
+            out += "\\trowd\\trgaph108";
+            if (headerRows) out += "\\trhdr";
+            for (const RowCell &c : cells) {
+                out += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+                       std::to_string(kTextWidth * std::min(c.column + c.span, columns) / columns);
+            }
+            out += "\n";
+            for (const RowCell &c : cells) {
+                if (c.firstLine == c.endLine) out += "\\pard\\plain\\intbl ";
+                for (size_t line = c.firstLine; line < c.endLine; ++line) {
+                    if (line > c.firstLine) out += "\\par\n";
+                    writeParagraph(out, lines[line], true);
+                }
+                out += "\\cell\n";
+            }
             out += "\\row\n";
         }
         out += "\\pard\\plain\n";
@@ -330,6 +443,7 @@ private:
     }
 
     const AttributedString &text_;
+    RtfPictureFiles *pictures_;
     std::vector<std::string> fonts_;
     std::vector<bool> fixed_;
     std::vector<platform::Color> colours_;
@@ -337,9 +451,9 @@ private:
 
 } // namespace
 
-std::string rtfFromAttributedString(const AttributedString &text)
+std::string rtfFromAttributedString(const AttributedString &text, RtfPictureFiles *pictures)
 {
-    Writer writer(text);
+    Writer writer(text, pictures);
     return writer.write();
 }
 

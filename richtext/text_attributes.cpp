@@ -38,6 +38,8 @@ const char *attributeKeyName(AttributeKey key)
         return "paragraphStyle";
     case AttributeKey::TableCell:
         return "tableCell";
+    case AttributeKey::Attachment:
+        return "attachment";
     }
     return "unknown";
 }

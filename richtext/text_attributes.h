@@ -8,8 +8,14 @@
 //                                   one away; other bits of the mask change nothing.
 //   ParagraphStyle                  alignment, head, first-line and tail indents (a negative
 //                                   tail indent is an inset from the right edge), line-height
-//                                   multiple (0: the font's own), left tab stops in points, and
-//                                   the heading level (0: body text) that exports keep.
+//                                   multiple (0: the font's own), the space before and after the
+//                                   paragraph, left tab stops in points, and the heading level
+//                                   (0: body text) that exports keep.
+//   ImageAttachment                 an image in the text, standing on one U+FFFC (the object
+//                                   replacement character) as platform text systems keep them:
+//                                   its source as the page wrote it, its alt text (what an
+//                                   export shows when the image cannot be had) and the width and
+//                                   height the page asked for in CSS pixels (0: not given).
 //   Attributes                      a map from AttributeKey to its value; an absent key is an
 //                                   absent attribute.
 #ifndef TOLV_RICHTEXT_TEXT_ATTRIBUTES_H
@@ -57,6 +63,8 @@ struct ParagraphStyle {
     double firstLineHeadIndent = 0;
     double tailIndent = 0;
     double lineHeightMultiple = 0;
+    double paragraphSpacingBefore = 0; // points
+    double paragraphSpacing = 0;       // points, after the paragraph
     std::vector<double> tabStops; // left-aligned stops, in the order they were added
     int32_t headerLevel = 0;
 
@@ -69,9 +77,18 @@ struct TableCell {
     int64_t table = 0; // one number per table of the text
     int32_t row = 0;
     int32_t column = 0;
-    int32_t columns = 1; // cells in the row
+    int32_t columns = 1; // columns of the table: the widest row, spans counted
     bool header = false;
+    int32_t span = 1; // the columns this cell covers, from `column` on
     friend bool operator==(const TableCell &, const TableCell &) = default;
+};
+
+struct ImageAttachment {
+    std::string source;
+    std::string alt;
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const ImageAttachment &, const ImageAttachment &) = default;
 };
 
 enum class AttributeKey {
@@ -84,10 +101,11 @@ enum class AttributeKey {
     Superscript,    // integer: 1 superscript, -1 subscript, 0 neither
     ParagraphStyle,
     TableCell,
+    Attachment, // ImageAttachment
 };
 
-using AttributeValue =
-    std::variant<Font, platform::Color, int64_t, std::string, ParagraphStyle, TableCell>;
+using AttributeValue = std::variant<Font, platform::Color, int64_t, std::string, ParagraphStyle,
+                                    TableCell, ImageAttachment>;
 using Attributes = std::map<AttributeKey, AttributeValue>;
 
 // The key's name in JSON and debugging output ("font", "foregroundColor" ...).

@@ -127,6 +127,8 @@ nlohmann::json jsonValue(const AttributeValue &value)
             {"firstLineHeadIndent", style->firstLineHeadIndent}, {"tailIndent", style->tailIndent},
             {"lineHeightMultiple", style->lineHeightMultiple},   {"tabStops", style->tabStops}};
     }
+    if (const ImageAttachment *image = std::get_if<ImageAttachment>(&value))
+        return {{"source", image->source}, {"alt", image->alt}};
     const TableCell &cell = std::get<TableCell>(value);
     return {{"table", cell.table}, {"row", cell.row}, {"column", cell.column}};
 }

@@ -86,6 +86,7 @@ std::string cssOf(const Attributes &attributes)
             break;
         }
         case AttributeKey::TableCell:
+        case AttributeKey::Attachment:
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <libxml/HTMLparser.h>
 
 #include "document/tolv_string.h"
@@ -14,11 +15,14 @@
 #include "platform/temporary_folder.h"
 #include "richtext/html_import.h"
 #include "richtext/rtf_writer.h"
+#include "rtf_office_reading.h"
 
 namespace tolv::richtext {
 namespace {
 
 namespace fs = std::filesystem;
+
+using rtftest::OfficeCell;
 
 std::string readFile(const fs::path &path)
 {
@@ -100,6 +104,38 @@ std::set<std::string> wordsOfPage(const std::string &html)
         }
     }
     return words;
+}
+
+// A picture of one colour, `width` x `height` pixels, as `type` ("png", "jpeg") bytes.
+std::string pictureBytes(const char *type, int width, int height)
+{
+    GdkPixbuf *pixels = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixels) return {};
+    gdk_pixbuf_fill(pixels, 0x3366ccff);
+    gchar *buffer = nullptr;
+    gsize size = 0;
+    GError *error = nullptr;
+    std::string bytes;
+    if (gdk_pixbuf_save_to_buffer(pixels, &buffer, &size, type, &error, nullptr))
+        bytes.assign(buffer, size);
+    if (error) g_error_free(error);
+    g_free(buffer);
+    g_object_unref(pixels);
+    return bytes;
+}
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+size_t occurrences(const std::string &text, const std::string &piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
 }
 
 TEST(RTFWriter, EscapesEveryMarkupCharacterAndWritesUnicodeWithFallbacks)
@@ -308,6 +344,234 @@ TEST_F(OfficeJudge, MarkupCharactersAndUnicodeRoundTrip)
         while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
         EXPECT_EQ(*text, row.shown);
     }
+}
+
+// The importer keeps what the page shows where it shows it: an empty cell in its column, a span
+// as wide as its columns, the alignment each cell asks for; a hidden element (a citation's
+// key) is not text, and an image is one attachment character with its alt text and size.
+TEST(HTMLImport, CellsKeepTheirColumnsHiddenTextIsGoneAndImagesAreAttachments)
+{
+    const auto text = attributedStringFromHTML(
+        "<table><tr><td>1</td><td style=\"text-align:center;\"></td>"
+        "<td style=\"text-align: Right\">3</td></tr>"
+        "<tr><td colspan=\"2\">a</td><td>b</td></tr><tr><td>short</td></tr></table>"
+        "<p>See [1]<span class=\"citekey\" style=\"display:none\">Howard1833</span>.</p>"
+        "<p><img src=\"p.png\" alt=\"Chart\" style=\"width:150px;\"/></p>");
+    ASSERT_TRUE(text);
+    const platform::String &string = text->string();
+    EXPECT_EQ(string.find(u"Howard1833"), platform::String::npos);
+    EXPECT_NE(string.find(u"See [1]."), platform::String::npos);
+    auto cellAt = [&](int64_t at) {
+        return std::get<TableCell>(*text->attributeAtIndex(AttributeKey::TableCell, at));
+    };
+    auto at = [&](std::u16string_view piece) { return static_cast<int64_t>(string.find(piece)); };
+    const struct {
+        std::u16string_view piece;
+        int64_t offset; // from the piece's start: the empty cell is the line after "1"
+        int32_t row, column, span;
+        TextAlignment alignment;
+    } cases[] = {
+        {u"1\n", 0, 0, 0, 1, TextAlignment::Natural},
+        {u"1\n", 2, 0, 1, 1, TextAlignment::Center},
+        {u"3\n", 0, 0, 2, 1, TextAlignment::Right},
+        {u"a\n", 0, 1, 0, 2, TextAlignment::Natural},
+        {u"b\n", 0, 1, 2, 1, TextAlignment::Natural},
+        {u"short", 0, 2, 0, 1, TextAlignment::Natural},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(platform::toUTF8(platform::String(c.piece)));
+        const int64_t index = at(c.piece) + c.offset;
+        ASSERT_GE(index, c.offset);
+        const TableCell cell = cellAt(index);
+        EXPECT_EQ(cell.row, c.row);
+        EXPECT_EQ(cell.column, c.column);
+        EXPECT_EQ(cell.span, c.span);
+        EXPECT_EQ(cell.columns, 3);
+        EXPECT_EQ(
+            std::get<ParagraphStyle>(*text->attributeAtIndex(AttributeKey::ParagraphStyle, index))
+                .alignment,
+            c.alignment);
+    }
+    EXPECT_EQ(string[static_cast<size_t>(at(u"1\n") + 2)], u'\n') << "the empty cell's line";
+    const int64_t image = at(u"\uFFFC");
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(string.find(u"Chart"), platform::String::npos) << "alt text is not text";
+    const auto &attachment =
+        std::get<ImageAttachment>(*text->attributeAtIndex(AttributeKey::Attachment, image));
+    EXPECT_EQ(attachment.source, "p.png");
+    EXPECT_EQ(attachment.alt, "Chart");
+    EXPECT_EQ(attachment.width, 150);
+    EXPECT_EQ(attachment.height, 0);
+}
+
+// Pictures come only from PNG and JPEG files inside the folders allowed; every other image is
+// its alt text, with a note that says why.
+TEST(RtfPictures, OnlyPNGAndJPEGFilesInsideTheAllowedFoldersAreTaken)
+{
+    platform::TemporaryFolder work("rtf-pictures");
+    const fs::path root(work.path());
+    writeFile(root / "doc" / "wide.png", pictureBytes("png", 64, 32));
+    writeFile(root / "doc" / "photo.jpg", pictureBytes("jpeg", 30, 40));
+    writeFile(root / "doc" / "fake.png", "not an image at all");
+    writeFile(root / "doc" / "truncated.png", pictureBytes("png", 64, 32).substr(0, 12));
+    writeFile(root / "doc" / "anim.gif",
+              readFile(fs::path(TOLV_SOURCE_DIR) / "tests/epub/images/tiny.gif"));
+    writeFile(root / "doc" / "photo.txt", pictureBytes("jpeg", 30, 40));
+    writeFile(root / "outside.png", pictureBytes("png", 8, 8));
+    writeFile(root / "more" / "allowed.png", pictureBytes("png", 5, 7));
+    fs::create_directories(root / "doc" / "folder.png");
+    const struct {
+        std::string source;
+        int64_t width, height; // 0: no picture
+        const char *why;
+    } cases[] = {
+        {"wide.png", 64, 32, nullptr},
+        {"photo.jpg", 30, 40, nullptr},
+        {(root / "more" / "allowed.png").string(), 5, 7, nullptr},
+        {"fake.png", 0, 0, "not a readable png image"},
+        {"truncated.png", 0, 0, "not a readable png image"},
+        {"anim.gif", 0, 0, "not a PNG or JPEG image"},
+        {"photo.txt", 0, 0, "not an image of a type"},
+        {"../outside.png", 0, 0, "outside the document's folder"},
+        {"missing.png", 0, 0, "not found"},
+        {"folder.png", 0, 0, "not a regular file"},
+        {"https://example.com/a.png", 0, 0, "not a local file"},
+    };
+    RtfPictureFiles pictures((root / "doc").string(), {(root / "more").string()});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        const size_t notesBefore = pictures.notes().size();
+        const RtfPicture *picture = pictures.picture(ImageAttachment{c.source, "alt", 0, 0});
+        // Asked again, the same answer without a second note.
+        EXPECT_EQ(pictures.picture(ImageAttachment{c.source, "alt", 0, 0}), picture);
+        if (c.width == 0) {
+            EXPECT_EQ(picture, nullptr);
+            ASSERT_EQ(pictures.notes().size(), notesBefore + 1);
+            EXPECT_NE(pictures.notes().back().find(c.why), std::string::npos)
+                << pictures.notes().back();
+            continue;
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width, c.width);
+        EXPECT_EQ(picture->height, c.height);
+        EXPECT_EQ(pictures.notes().size(), notesBefore);
+    }
+    // Without a folder no file is read.
+    RtfPictureFiles none;
+    EXPECT_EQ(none.picture(ImageAttachment{(root / "doc" / "wide.png").string(), "", 0, 0}),
+              nullptr);
+}
+
+// LibreOffice's own reading of the table: every value under its header, an empty cell in its
+// place, a span over two columns, each column's alignment; and of the text around it: the
+// space between paragraphs, and a citation without its hidden key.
+TEST_F(OfficeJudge, CellsStandInTheirColumnsAlignedAndParagraphsKeepTheirSpacing)
+{
+    const std::string content =
+        officeConvert(documentRTF("# Results\n\n"
+                                  "| Left | Mid | Right |\n"
+                                  "|:-----|:---:|------:|\n"
+                                  "| 1    |     | 3     |\n"
+                                  "| a    || b |\n"
+                                  "| x    | y   | z     |\n\n"
+                                  "A claim [#Howard1833].\n\n"
+                                  "Second paragraph.\n\n"
+                                  "[#Howard1833]: Howard, L. 1833. Climate.\n"),
+                      "odt")
+            .value_or("");
+    ASSERT_FALSE(content.empty()) << "LibreOffice refused the RTF";
+    const rtftest::OfficeReading reading = rtftest::readOfficeContent(content);
+    ASSERT_EQ(reading.tables.size(), 1u) << content;
+    const auto &rows = reading.tables[0];
+    ASSERT_EQ(rows.size(), 4u);
+    auto texts = [](const std::vector<OfficeCell> &cells) {
+        std::vector<std::string> out;
+        for (const OfficeCell &cell : cells) out.push_back(cell.text);
+        return out;
+    };
+    EXPECT_EQ(texts(rows[0]), (std::vector<std::string>{"Left", "Mid", "Right"}));
+    EXPECT_EQ(texts(rows[1]), (std::vector<std::string>{"1", "", "3"}));
+    EXPECT_EQ(texts(rows[2]), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(rows[2][0].span, 2);
+    EXPECT_EQ(texts(rows[3]), (std::vector<std::string>{"x", "y", "z"}));
+    for (size_t row : {0u, 1u, 3u}) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(rows[row].size(), 3u);
+        EXPECT_EQ(rows[row][0].align, "start");
+        EXPECT_EQ(rows[row][1].align, "center");
+        EXPECT_EQ(rows[row][2].align, "end");
+    }
+    EXPECT_EQ(reading.text.find("Howard1833"), std::string::npos) << reading.text;
+    EXPECT_NE(reading.text.find("A claim [1]."), std::string::npos) << reading.text;
+    double headingBefore = 0;
+    double bodyAfter = 0;
+    for (const auto &paragraph : reading.paragraphs) {
+        if (paragraph.text == "Results") headingBefore = paragraph.spaceBefore;
+        if (paragraph.text == "Second paragraph.") bodyAfter = paragraph.spaceAfter;
+    }
+    EXPECT_GT(headingBefore, 0.1) << "12 points before a heading";
+    EXPECT_GT(bodyAfter, 0.05) << "6 points after a paragraph";
+}
+
+// Through the command, as users make RTF: PNG and JPEG images are embedded at their own size
+// (never wider than the text) or the size the document asks for; a figure shows its caption
+// once, not its alt text as well; an image that cannot be had is its alt text, with a note.
+TEST_F(OfficeJudge, ImagesAreEmbeddedAtTheirSizeOrDegradeToTheirAltText)
+{
+    platform::TemporaryFolder work("rtf-images");
+    const fs::path doc = fs::path(work.path()) / "doc";
+    writeFile(doc / "big.png", pictureBytes("png", 1920, 960));
+    writeFile(doc / "photos" / "photo.jpg", pictureBytes("jpeg", 300, 150));
+    writeFile(doc / "small.png", pictureBytes("png", 48, 24));
+    writeFile(doc / "tiny.gif", readFile(fs::path(TOLV_SOURCE_DIR) / "tests/epub/images/tiny.gif"));
+    writeFile(doc / "report.md",
+              "![Big chart](big.png)\n\n"
+              "A photo ![Photo][photo] inline, a small ![Small](small.png) one, a missing "
+              "![Gone picture](missing.png) and a ![Gif picture](tiny.gif).\n\n"
+              "[photo]: photos/photo.jpg width=150px\n");
+    const std::string rtfPath = (doc / "report.rtf").string();
+    const auto run = platform::runProcess(
+        {TOLV_CONVERTER, "-t", "rtf", "-o", rtfPath, (doc / "report.md").string()});
+    ASSERT_TRUE(run && run->succeeded()) << (run ? run->standardError : "");
+    EXPECT_NE(run->standardError.find("missing.png"), std::string::npos) << run->standardError;
+    const std::string rtf = readFile(rtfPath);
+    const std::string content = officeConvert(rtf, "odt").value_or("");
+    ASSERT_FALSE(content.empty()) << "LibreOffice refused the RTF";
+    const rtftest::OfficeReading reading = rtftest::readOfficeContent(content);
+    ASSERT_EQ(reading.pictures.size(), 3u) << content;
+    const struct {
+        const char *mediaType;
+        double width, height; // inches
+    } expected[] = {
+        {"image/png", 9026.0 / 1440, 4513.0 / 1440}, // 20 inches wide, scaled to the text
+        {"image/jpeg", 150.0 / 96, 75.0 / 96},       // as the document asks, aspect kept
+        {"image/png", 48.0 / 96, 24.0 / 96},         // its own size
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reading.pictures[i].mediaType, expected[i].mediaType);
+        EXPECT_NEAR(reading.pictures[i].width, expected[i].width, 0.01);
+        EXPECT_NEAR(reading.pictures[i].height, expected[i].height, 0.01);
+    }
+    EXPECT_EQ(occurrences(reading.text, "Big chart"), 1u) << reading.text;
+    for (const char *alt : {"Photo", "Small"})
+        EXPECT_EQ(reading.text.find(std::string(" ") + alt + " "), std::string::npos) << alt;
+    EXPECT_NE(reading.text.find("a missing Gone picture and a Gif picture."), std::string::npos)
+        << reading.text;
+
+    // The PDF LibreOffice prints holds the three pictures.
+    const auto pdf = officeConvert(rtf, "pdf");
+    ASSERT_TRUE(pdf);
+    const fs::path pdfPath = fs::path(work.path()) / "report.pdf";
+    writeFile(pdfPath, *pdf);
+    const auto listed = platform::runProcess({"pdfimages", "-list", pdfPath.string()});
+    if (!listed || !listed->succeeded()) GTEST_SKIP() << "pdfimages (poppler-utils) is missing";
+    size_t images = 0;
+    std::istringstream lines(listed->standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" image ") != std::string::npos) ++images;
+    }
+    EXPECT_EQ(images, 3u) << listed->standardOutput;
 }
 
 TEST(TolvCommand, WritesRTF)
