@@ -11,6 +11,7 @@
 #include "platform/user_defaults.h"
 #include "platform/uuid.h"
 #include "richtext/epub_archive.h"
+#include "richtext/epub_chapters.h"
 #include "richtext/epub_html.h"
 #include "richtext/epub_images.h"
 #include "richtext/epub_style_sheets.h"
@@ -49,6 +50,28 @@ std::string modifiedStamp(std::time_t now)
     char text[32];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return std::string(text, length);
+}
+
+// The manifest's items of the content documents and images, and the spine in reading order.
+std::string documentItems(const std::vector<BookDocument> &documents)
+{
+    std::string items;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        items += "      <item id=\"text" + std::to_string(i + 1) + "\" href=\"" +
+                 documents[i].name + "\" media-type=\"application/xhtml+xml\"";
+        if (!documents[i].properties.empty())
+            items += " properties=\"" + documents[i].properties + "\"";
+        items += "/>\n";
+    }
+    return items;
+}
+
+std::string spineItems(const std::vector<BookDocument> &documents)
+{
+    std::string spine;
+    for (size_t i = 0; i < documents.size(); ++i)
+        spine += "      <itemref idref=\"text" + std::to_string(i + 1) + "\"/>\n";
+    return spine;
 }
 
 std::string imageItems(const std::vector<BookImage> &images)
@@ -107,20 +130,35 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions &options
 
     const auto xhtml = transform(gathered.html, xhtmlStyleSheet(bookImages));
     if (!xhtml) return fail(std::move(result), std::string(kInvalidHTML));
-    const auto package = transform(
-        gathered.html, packageStyleSheet(bookId, modifiedStamp(now), imageItems(gathered.images)));
+    auto chapters = splitIntoChapters(*xhtml);
+    if (!chapters) return fail(std::move(result), std::string(kInvalidHTML));
+    // The title page, when the metadata names a title or an author, comes first.
+    XSLTHandler titleHandler;
+    const auto titlePage = titleHandler.parseStringWithStyleSheet(
+        gathered.html, platform::fromUTF8(titlePageStyleSheet()));
+    if (!titlePage) return fail(std::move(result), "cannot make the book's title page");
     const auto ncx = transform(gathered.html, ncxStyleSheet(bookId));
     const auto nav = transform(gathered.html, navStyleSheet());
-    if (!package || !ncx || !nav)
-        return fail(std::move(result), "cannot derive the book's package and navigation files");
+    if (!ncx || !nav) return fail(std::move(result), "cannot derive the book's navigation files");
+    const std::string ncxText = pointIntoChapters(*ncx, *chapters);
+    const std::string navText = pointIntoChapters(*nav, *chapters);
+    std::vector<BookDocument> documents;
+    if (!titlePage->empty()) documents.push_back({"title.xhtml", platform::toUTF8(*titlePage), ""});
+    for (BookDocument &document : chapters->documents) documents.push_back(std::move(document));
+    const auto package = transform(
+        gathered.html, packageStyleSheet(bookId, modifiedStamp(now),
+                                         documentItems(documents) + imageItems(gathered.images),
+                                         spineItems(documents)));
+    if (!package) return fail(std::move(result), "cannot derive the book's package file");
     const std::string css = bookCSS();
 
     std::vector<ArchiveEntry> entries = {
         {"mimetype", kMimetype, true},    {"META-INF/container.xml", kContainer, false},
-        {"content.opf", *package, false}, {"main.xhtml", *xhtml, false},
-        {"nav.xhtml", *nav, false},       {"toc.ncx", *ncx, false},
-        {"stylesheet.css", css, false},
+        {"content.opf", *package, false}, {"nav.xhtml", navText, false},
+        {"toc.ncx", ncxText, false},      {"stylesheet.css", css, false},
     };
+    for (const BookDocument &document : documents)
+        entries.push_back({document.name, document.xhtml, false});
     for (const BookImage &image : gathered.images)
         entries.push_back({image.entryName, image.bytes, false});
 

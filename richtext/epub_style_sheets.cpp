@@ -162,19 +162,10 @@ constexpr std::string_view kPackage = R"XSL(<?xml version="1.0" encoding="UTF-8"
       <item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>
       <item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>
       <item id="css" href="stylesheet.css" media-type="text/css"/>
-      <item id="main" href="main.xhtml" media-type="application/xhtml+xml">
-        <xsl:variable name="properties">
-          <xsl:if test="/html/body//*[local-name() = 'svg']"> svg</xsl:if>
-          <xsl:if test="/html/body//*[local-name() = 'math']"> mathml</xsl:if>
-        </xsl:variable>
-        <xsl:if test="normalize-space($properties) != ''">
-          <xsl:attribute name="properties"><xsl:value-of select="normalize-space($properties)"/></xsl:attribute>
-        </xsl:if>
-      </item>
-@IMAGE-ITEMS@
+@ITEMS@
     </manifest>
     <spine toc="ncx">
-      <itemref idref="main"/>
+@SPINE@
     </spine>
   </xsl:template>
   <!-- One dc:creator per author: the metadata writes the authors of continuation lines on
@@ -300,6 +291,52 @@ constexpr std::string_view kNav = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
 </xsl:stylesheet>
 )XSL";
 
+// The title page: the book's title, subtitle, each author on a line of its own, and the date,
+// from the metadata. A document whose metadata names no title and no author has none (the
+// sheet's result is empty).
+constexpr std::string_view kTitlePage = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops">
+  <xsl:output method="xml" version="1.0" encoding="UTF-8" indent="yes" doctype-system="about:legacy-compat"/>
+@COMMON@
+  <xsl:variable name="authors" select="/html/head/meta[translate(@name, 'AUTHOR', 'author') = 'author']"/>
+  <xsl:template match="/">
+    <xsl:if test="normalize-space(/html/head/title) != '' or normalize-space($authors/@content) != ''">
+      <html>
+        <xsl:copy-of select="/html/@lang"/>
+        <head>
+          <title><xsl:value-of select="$tolv-title"/></title>
+          <link rel="stylesheet" type="text/css" href="stylesheet.css"/>
+        </head>
+        <body>
+          <section class="titlepage" epub:type="titlepage">
+            <h1 class="title"><xsl:value-of select="$tolv-title"/></h1>
+            <xsl:for-each select="/html/head/meta[translate(@name, 'SUBTILE', 'subtile') = 'subtitle' and normalize-space(@content) != '']">
+              <p class="subtitle"><xsl:value-of select="normalize-space(@content)"/></p>
+            </xsl:for-each>
+            <xsl:for-each select="$authors">
+              <xsl:call-template name="author-lines"><xsl:with-param name="list" select="concat(@content, '&#10;')"/></xsl:call-template>
+            </xsl:for-each>
+            <xsl:for-each select="/html/head/meta[translate(@name, 'DATE', 'date') = 'date' and normalize-space(@content) != '']">
+              <p class="date"><xsl:value-of select="normalize-space(@content)"/></p>
+            </xsl:for-each>
+          </section>
+        </body>
+      </html>
+    </xsl:if>
+  </xsl:template>
+  <!-- Each line of an author element is one author, as in the package's creators. -->
+  <xsl:template name="author-lines">
+    <xsl:param name="list"/>
+    <xsl:variable name="first" select="normalize-space(substring-before($list, '&#10;'))"/>
+    <xsl:if test="$first != ''"><p class="author"><xsl:value-of select="$first"/></p></xsl:if>
+    <xsl:if test="contains(substring-after($list, '&#10;'), '&#10;')">
+      <xsl:call-template name="author-lines"><xsl:with-param name="list" select="substring-after($list, '&#10;')"/></xsl:call-template>
+    </xsl:if>
+  </xsl:template>
+</xsl:stylesheet>
+)XSL";
+
 constexpr std::string_view kBookCSS = R"CSS(body {}
 h1 { page-break-after: always; }
 h1:not(:first-of-type) { page-break-before: always; }
@@ -349,13 +386,19 @@ std::string xhtmlStyleSheet(const std::vector<std::string> &bookImages)
 }
 
 std::string packageStyleSheet(std::string_view bookId, std::string_view modified,
-                              std::string_view imageItems)
+                              std::string_view items, std::string_view spine)
 {
     std::string text = fill(kPackage);
     replaceAll(text, "@BOOK-ID@", bookId);
     replaceAll(text, "@MODIFIED@", modified);
-    replaceAll(text, "@IMAGE-ITEMS@", imageItems);
+    replaceAll(text, "@ITEMS@", items);
+    replaceAll(text, "@SPINE@", spine);
     return text;
+}
+
+std::string titlePageStyleSheet()
+{
+    return fill(kTitlePage);
 }
 
 std::string ncxStyleSheet(std::string_view bookId)

@@ -62,7 +62,8 @@ TEST_F(TolvJoin, TheInputsAreOneDocumentInEveryFormat)
     const fs::path book = folder / "book.epub";
     auto epub = run_program(TOLV_CONVERTER, {"--join", a, b, "-o", book.string()});
     ASSERT_EQ(epub.status, 0) << epub.err;
-    auto chapter = run_program("/usr/bin/unzip", {"-p", book.string(), "main.xhtml"});
+    auto chapter =
+        run_program("/usr/bin/unzip", {"-p", book.string(), "chapter-*.xhtml", "notes.xhtml"});
     EXPECT_NE(chapter.out.find(">Two<"), std::string::npos) << chapter.out;
     EXPECT_NE(chapter.out.find("The note."), std::string::npos) << chapter.out;
 

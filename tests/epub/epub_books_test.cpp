@@ -73,7 +73,7 @@ TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings)
         EXPECT_EQ(found->second.warnings, 0) << messages;
         ++judged;
     }
-    EXPECT_EQ(judged, 8u);
+    EXPECT_EQ(judged, 9u);
     const auto control = results.find(shelf().brokenPath);
     ASSERT_NE(control, results.end()) << "no verdict on the control book";
     EXPECT_GT(control->second.fatals + control->second.errors, 0);
@@ -147,35 +147,118 @@ TEST(EpubBooks, HeadingsOfBothLevelsAreListedAndPointAtIds)
     const auto targets = allMatches(ncx, R"~(<content src="([^"]*)")~");
     // Two h1 (one without an id of its own), two h2 inside the first.
     ASSERT_EQ(targets.size(), 4u) << ncx;
-    EXPECT_EQ(targets[3], "main.xhtml#tolv-heading-4");
-    const std::string xhtml = entry("hostile", "main.xhtml");
+    EXPECT_EQ(targets[3], "chapter-2.xhtml#tolv-heading-4");
     for (const std::string &target : targets) {
+        const std::string file = target.substr(0, target.find('#'));
         const std::string id = target.substr(target.find('#') + 1);
-        EXPECT_NE(xhtml.find("id=\"" + id + "\""), std::string::npos) << id;
+        EXPECT_NE(entry("hostile", file).find("id=\"" + id + "\""), std::string::npos) << target;
         EXPECT_EQ(id.find(':'), std::string::npos) << id;
     }
     // Without heading ids, every heading is still a target.
     const auto unlabelled =
         allMatches(entry("unlabelled", "toc.ncx"), R"~(<content src="([^"]*)")~");
-    EXPECT_EQ(unlabelled,
-              (std::vector<std::string>{"main.xhtml#tolv-heading-1", "main.xhtml#tolv-heading-2",
-                                        "main.xhtml#tolv-heading-3", "main.xhtml#tolv-heading-4"}));
+    EXPECT_EQ(unlabelled, (std::vector<std::string>{
+                              "chapter-1.xhtml#tolv-heading-1", "chapter-1.xhtml#tolv-heading-2",
+                              "chapter-1.xhtml#tolv-heading-3", "chapter-2.xhtml#tolv-heading-4"}));
+}
+
+// One content document per top-level section, in the spine after a title page made from the
+// metadata; links, notes and the navigation reach the file that holds their target.
+TEST(EpubBooks, EachChapterIsAFileOfItsOwnAfterATitlePage)
+{
+    const std::string package = entry("chapters", "content.opf");
+    std::vector<std::string> spine;
+    const auto hrefs = allMatches(package, R"~(<item id="(text\d+)" href="([^"]*)")~", 2);
+    const auto ids = allMatches(package, R"~(<item id="(text\d+)" href="([^"]*)")~", 1);
+    for (const std::string &ref : allMatches(package, R"~(<itemref idref="([^"]*)")~")) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == ref) spine.push_back(hrefs[i]);
+    }
+    EXPECT_EQ(spine,
+              (std::vector<std::string>{"title.xhtml", "chapter-1.xhtml", "chapter-2.xhtml",
+                                        "chapter-3.xhtml", "chapter-4.xhtml", "notes.xhtml"}));
+    const struct {
+        const char *file;
+        const char *heading; // the chapter's one h1
+        std::vector<std::string> links;
+    } chapters[] = {
+        {"chapter-1.xhtml", nullptr, {}},
+        {"chapter-2.xhtml", ">One</h1>", {"notes.xhtml#fn-1", "chapter-4.xhtml#three"}},
+        {"chapter-3.xhtml",
+         ">Two</h1>",
+         {"chapter-2.xhtml#one", "chapter-2.xhtml#oneinside", "#two"}},
+        {"chapter-4.xhtml", ">Three</h1>", {}},
+        {"notes.xhtml", nullptr, {"chapter-2.xhtml#fnref-1"}},
+    };
+    for (const auto &chapter : chapters) {
+        SCOPED_TRACE(chapter.file);
+        const std::string xhtml = entry("chapters", chapter.file);
+        ASSERT_FALSE(xhtml.empty());
+        EXPECT_EQ(allMatches(xhtml, "(<h1)").size(), chapter.heading ? 1u : 0u) << xhtml;
+        if (chapter.heading) {
+            EXPECT_NE(xhtml.find(chapter.heading), std::string::npos);
+        }
+        EXPECT_EQ(allMatches(xhtml, R"~(<a href="([^"]*)")~"), chapter.links) << xhtml;
+    }
+    EXPECT_NE(entry("chapters", "chapter-1.xhtml").find("Before the first chapter."),
+              std::string::npos);
+    EXPECT_NE(entry("chapters", "notes.xhtml").find("The note, in a file of its own."),
+              std::string::npos);
+    const std::vector<std::string> targets{"chapter-2.xhtml#one", "chapter-2.xhtml#oneinside",
+                                           "chapter-3.xhtml#two", "chapter-4.xhtml#three"};
+    EXPECT_EQ(allMatches(entry("chapters", "nav.xhtml"), R"~(<a href="([^"]*)")~"), targets);
+    EXPECT_EQ(allMatches(entry("chapters", "toc.ncx"), R"~(<content src="([^"]*)")~"), targets);
+
+    const std::string title = entry("chapters", "title.xhtml");
+    for (const char *shown :
+         {"<h1 class=\"title\">Three Chapters</h1>", "<p class=\"subtitle\">A Test</p>",
+          "<p class=\"author\">Ada Rivers</p>", "<p class=\"author\">Ben Okafor</p>",
+          "<p class=\"date\">2026-05-01</p>", "epub:type=\"titlepage\""})
+        EXPECT_NE(title.find(shown), std::string::npos) << shown << "\n" << title;
+    // Without a title or an author in the metadata there is no title page.
+    EXPECT_EQ(entry("plain", "title.xhtml"), "");
+    EXPECT_EQ(entry("plain", "content.opf").find("title.xhtml"), std::string::npos);
+}
+
+// Every link to a fragment, within a document or across documents, names an id that the
+// document it points at holds.
+TEST(EpubBooks, EveryFragmentLinkReachesItsTarget)
+{
+    for (const char *name : {"chapters", "everyFeature", "hostile", "images"}) {
+        SCOPED_TRACE(name);
+        const auto entries = readArchive(book(name).bytes);
+        ASSERT_TRUE(entries);
+        size_t links = 0;
+        for (const Entry &e : *entries) {
+            if (!e.name.ends_with(".xhtml")) continue;
+            for (const std::string &href : allMatches(e.bytes, R"~(href="([^"]*#[^"]*)")~")) {
+                const size_t hash = href.find('#');
+                const std::string file = hash == 0 ? e.name : href.substr(0, hash);
+                const std::string id = href.substr(hash + 1);
+                EXPECT_NE(entryBytes(*entries, file).value_or("").find("id=\"" + id + "\""),
+                          std::string::npos)
+                    << e.name << ": " << href;
+                ++links;
+            }
+        }
+        EXPECT_GT(links, 0u);
+    }
 }
 
 TEST(EpubBooks, ADocumentWithoutHeadingsHasOneEntryForTheWholeText)
 {
     const std::string ncx = entry("plain", "toc.ncx");
     EXPECT_EQ(allMatches(ncx, R"~(<content src="([^"]*)")~"),
-              std::vector<std::string>{"main.xhtml"});
+              std::vector<std::string>{"chapter-1.xhtml"});
     EXPECT_EQ(allMatches(entry("plain", "nav.xhtml"), R"~(<a href="([^"]*)")~"),
-              std::vector<std::string>{"main.xhtml"});
+              std::vector<std::string>{"chapter-1.xhtml"});
 }
 
 // A book holds no local files but its own: links to them keep their text and lose their
 // target; links to the web and mail stay.
 TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText)
 {
-    const std::string xhtml = entry("plain", "main.xhtml");
+    const std::string xhtml = contentDocuments(book("plain").bytes);
     EXPECT_NE(xhtml.find("<a>another file</a>"), std::string::npos) << xhtml;
     EXPECT_NE(xhtml.find("<a>up</a>"), std::string::npos);
     EXPECT_NE(xhtml.find("<a>a file URL</a>"), std::string::npos);
@@ -186,7 +269,7 @@ TEST(EpubBooks, LinksToLocalFilesKeepOnlyTheirText)
 // Everyday HTML keeps its text and its image; what would run or load from outside is gone.
 TEST(EpubBooks, RawHTMLKeepsItsTextAndLosesWhatRunsOrLoads)
 {
-    const std::string xhtml = entry("rawHTML", "main.xhtml");
+    const std::string xhtml = contentDocuments(book("rawHTML").bytes);
     for (const char *kept : {"A\xC2\xA0space, \xC2\xA9 2024", "<b>unclosed bold", "<hr/>",
                              "<img src=\"images/a.png\"/>", "fallback", "object", "video", "audio",
                              "<div>block in a paragraph</div>"})
@@ -257,7 +340,7 @@ TEST(EpubBooks, ImagesNotCopiedAreReportedAndShownAsText)
                               note.find(reason) != std::string::npos);
         EXPECT_TRUE(found) << source << ": " << reason << " in " << ::testing::PrintToString(notes);
     }
-    const std::string xhtml = entry("images", "main.xhtml");
+    const std::string xhtml = contentDocuments(book("images").bytes);
     EXPECT_NE(xhtml.find("<span class=\"image-not-in-book\">missing</span>"), std::string::npos);
     EXPECT_NE(xhtml.find("src=\"images/my.holiday.photo.gif\""), std::string::npos);
     EXPECT_EQ(xhtml.find("outside.png"), std::string::npos);
@@ -296,7 +379,7 @@ TEST(EpubBooks, EightExportsOnEightThreadsEachGiveABookOfTheirOwn)
         SCOPED_TRACE(name);
         ASSERT_FALSE(book(name).bytes.empty()) << book(name).error;
         EXPECT_EQ(bookFaults(book(name).bytes), "");
-        EXPECT_EQ(entry(name, "main.xhtml"), entry("thread1", "main.xhtml"));
+        EXPECT_EQ(contentDocuments(book(name).bytes), contentDocuments(book("thread1").bytes));
         identifiers.insert(
             allMatches(entry(name, "content.opf"), R"~(<dc:identifier id="BookId">([^<]*)<)~")
                 .at(0));

@@ -33,7 +33,7 @@ platform::String htmlOf(const std::string &text, int flags = FLAG_SMART | FLAG_N
     return document->completeHTML();
 }
 
-// The book's entries again, without main.xhtml (libzip keeps the order and the methods).
+// The book's entries again, without its first chapter (libzip keeps the order and the methods).
 std::string withoutContentDocument(const ShelvedBook &book, const fs::path &path)
 {
     const auto entries = readArchive(book.bytes);
@@ -42,7 +42,7 @@ std::string withoutContentDocument(const ShelvedBook &book, const fs::path &path
     zip_t *archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) return {};
     for (const Entry &entry : *entries) {
-        if (entry.name == "main.xhtml") continue;
+        if (entry.name == "chapter-1.xhtml") continue;
         zip_source_t *source =
             zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
         const zip_int64_t index =
@@ -173,6 +173,25 @@ const char *const kRawHTML =
     "<p>Inline <div>block in a paragraph</div> after</p>\n\n"
     "<ul><li>item<li>item two</ul>\n";
 
+// A book of chapters: text before the first, sections inside them, links and notes that reach
+// across chapters, and the metadata of a title page with two authors.
+const char *const kChapters =
+    "Title: Three Chapters\n"
+    "Subtitle: A Test\n"
+    "Author: Ada Rivers\n"
+    "    Ben Okafor\n"
+    "Date: 2026-05-01\n\n"
+    "Before the first chapter.\n\n"
+    "# One\n\n"
+    "Chapter one, with a note[^n] and a link to [the third](#three).\n\n"
+    "## One inside\n\n"
+    "Text.\n\n"
+    "# Two\n\n"
+    "Back to [the first](#one) and [its section](#oneinside); [here](#two).\n\n"
+    "# Three\n\n"
+    "The end.\n\n"
+    "[^n]: The note, in a file of its own.\n";
+
 Shelf makeShelf()
 {
     Shelf result;
@@ -204,6 +223,7 @@ Shelf makeShelf()
         shelve("rawHTML", richtext::makeEpub(htmlOf(kRawHTML),
                                              platform::fromUTF8((s.path() / "raw").string())));
     result.books["hostile"] = shelve("hostile", richtext::makeEpub(htmlOf(kHostile), u"."));
+    result.books["chapters"] = shelve("chapters", richtext::makeEpub(htmlOf(kChapters), u"."));
     result.books["unlabelled"] = shelve(
         "unlabelled",
         richtext::makeEpub(htmlOf(kHostile, FLAG_SMART | FLAG_NOTES | FLAG_NO_LABELS), u"."));

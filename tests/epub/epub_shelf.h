@@ -7,6 +7,8 @@
 //   hostile        markup characters, quotes, non-ASCII and colons in the title, metadata,
 //                  headings and notes
 //   unlabelled     the hostile document converted without heading ids
+//   chapters       text before the first chapter, three chapters with sections, links and a
+//                  note across chapters, and the metadata of a title page (two authors)
 //   rawHTML        raw HTML as writers use it (named references, void and unclosed elements),
 //                  with event handlers, script URLs, scripts and remote embedded content
 //   threads        eight books of the every-feature page made on eight threads at once (the

@@ -81,15 +81,28 @@ std::string bookFaults(const std::string &bytes)
     if (!mimetype.stored || mimetype.hasExtraField || mimetype.bytes != "application/epub+zip")
         return "mimetype is compressed, has an extra field or the wrong text";
     for (const char *name :
-         {"META-INF/container.xml", "content.opf", "main.xhtml", "nav.xhtml", "toc.ncx"}) {
+         {"META-INF/container.xml", "content.opf", "chapter-1.xhtml", "nav.xhtml", "toc.ncx"}) {
         const auto text = entryBytes(*entries, name);
         if (!text) return std::string(name) + " is missing";
         if (!isWellFormedXML(*text)) return std::string(name) + " is not well-formed";
     }
     for (const Entry &entry : *entries) {
         if (entry.name.ends_with("/")) return "a folder entry " + entry.name;
+        if (entry.name.ends_with(".xhtml") && !isWellFormedXML(entry.bytes))
+            return entry.name + " is not well-formed";
     }
     return {};
+}
+
+std::string contentDocuments(const std::string &bytes)
+{
+    const auto entries = readArchive(bytes);
+    std::string text;
+    if (!entries) return text;
+    for (const Entry &entry : *entries) {
+        if (entry.name.ends_with(".xhtml") && entry.name != "nav.xhtml") text += entry.bytes;
+    }
+    return text;
 }
 
 std::string readFile(const fs::path &path)

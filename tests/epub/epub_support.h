@@ -25,9 +25,13 @@ std::optional<std::vector<Entry>> readArchive(const std::string &bytes);
 std::optional<std::string> entryBytes(const std::vector<Entry> &entries, std::string_view name);
 
 // A structurally sound book: a zip archive whose first entry is "mimetype", stored, without an
-// extra field, holding "application/epub+zip"; the package, content, navigation and container
-// files present and well-formed XML. Empty when sound, else what is wrong.
+// extra field, holding "application/epub+zip"; the package, the first chapter, navigation and
+// container files present, and they and every content document well-formed XML. Empty when
+// sound, else what is wrong.
 std::string bookFaults(const std::string &bytes);
+// The text of the book's content documents (the title page, the chapters, the notes) one
+// after the other, in the archive's order.
+std::string contentDocuments(const std::string &bytes);
 
 bool isWellFormedXML(std::string_view text);
 
