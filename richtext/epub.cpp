@@ -145,10 +145,12 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions &options
     std::vector<BookDocument> documents;
     if (!titlePage->empty()) documents.push_back({"title.xhtml", platform::toUTF8(*titlePage), ""});
     for (BookDocument &document : chapters->documents) documents.push_back(std::move(document));
+    std::string items = documentItems(documents) + imageItems(gathered.images);
+    if (!chapters->documentCss.empty())
+        items +=
+            "      <item id=\"document-css\" href=\"document.css\" media-type=\"text/css\"/>\n";
     const auto package = transform(
-        gathered.html, packageStyleSheet(bookId, modifiedStamp(now),
-                                         documentItems(documents) + imageItems(gathered.images),
-                                         spineItems(documents)));
+        gathered.html, packageStyleSheet(bookId, modifiedStamp(now), items, spineItems(documents)));
     if (!package) return fail(std::move(result), "cannot derive the book's package file");
     const std::string css = bookCSS();
 
@@ -157,6 +159,8 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions &options
         {"content.opf", *package, false}, {"nav.xhtml", navText, false},
         {"toc.ncx", ncxText, false},      {"stylesheet.css", css, false},
     };
+    if (!chapters->documentCss.empty())
+        entries.push_back({"document.css", chapters->documentCss, false});
     for (const BookDocument &document : documents)
         entries.push_back({document.name, document.xhtml, false});
     for (const BookImage &image : gathered.images)

@@ -3,7 +3,8 @@
 //   makeEpub(html, baseURL, options)
 //       The book's archive bytes, or no book and the reason. The archive holds, in this order:
 //       "mimetype" (stored, first, as readers require), META-INF/container.xml, content.opf,
-//       nav.xhtml, toc.ncx (for readers of EPUB 2), stylesheet.css, the content documents in
+//       nav.xhtml, toc.ncx (for readers of EPUB 2), stylesheet.css, document.css (the
+//       document's own style elements, when it has any), the content documents in
 //       reading order (title.xhtml when the metadata names a title or an author, then one
 //       document a chapter and notes.xhtml, epub_chapters.h) and the images
 //       (see epub_images.h for which images are copied and how they are named; `notes` says

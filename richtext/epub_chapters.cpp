@@ -21,6 +21,11 @@ constexpr const char *kMathMLNamespace = "http://www.w3.org/1998/Math/MathML";
 // The file name the sheets give the whole text, which the navigation files refer to.
 constexpr std::string_view kWholeText = "main.xhtml";
 constexpr const char *kNotesFile = "notes.xhtml";
+constexpr std::string_view kDocumentCss = "document.css";
+// The html and body start tags are repeated in every chapter, so an attribute longer than this
+// (far past any language tag or class list a page gives them) is left out rather than copied
+// once a chapter, which would let a long value times many chapters grow without bound.
+constexpr size_t kMaxRepeatedAttribute = 256;
 
 struct DocumentOwner {
     void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
@@ -97,7 +102,8 @@ std::string qualifiedName(const xmlNode *node)
     return name + reinterpret_cast<const char *>(node->name);
 }
 
-// An element's start tag with its namespace declarations and attributes.
+// An element's start tag with its namespace declarations and its attributes of at most
+// kMaxRepeatedAttribute bytes.
 std::string startTag(const xmlNode *node)
 {
     std::string tag = "<" + qualifiedName(node);
@@ -109,17 +115,59 @@ std::string startTag(const xmlNode *node)
         tag += "\"";
     }
     for (const xmlAttr *attribute = node->properties; attribute; attribute = attribute->next) {
+        xmlChar *value = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(attribute));
+        const std::string text = value ? reinterpret_cast<const char *>(value) : "";
+        xmlFree(value);
+        if (text.size() > kMaxRepeatedAttribute) continue;
         tag += " ";
         if (attribute->ns && attribute->ns->prefix)
             tag += reinterpret_cast<const char *>(attribute->ns->prefix) + std::string(":");
         tag += reinterpret_cast<const char *>(attribute->name);
         tag += "=\"";
-        xmlChar *value = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(attribute));
-        if (value) appendEscaped(tag, reinterpret_cast<const char *>(value));
-        xmlFree(value);
+        appendEscaped(tag, text);
         tag += "\"";
     }
     return tag + ">";
+}
+
+// The text of an element with its white space collapsed.
+std::string textOf(const xmlNode *node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    std::string text;
+    bool space = false;
+    for (const xmlChar *c = content; c && *c; ++c) {
+        if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') {
+            space = !text.empty();
+            continue;
+        }
+        if (space) text += ' ';
+        space = false;
+        text += static_cast<char>(*c);
+    }
+    xmlFree(content);
+    return text;
+}
+
+bool isHeading(const xmlNode *node)
+{
+    return node->type == XML_ELEMENT_NODE && node->name[0] == 'h' && node->name[1] >= '1' &&
+           node->name[1] <= '6' && node->name[2] == '\0';
+}
+
+// The head of a chapter: its title and the book's style sheets. The whole text's head is not
+// repeated (its metadata belongs to the package, and its style elements, copied once a
+// chapter, would cost their size times the chapters): its style elements become one style
+// sheet, `css`, that every chapter links.
+std::string chapterHead(const std::string &title, bool documentStyles)
+{
+    std::string head = "<head>\n<title>";
+    appendEscaped(head, title);
+    head += "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"stylesheet.css\"/>\n";
+    if (documentStyles)
+        head += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + std::string(kDocumentCss) +
+                "\"/>\n";
+    return head + "</head>\n";
 }
 
 // A node serialised as XML, in UTF-8, without a declaration.
@@ -217,13 +265,28 @@ std::optional<ChapteredBook> splitIntoChapters(const std::string &xhtml)
             if (!id.empty()) book.fileOfId.emplace(std::move(id), part.name);
         });
     }
-    std::string prefix =
+    for (const xmlNode *node = head->children; node; node = node->next) {
+        if (!named(node, "style")) continue;
+        const std::string media = property(node, "media");
+        xmlChar *content = xmlNodeGetContent(node);
+        const std::string css = content ? reinterpret_cast<const char *>(content) : "";
+        xmlFree(content);
+        book.documentCss += media.empty() ? css + "\n" : "@media " + media + " {\n" + css + "\n}\n";
+    }
+    const xmlNode *titleElement = child(head, "title");
+    const std::string bookTitle = titleElement ? textOf(titleElement) : std::string();
+    const std::string opening =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n" + startTag(root) + "\n";
-    if (!appendNode(prefix, const_cast<xmlNode *>(head))) return std::nullopt;
-    prefix += "\n" + startTag(body);
+    const std::string bodyTag = startTag(body);
     const std::string suffix = "</body>\n</html>\n";
     for (const Part &part : parts) {
-        BookDocument out{part.name, prefix, ""};
+        const bool headed = part.first && isHeading(part.first) && !textOf(part.first).empty();
+        BookDocument out{
+            part.name,
+            opening +
+                chapterHead(headed ? textOf(part.first) : bookTitle, !book.documentCss.empty()) +
+                bodyTag,
+            ""};
         bool svg = false;
         bool mathml = false;
         eachElement(part, [&](xmlNode *element) {

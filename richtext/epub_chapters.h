@@ -7,7 +7,11 @@
 //       own, each top-level heading starts the next one (h1, or h2 when the body has no h1: the
 //       level the navigation lists), and the notes (a body-level div of class "footnotes") are
 //       the last, "notes.xhtml". The others are "chapter-1.xhtml", "chapter-2.xhtml" ... Every
-//       document has the book's html element, its head and a body with its part. A link to
+//       document has the book's html and body elements (attributes of at most 256 bytes) and
+//       a head of its own: its heading's text as title (the book's title for the text before
+//       the first heading and the notes) and links to stylesheet.css and, when the whole
+//       text's head has style elements, to document.css, which holds their CSS (`documentCss`;
+//       a media attribute becomes an @media rule). A link to
 //       "#id" whose id stands in another document points at that document ("chapter-2.xhtml#id"),
 //       so references and notes resolve across files; links within a document stay as they
 //       were. Each document says which manifest properties it needs ("svg", "mathml"). Nothing
@@ -37,6 +41,7 @@ struct BookDocument {
 struct ChapteredBook {
     std::vector<BookDocument> documents;         // in reading order
     std::map<std::string, std::string> fileOfId; // the document each id stands in
+    std::string documentCss; // the whole text's style elements, as "document.css"
 };
 
 std::optional<ChapteredBook> splitIntoChapters(const std::string &xhtml);

@@ -180,15 +180,20 @@ TEST(EpubBooks, EachChapterIsAFileOfItsOwnAfterATitlePage)
     const struct {
         const char *file;
         const char *heading; // the chapter's one h1
+        const char *title;   // its head's
         std::vector<std::string> links;
     } chapters[] = {
-        {"chapter-1.xhtml", nullptr, {}},
-        {"chapter-2.xhtml", ">One</h1>", {"notes.xhtml#fn-1", "chapter-4.xhtml#three"}},
+        {"chapter-1.xhtml", nullptr, "<title>Three Chapters</title>", {}},
+        {"chapter-2.xhtml",
+         ">One</h1>",
+         "<title>One</title>",
+         {"notes.xhtml#fn-1", "chapter-4.xhtml#three"}},
         {"chapter-3.xhtml",
          ">Two</h1>",
+         "<title>Two</title>",
          {"chapter-2.xhtml#one", "chapter-2.xhtml#oneinside", "#two"}},
-        {"chapter-4.xhtml", ">Three</h1>", {}},
-        {"notes.xhtml", nullptr, {"chapter-2.xhtml#fnref-1"}},
+        {"chapter-4.xhtml", ">Three</h1>", "<title>Three</title>", {}},
+        {"notes.xhtml", nullptr, "<title>Three Chapters</title>", {"chapter-2.xhtml#fnref-1"}},
     };
     for (const auto &chapter : chapters) {
         SCOPED_TRACE(chapter.file);
@@ -198,6 +203,7 @@ TEST(EpubBooks, EachChapterIsAFileOfItsOwnAfterATitlePage)
         if (chapter.heading) {
             EXPECT_NE(xhtml.find(chapter.heading), std::string::npos);
         }
+        EXPECT_NE(xhtml.find(chapter.title), std::string::npos) << xhtml;
         EXPECT_EQ(allMatches(xhtml, R"~(<a href="([^"]*)")~"), chapter.links) << xhtml;
     }
     EXPECT_NE(entry("chapters", "chapter-1.xhtml").find("Before the first chapter."),
@@ -278,6 +284,10 @@ TEST(EpubBooks, RawHTMLKeepsItsTextAndLosesWhatRunsOrLoads)
          {"onclick", "onload", "javascript", "iframe", "embed", "<script", "example.com/", "url("})
         EXPECT_EQ(xhtml.find(gone), std::string::npos) << gone;
     EXPECT_NE(entry("rawHTML", "content.opf").find("href=\"images/a.png\""), std::string::npos);
+    // The document's own style elements are one style sheet that every chapter links.
+    EXPECT_NE(entry("rawHTML", "document.css").find("color: blue"), std::string::npos);
+    EXPECT_NE(entry("rawHTML", "chapter-1.xhtml").find("href=\"document.css\""), std::string::npos);
+    EXPECT_EQ(entry("plain", "document.css"), "");
 }
 
 TEST(EpubBooks, KeywordsAndAuthorsBecomeOneSubjectAndOneCreatorEach)
