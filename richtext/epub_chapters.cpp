@@ -214,14 +214,9 @@ template <typename Visit> void eachElement(const Part &part, Visit visit)
     }
 }
 
-} // namespace
-
-std::optional<ChapteredBook> splitIntoChapters(const std::string &xhtml)
+// The caller holds the library's lock.
+std::optional<ChapteredBook> splitUnderLock(const std::string &xhtml)
 {
-    if (xhtml.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    // libxml2's process-wide state is reset after every XSLT transformation, so its users take
-    // turns.
-    std::lock_guard lock(XSLTHandler::libraryMutex());
     std::unique_ptr<xmlDoc, DocumentOwner> document(
         xmlReadMemory(xhtml.data(), static_cast<int>(xhtml.size()), nullptr, "UTF-8",
                       XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -310,6 +305,20 @@ std::optional<ChapteredBook> splitIntoChapters(const std::string &xhtml)
         out.properties = svg && mathml ? "svg mathml" : svg ? "svg" : mathml ? "mathml" : "";
         book.documents.push_back(std::move(out));
     }
+    return book;
+}
+
+} // namespace
+
+std::optional<ChapteredBook> splitIntoChapters(const std::string &xhtml)
+{
+    if (xhtml.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    // libxml2's process-wide state is reset after every XSLT transformation, so its users take
+    // turns; and it is reset here too, as there (xslt_handler.h), so that no state this
+    // thread's parse set up outlives it.
+    std::lock_guard lock(XSLTHandler::libraryMutex());
+    std::optional<ChapteredBook> book = splitUnderLock(xhtml);
+    xmlCleanupParser();
     return book;
 }
 
