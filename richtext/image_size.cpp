@@ -1,8 +1,10 @@
 #include "richtext/image_size.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "richtext/epub_images.h"
 
@@ -14,14 +16,53 @@ namespace {
 // hundred bytes, so most files are read in one piece.
 constexpr size_t kFeedBytes = 64u << 10;
 
-// The loader gdk-pixbuf names for each media type a document's image may have.
+// CSS pixels to the inch, for an SVG's physical units.
+constexpr double kSvgPixelsPerInch = 96.0;
+
+// The loader gdk-pixbuf names for each raster type a document's image may have.
 const char *loaderName(std::string_view mediaType)
 {
     if (mediaType == "image/png") return "png";
     if (mediaType == "image/jpeg") return "jpeg";
     if (mediaType == "image/gif") return "gif";
-    if (mediaType == "image/svg+xml") return "svg";
     return nullptr;
+}
+
+bool positive(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// An SVG's size: its width and height in absolute units, else its viewBox scaled by the
+// percentages that width and height are (100% when absent).
+std::optional<PixelSize> svgPixelSize(std::string_view bytes)
+{
+    GError *error = nullptr;
+    RsvgHandle *handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8 *>(bytes.data()),
+                                                   bytes.size(), &error);
+    g_clear_error(&error);
+    if (!handle) return std::nullopt;
+    rsvg_handle_set_dpi(handle, kSvgPixelsPerInch);
+    std::optional<PixelSize> size;
+    PixelSize pixels;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &pixels.width, &pixels.height)) {
+        size = pixels;
+    } else {
+        gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+        RsvgLength width{}, height{};
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+                                             &hasViewBox, &viewBox);
+        const auto share = [](gboolean has, const RsvgLength &length) {
+            return has && length.unit == RSVG_UNIT_PERCENT ? length.length : 1.0;
+        };
+        if (hasViewBox)
+            size = PixelSize{viewBox.width * share(hasWidth, width),
+                             viewBox.height * share(hasHeight, height)};
+    }
+    g_object_unref(handle);
+    if (size && (!positive(size->width) || !positive(size->height))) return std::nullopt;
+    return size;
 }
 
 struct Prepared {
@@ -30,7 +71,8 @@ struct Prepared {
 
 void onSizePrepared(GdkPixbufLoader *loader, int width, int height, gpointer data)
 {
-    if (width > 0 && height > 0) static_cast<Prepared *>(data)->size = PixelSize{width, height};
+    if (width > 0 && height > 0)
+        static_cast<Prepared *>(data)->size = PixelSize{double(width), double(height)};
     // Nothing but the size is wanted: the picture itself is made as small as can be.
     gdk_pixbuf_loader_set_size(loader, 1, 1);
 }
@@ -39,6 +81,7 @@ void onSizePrepared(GdkPixbufLoader *loader, int width, int height, gpointer dat
 
 std::optional<PixelSize> imagePixelSize(std::string_view bytes, std::string_view mediaType)
 {
+    if (mediaType == "image/svg+xml") return bytes.empty() ? std::nullopt : svgPixelSize(bytes);
     const char *name = loaderName(mediaType);
     if (!name || bytes.empty()) return std::nullopt;
     GError *error = nullptr;

@@ -1,10 +1,13 @@
-// image_size.h — an image's own size in pixels, read by gdk-pixbuf's loaders (librsvg's for
-// SVG), for the ODF writer's frames (tolv_options.image_size) and the ODT package.
+// image_size.h — an image's own size in pixels, for the ODF writer's frames
+// (tolv_options.image_size) and the ODT package: PNG, JPEG and GIF by gdk-pixbuf's loaders,
+// SVG by librsvg.
 //
-// Only the loader of the type the file's name says runs (png, jpeg, gif, svg): the bytes are
-// never offered to gdk-pixbuf's other loaders, which read many more formats than a document
-// holds. The bytes are fed until the loader knows the size, and it is then asked for a 1 x 1
-// picture, so an image is not decoded (an SVG, which its loader reads whole, is drawn 1 x 1).
+// Only the loader of the type the file's name says runs (png, jpeg, gif): the bytes are never
+// offered to gdk-pixbuf's other loaders, which read many more formats than a document holds.
+// The bytes are fed until the loader knows the size, and it is then asked for a 1 x 1 picture,
+// so an image is not decoded. An SVG is read by librsvg itself (not through its gdk-pixbuf
+// loader, which takes physical units at 90 to the inch) at 96 to the inch, as CSS does, and is
+// never drawn: its width and height, or its viewBox where they are percentages or absent.
 #ifndef TOLV_RICHTEXT_IMAGE_SIZE_H
 #define TOLV_RICHTEXT_IMAGE_SIZE_H
 
@@ -17,7 +20,7 @@
 namespace tolv::richtext {
 
 struct PixelSize {
-    int width = 0, height = 0;
+    double width = 0, height = 0;
 };
 
 // The size of the image `bytes` hold, read as the media type says ("image/png", "image/jpeg",

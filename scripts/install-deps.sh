@@ -12,7 +12,7 @@ packages=(
   epubcheck unzip chromium default-jre-headless
   libjs-mathjax fonts-mathjax libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgdk-pixbuf-2.0-dev librsvg2-common
+  libgdk-pixbuf-2.0-dev librsvg2-dev
   neovim emacs-nox elpa-eglot
   dpkg-dev debhelper lintian fakeroot
   "$@"

@@ -2,6 +2,7 @@
 // file no size, and the ODF writer's hook with the document folder's rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -74,9 +75,10 @@ std::string jpeg_of_size(unsigned width, unsigned height)
     return jpeg;
 }
 
+// Equal to a thousandth of a pixel: SVG lengths come through floating point.
 bool operator==(const PixelSize &a, const PixelSize &b)
 {
-    return a.width == b.width && a.height == b.height;
+    return std::fabs(a.width - b.width) < 1e-3 && std::fabs(a.height - b.height) < 1e-3;
 }
 
 TEST(ImageSize, EachTypeIsReadByItsOwnLoader)
@@ -96,6 +98,10 @@ TEST(ImageSize, EachTypeIsReadByItsOwnLoader)
         {"jpeg", jpeg_of_size(40, 10), "image/jpeg", PixelSize{40, 10}},
         {"svg lengths", svg_lengths, "image/svg+xml", PixelSize{30, 12}},
         {"svg view box", svg_view_box, "image/svg+xml", PixelSize{600, 400}},
+        // Physical units at 96 to the inch, as CSS reads them (gdk-pixbuf's SVG loader takes 90).
+        {"svg physical units",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2.54cm\" height=\"0.5in\"/>",
+         "image/svg+xml", PixelSize{96, 48}},
         {"the shipped example", fixture("../../../examples/lighthouse.svg"), "image/svg+xml",
          PixelSize{600, 400}},
         // Only the named type's loader reads: a GIF named PNG is no PNG.
