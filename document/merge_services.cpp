@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/merge_index.h"
 #include "document/outline.h"
 #include "document/tolv_string.h"
 #include "platform/files.h"
@@ -65,42 +66,47 @@ bool inside(const fs::path &path, const fs::path &folder)
     return true;
 }
 
-// The file's text, or the reason it cannot be merged.
-std::optional<platform::String> readIncluded(const fs::path &folder, const std::string &name,
-                                             bool allowOutside, std::string &reason,
-                                             fs::path &resolved)
+// Why the merge does not take the file, or nothing when it does.
+std::string refusal(const fs::path &folder, const std::string &name, bool allowOutside,
+                    fs::path &resolved)
 {
     const fs::path given(name);
     std::error_code error;
     resolved = fs::weakly_canonical(given.is_absolute() ? given : folder / given, error);
-    if (error) {
-        reason = "cannot be resolved";
-        return std::nullopt;
-    }
-    if (!allowOutside && (given.is_absolute() || !inside(resolved, folder))) {
-        reason = "lies outside the index file's folder";
-        return std::nullopt;
-    }
+    if (error) return "cannot be resolved";
+    if (!allowOutside && (given.is_absolute() || !inside(resolved, folder)))
+        return "lies outside the index file's folder";
     const fs::file_status status = fs::status(resolved, error);
-    if (error || !fs::exists(status)) {
-        reason = "not found";
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(status)) {
-        reason = "not a regular file";
-        return std::nullopt;
-    }
+    if (error || !fs::exists(status)) return "not found";
+    if (!fs::is_regular_file(status)) return "not a regular file";
     const uintmax_t size = fs::file_size(resolved, error);
-    if (error || size > TolvString::kMergeFileSizeLimit) {
-        reason = "larger than the merge limit";
-        return std::nullopt;
-    }
-    auto text = platform::readFileWithDetectedEncoding(resolved.string());
-    if (!text) reason = "cannot be read";
-    return text;
+    if (error || size > TolvString::kMergeFileSizeLimit) return "larger than the merge limit";
+    return {};
 }
 
 } // namespace
+
+std::vector<MergeEntry> mergeIndexEntries(platform::StringView index, const fs::path &folder,
+                                          bool allowOutsideFolder)
+{
+    std::vector<MergeEntry> entries;
+    for (size_t at = 0; at < index.size();) {
+        const text::Line line = text::lineFrom(index, at);
+        if (line.end <= at) break;
+        at = line.end;
+        const platform::StringView content = text::lineContent(index, line);
+        const platform::String name = trimmed(content);
+        if (name.empty() || name[0] == u'#') continue; // blank lines and comments
+        const size_t width = indentWidth(content);
+        MergeEntry entry;
+        entry.shift =
+            static_cast<int32_t>(width >= kColumnsPerLevel ? width / kColumnsPerLevel : 0);
+        entry.name = platform::toUTF8(name);
+        entry.reason = refusal(folder, entry.name, allowOutsideFolder, entry.resolved);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOutsideFolder)
 {
@@ -117,29 +123,21 @@ std::optional<TolvString::MergeResult> TolvString::tolvMergeString(bool allowOut
         platform::log("attempted tolv_merge without a file location");
         return std::nullopt;
     }
-    const String index = *source;
     MergeResult result;
-    for (size_t at = 0; at < index.size();) {
-        const text::Line line = text::lineFrom(index, at);
-        if (line.end <= at) break;
-        at = line.end;
-        const StringView content = text::lineContent(index, line);
-        const String name = trimmed(content);
-        if (name.empty() || name[0] == u'#') continue; // blank lines and comments
-        const size_t width = indentWidth(content);
-        const auto shift =
-            static_cast<int32_t>(width >= kColumnsPerLevel ? width / kColumnsPerLevel : 0);
-        const std::string fileName = platform::toUTF8(name);
-        std::string reason;
-        fs::path resolved;
-        const auto text = readIncluded(folder, fileName, allowOutsideFolder, reason, resolved);
+    for (const MergeEntry &entry : mergeIndexEntries(*source, folder, allowOutsideFolder)) {
+        std::optional<String> text;
+        std::string reason = entry.reason;
+        if (reason.empty()) {
+            text = platform::readFileWithDetectedEncoding(entry.resolved.string());
+            if (!text) reason = "cannot be read";
+        }
         if (!text) {
             platform::log("tolv_merge skipped a file: " + reason);
-            result.missing.push_back(fileName + ": " + reason);
+            result.missing.push_back(entry.name + ": " + reason);
             continue;
         }
-        result.included.push_back(resolved.string());
-        result.text += demoted(*text, shift);
+        result.included.push_back(entry.resolved.string());
+        result.text += demoted(*text, entry.shift);
         result.text += u"\n\n";
     }
     return result;
