@@ -27,6 +27,7 @@
 #include "document/file_url.h"
 #include "document/reference_places.h"
 #include "lsp/features/feature_handlers.h"
+#include "lsp/features/link_destinations.h"
 #include "text/labels.h"
 
 namespace tolv::cli::lsp {
@@ -35,135 +36,6 @@ namespace {
 
 using platform::String;
 using platform::StringView;
-
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-bool isAsciiPunctuation(char16_t c)
-{
-    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
-           (c >= u'{' && c <= u'~');
-}
-
-// The destination at the start of `rest` (blanks and one line end before it skipped):
-// "<...>" on one line, or the run up to a blank or an unbalanced ")"; backslash escapes of
-// punctuation read as the character.
-String destinationAt(StringView rest)
-{
-    size_t at = 0;
-    while (at < rest.size() && (rest[at] == u' ' || rest[at] == u'\t')) ++at;
-    if (at < rest.size() && rest[at] == u'\r') ++at;
-    if (at < rest.size() && rest[at] == u'\n') ++at;
-    while (at < rest.size() && (rest[at] == u' ' || rest[at] == u'\t')) ++at;
-    String out;
-    const bool angled = at < rest.size() && rest[at] == u'<';
-    if (angled) ++at;
-    int depth = 0;
-    for (; at < rest.size(); ++at) {
-        const char16_t c = rest[at];
-        if (c == u'\\' && at + 1 < rest.size() && isAsciiPunctuation(rest[at + 1])) {
-            out += rest[++at];
-            continue;
-        }
-        if (angled) {
-            if (c == u'>') return out;
-            if (c == u'\n' || c == u'\r') return {};
-        } else {
-            if (isBlank(c)) break;
-            if (c == u'(') ++depth;
-            if (c == u')' && depth-- == 0) break;
-        }
-        out += c;
-    }
-    return angled ? String() : out;
-}
-
-// The destination a link with one of its own writes: "<url>", or what stands in the
-// parentheses after the bracket pair that opens it.
-String inlineDestination(StringView written)
-{
-    if (!written.empty() && written[0] == u'<') return destinationAt(written);
-    size_t at = written.find(u'[');
-    if (at == StringView::npos) return {};
-    int depth = 0;
-    for (; at < written.size(); ++at) {
-        const char16_t c = written[at];
-        if (c == u'\\') {
-            ++at;
-            continue;
-        }
-        if (c == u'[') ++depth;
-        if (c == u']' && --depth == 0) break;
-    }
-    if (at + 1 >= written.size() || written[at + 1] != u'(') return {};
-    return destinationAt(written.substr(at + 2));
-}
-
-// The destination of a link definition that starts at `start` ("[label]: url").
-String definitionDestination(StringView text, int64_t start)
-{
-    const size_t colon = text.find(u"]:", static_cast<size_t>(start));
-    if (colon == StringView::npos) return {};
-    return destinationAt(text.substr(colon + 2));
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(const std::string &text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// "scheme:" (two letters at least, so that a drive letter "C:" is a path).
-bool hasScheme(const std::string &destination)
-{
-    size_t at = 0;
-    while (at < destination.size() &&
-           (std::isalnum(static_cast<unsigned char>(destination[at])) || destination[at] == '+' ||
-            destination[at] == '-' || destination[at] == '.'))
-        ++at;
-    return at >= 2 && at < destination.size() && destination[at] == ':' &&
-           std::isalpha(static_cast<unsigned char>(destination[0]));
-}
-
-std::optional<std::string> targetOf(const String &written, const std::string &documentPath)
-{
-    const std::string destination = platform::toUTF8(written);
-    if (destination.empty() || destination[0] == '#' || destination.rfind("//", 0) == 0)
-        return std::nullopt;
-    if (hasScheme(destination)) return destination;
-    const size_t fragmentAt = destination.find('#');
-    const size_t pathEnd = std::min(destination.find('?'), fragmentAt);
-    const std::string path = percentDecoded(destination.substr(0, pathEnd));
-    if (path.empty()) return std::nullopt;
-    std::filesystem::path file(path);
-    if (file.is_relative()) {
-        if (documentPath.empty()) return std::nullopt;
-        file = std::filesystem::path(documentPath).parent_path() / file;
-    }
-    std::string target = fileURLForPath(file.lexically_normal().string());
-    if (fragmentAt != std::string::npos)
-        target += "#" + percentEncodePath(percentDecoded(destination.substr(fragmentAt + 1)));
-    return target;
-}
 
 // The first definition of each label, by its text and by its label form.
 class DefinitionIndex {
@@ -198,8 +70,9 @@ Json documentLinks(OpenDocument &document, const Json &)
     if (!found) return Json::array();
     const std::string documentPath = pathForFileURL(document.uri());
     std::vector<std::pair<platform::Range, std::string>> links;
-    auto add = [&](platform::Range range, const String &destination) {
-        if (auto target = targetOf(destination, documentPath))
+    auto add = [&](platform::Range range, const std::optional<Destination> &destination) {
+        if (!destination) return;
+        if (auto target = linkTarget(destination->value, documentPath))
             links.emplace_back(range, std::move(*target));
     };
 
@@ -208,8 +81,7 @@ Json documentLinks(OpenDocument &document, const Json &)
         if (definition.kind == references::DefinitionKind::Link)
             definitions.add(definition.label, definition.range.location);
     for (const platform::Range &link : found->inlineLinks)
-        add(link, inlineDestination(StringView(text).substr(static_cast<size_t>(link.location),
-                                                            static_cast<size_t>(link.length))));
+        add(link, inlineDestination(text, link));
     for (const auto *references : {&found->references, &found->bareLinks})
         for (const references::ReferencePlace &reference : *references)
             if (reference.kind == references::ReferenceKind::Link)
