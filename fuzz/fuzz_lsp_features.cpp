@@ -1,4 +1,4 @@
-// Fuzz target: the language server's diagnostics and every request of its feature table over
+// Fuzz target: the language server's diagnostics and every request of its feature tables over
 // arbitrary text at arbitrary positions. The first four bytes are two positions (line and
 // character, a byte each, the character doubled so that it also passes line ends), the next
 // two the formatting options (a bit for each flag, the tab size), two more are kept; the rest
@@ -8,9 +8,11 @@
 // edits apply.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "lsp/diagnostics.h"
+#include "lsp/features/workspace_handlers.h"
 #include "lsp/lsp_features.h"
 #include "lsp/open_document.h"
 #include "platform/log.h"
@@ -108,7 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tolv::platform::String units;
     for (size_t i = 8; i + 1 < size; i += 2)
         units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    OpenDocument document("file:///fuzz.md", 1, units);
+    // The workspace's rows read the document through a workspace of it alone.
+    std::map<std::string, OpenDocument> open;
+    open.emplace("file:///fuzz.md", OpenDocument("file:///fuzz.md", 1, units));
+    tolv::cli::lsp::workspace::Workspace workspace(open);
+    OpenDocument &document = open.begin()->second;
 
     const Json start = {{"line", data[0] % 16}, {"character", data[1] * 2}};
     const Json end = {{"line", data[2] % 16}, {"character", data[3] * 2}};
@@ -116,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          {"position", start},
                          {"range", {{"start", start}, {"end", end}}},
                          {"positions", Json::array({start, end})},
+                         {"newName", "renamed"},
+                         {"query", "a"},
                          {"context", {{"diagnostics", Json::array()}}},
                          {"options",
                           {{"tabSize", 1 + data[5] % 16},
@@ -125,6 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            {"trimFinalNewlines", (data[4] & 8) != 0}}}};
     // The diagnostics of the text: every range inside it, as the requests' are.
     checkRanges(document, documentDiagnostics(document));
+    for (const WorkspaceMethod &method : workspaceMethods()) {
+        Json answer;
+        try {
+            answer = method.answer(workspace, params);
+        } catch (const RequestError &error) {
+            // A rename refuses what names nothing; nothing else is refused but a position.
+            require(error.code() == kInvalidParams || error.code() == kRequestFailed);
+            continue;
+        }
+        checkRanges(document, answer);
+        const std::string name = method.method;
+        if (name == "textDocument/rename") checkEdits(document, answer["changes"][document.uri()]);
+        if (name == "textDocument/diagnostic") checkRanges(document, answer.at("items"));
+    }
     for (const FeatureMethod &method : featureMethods()) {
         Json answer;
         try {
@@ -141,7 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const Json &link : answer) require(!link.at("target").get<std::string>().empty());
         if (name == "textDocument/selectionRange")
             for (const Json &selection : answer) checkSelectionChain(document, selection);
-        if (name == "textDocument/diagnostic") checkRanges(document, answer.at("items"));
         if (name == "textDocument/codeAction")
             for (const Json &action : answer)
                 checkEdits(document, action["edit"]["changes"][document.uri()]);

@@ -214,9 +214,13 @@ bool isOneWord(StringView label)
 
 void addUnresolvedReferences(OpenDocument &document,
                              const std::vector<references::ReferencePlace> &places,
-                             const Targets &targets, Json &diagnostics)
+                             const Targets &targets, const SharedLabels *shared, Json &diagnostics)
 {
     LabelIndex links, notes;
+    if (shared) {
+        for (const String &label : shared->links) links.add(label);
+        for (const String &label : shared->notes) notes.add(label);
+    }
     for (const Target &target : targets.links) links.add(target.label);
     // A heading with a label of its own is reached by its title too.
     for (const String &title : document.facts().headingTitles) links.add(text::titleOnly(title));
@@ -286,7 +290,7 @@ void sortByPlace(Json &diagnostics, size_t from)
 
 } // namespace
 
-Json documentDiagnostics(OpenDocument &document)
+Json documentDiagnostics(OpenDocument &document, const SharedLabels *shared)
 {
     Json diagnostics = Json::array();
     const DocumentFacts &facts = document.facts();
@@ -299,7 +303,7 @@ Json documentDiagnostics(OpenDocument &document)
     const auto &found = facts.references;
     const Targets targets =
         targetsOf(facts, found ? found->definitions : std::vector<references::DefinitionPlace>{});
-    if (found) addUnresolvedReferences(document, found->references, targets, diagnostics);
+    if (found) addUnresolvedReferences(document, found->references, targets, shared, diagnostics);
     const size_t duplicates = diagnostics.size();
     addDuplicates(document, targets.links, diagnostics);
     addDuplicates(document, targets.notes, diagnostics);

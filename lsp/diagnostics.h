@@ -17,6 +17,8 @@
 #ifndef TOLV_CLI_DOC_LSP_DIAGNOSTICS_H
 #define TOLV_CLI_DOC_LSP_DIAGNOSTICS_H
 
+#include <vector>
+
 #include "lsp/lsp_protocol.h"
 #include "lsp/open_document.h"
 
@@ -25,9 +27,17 @@ namespace tolv::cli::lsp {
 // The protocol's DiagnosticSeverity.
 enum DiagnosticSeverity : int { kSeverityError = 1, kSeverityWarning = 2 };
 
+// Labels that other files define for this one: the files a merge index takes with it, which
+// the merge makes one text.
+struct SharedLabels {
+    std::vector<platform::String> links; // link definitions, headings, tables
+    std::vector<platform::String> notes; // notes, citations, glossary entries
+};
+
 // The document's diagnostics: the conversion's, then unclosed marks, marks across blocks,
-// unresolved references and duplicate labels, each kind in text order.
-Json documentDiagnostics(OpenDocument &document);
+// unresolved references and duplicate labels, each kind in text order. A reference that one of
+// the shared labels reaches is resolved.
+Json documentDiagnostics(OpenDocument &document, const SharedLabels *shared = nullptr);
 
 } // namespace tolv::cli::lsp
 

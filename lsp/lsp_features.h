@@ -13,6 +13,10 @@
 #include "lsp/lsp_protocol.h"
 #include "lsp/open_document.h"
 
+namespace tolv::cli::lsp::workspace {
+class Workspace;
+}
+
 namespace tolv::cli::lsp {
 
 struct FeatureMethod {
@@ -23,6 +27,18 @@ struct FeatureMethod {
 };
 
 std::span<const FeatureMethod> featureMethods();
+
+// The requests that read the workspace's other files too (features/workspace_handlers.h):
+// the handler gets the workspace, which finds the document the params name. A row without a
+// capability shares another row's (prepareRename, rename's).
+struct WorkspaceMethod {
+    const char *method;
+    const char *capability; // or null
+    const char *capabilityJson;
+    Json (*answer)(workspace::Workspace &workspace, const Json &params);
+};
+
+std::span<const WorkspaceMethod> workspaceMethods();
 
 } // namespace tolv::cli::lsp
 

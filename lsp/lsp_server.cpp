@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "lsp/diagnostics.h"
+#include "lsp/features/workspace_handlers.h"
 #include "lsp/lsp_features.h"
 #include "lsp/message_framing.h"
 #include "lsp/server_methods.h"
@@ -38,6 +39,22 @@ const FeatureMethod *findFeature(std::string_view method)
     for (const FeatureMethod &row : featureMethods())
         if (method == row.method) return &row;
     return nullptr;
+}
+
+const WorkspaceMethod *findWorkspaceFeature(std::string_view method)
+{
+    for (const WorkspaceMethod &row : workspaceMethods())
+        if (method == row.method) return &row;
+    return nullptr;
+}
+
+// Whether the client registers file watchers for us (workspace.didChangeWatchedFiles).
+bool offersFileWatching(const Json &params)
+{
+    const Json::json_pointer pointer(
+        "/capabilities/workspace/didChangeWatchedFiles/dynamicRegistration");
+    return params.is_object() && params.contains(pointer) && params[pointer].is_boolean() &&
+           params[pointer].get<bool>();
 }
 
 void logToStandardError(std::string_view message)
@@ -103,9 +120,11 @@ void Server::dispatch(const Json &message)
     }
     const auto methodField = message.find("method");
     if (methodField == message.end()) {
-        if (request)
-            log("dropped an answer: this server sends no requests");
-        else
+        if (request) {
+            // An answer to a request of ours (a registration): an error is worth a remark.
+            if (message.contains("error"))
+                log("the client refused a request: " + message["error"].dump());
+        } else
             answerError(nullptr, kInvalidRequest, "a message without a method or an id");
         return;
     }
@@ -129,6 +148,7 @@ void Server::dispatch(const Json &message)
 
     const ServerMethod *own = findServerMethod(method);
     const FeatureMethod *feature = own ? nullptr : findFeature(method);
+    const WorkspaceMethod *wide = own || feature ? nullptr : findWorkspaceFeature(method);
     if (state_ == State::Uninitialized && !(own && own->beforeInitialize)) {
         if (request) answerError(id, kServerNotInitialized, "the server has not been initialized");
         return;
@@ -137,7 +157,7 @@ void Server::dispatch(const Json &message)
         if (request) answerError(id, kInvalidRequest, "the server has been shut down");
         return;
     }
-    if (!own && !feature) {
+    if (!own && !feature && !wide) {
         if (request) answerError(id, kMethodNotFound, "no such method: " + method);
         return; // unknown notifications are dropped, "$/" ones included
     }
@@ -150,8 +170,9 @@ void Server::dispatch(const Json &message)
         return;
     }
     try {
-        Json result =
-            own ? own->handle(*this, params) : feature->answer(documentNamedBy(params), params);
+        Json result = own       ? own->handle(*this, params)
+                      : feature ? feature->answer(documentNamedBy(params), params)
+                                : wide->answer(workspace_, params);
         if (request) answer(id, std::move(result));
     } catch (const RequestError &error) {
         if (request)
@@ -201,6 +222,9 @@ OpenDocument &Server::openDocument(OpenDocument document)
 void Server::closeDocument(const std::string &uri)
 {
     staleDiagnostics_.erase(uri);
+    // The file may say other than the buffer did: the index reads it again.
+    workspace_.forgetDocument(uri);
+    workspace_.fileChanged(uri);
     if (documents_.erase(uri) == 0) {
         log("closed a document that was not open: " + uri);
         return;
@@ -209,12 +233,61 @@ void Server::closeDocument(const std::string &uri)
     notify("textDocument/publishDiagnostics", Json{{"uri", uri}, {"diagnostics", Json::array()}});
 }
 
+void Server::openWorkspace(const Json &params)
+{
+    clientWatchesFiles_ = offersFileWatching(params);
+    workspace_.openFolders(params, [this](const std::string &message) {
+        // From the index's thread: standard error only, the protocol's output is this one's.
+        log(message);
+    });
+}
+
+void Server::watchWorkspaceFiles()
+{
+    if (!clientWatchesFiles_) return;
+    send(Json{
+        {"jsonrpc", "2.0"},
+        {"id", "tolv-" + std::to_string(++ownRequests_)},
+        {"method", "client/registerCapability"},
+        {"params",
+         {{"registrations",
+           Json::array(
+               {{{"id", "tolv-markdown-files"},
+                 {"method", "workspace/didChangeWatchedFiles"},
+                 {"registerOptions",
+                  {{"watchers",
+                    Json::array({{{"globPattern",
+                                   "**/*.{md,markdown,mdown,mkd,mkdn,mmd,txt,text}"}}})}}}}})}}}});
+}
+
+void Server::noteWorkspaceChanges()
+{
+    if (workspace_.index().busy()) return;
+    const uint64_t generation = workspace_.index().generation();
+    if (generation == diagnosedGeneration_) return;
+    diagnosedGeneration_ = generation;
+    for (const auto &[uri, document] : documents_) staleDiagnostics_.insert(uri);
+}
+
 void Server::publishWaitingDiagnostics()
 {
     std::set<std::string> stale;
     stale.swap(staleDiagnostics_);
     // After "shutdown" the client waits for nothing but the end.
     if (state_ == State::ShutDown || clientPullsDiagnostics_) return;
+    // A document that links to a changed one checks its links again.
+    std::set<std::string> changedPaths;
+    for (const std::string &uri : stale) changedPaths.insert(workspace::Workspace::pathOf(uri));
+    changedPaths.erase(std::string());
+    if (!changedPaths.empty())
+        for (auto &[uri, document] : documents_) {
+            if (stale.count(uri)) continue;
+            for (const workspace::FileLink &link : workspace_.summaryOf(document)->fileLinks)
+                if (changedPaths.count(link.path)) {
+                    stale.insert(uri);
+                    break;
+                }
+        }
     for (const std::string &uri : stale) {
         if (OpenDocument *document = findDocument(uri)) publishDiagnostics(*document);
     }
@@ -226,7 +299,7 @@ void Server::publishDiagnostics(OpenDocument &document)
         notify("textDocument/publishDiagnostics",
                Json{{"uri", document.uri()},
                     {"version", document.version()},
-                    {"diagnostics", documentDiagnostics(document)}});
+                    {"diagnostics", workspaceDiagnostics(workspace_, document)}});
     } catch (const std::exception &error) {
         log("no diagnostics for " + document.uri() + ": " + error.what());
     }

@@ -24,6 +24,7 @@
 
 #include "lsp/lsp_protocol.h"
 #include "lsp/open_document.h"
+#include "lsp/workspace/workspace.h"
 
 namespace tolv::cli::lsp {
 
@@ -89,6 +90,17 @@ public:
     void closeDocument(const std::string &uri);
     void diagnosticsStale(const std::string &uri) { staleDiagnostics_.insert(uri); }
 
+    // The workspace: the folders of "initialize" indexed in the background; the client asked
+    // to report changes to their Markdown files where it offers that, else documents are read
+    // again when saved or closed.
+    workspace::Workspace &workspace() { return workspace_; }
+    void openWorkspace(const Json &initializeParams);
+    void watchWorkspaceFiles();
+    // Whether the index is reading files; once it has done so and learnt something since the
+    // last diagnostics, every open document's diagnostics are stale (its links may resolve).
+    bool workspaceIndexing() const { return workspace_.index().busy(); }
+    void noteWorkspaceChanges();
+
     void notify(const std::string &method, Json params);
     void log(std::string_view message);
     // A message the person at the editor should see (window/showMessage), also logged.
@@ -109,6 +121,10 @@ private:
     std::map<std::string, OpenDocument> documents_;
     std::set<std::string> staleDiagnostics_;
     bool clientPullsDiagnostics_ = false;
+    bool clientWatchesFiles_ = false;
+    int64_t ownRequests_ = 0;
+    uint64_t diagnosedGeneration_ = 0;
+    workspace::Workspace workspace_{documents_}; // after documents_, which it reads
 };
 
 } // namespace tolv::cli::lsp

@@ -32,11 +32,20 @@ Json initialize(Server &server, const Json &params)
         throw RequestError(kInvalidRequest, "initialize was answered already");
     server.setState(Server::State::Running);
     server.setClientPullsDiagnostics(clientPullsDiagnostics(params));
+    server.openWorkspace(params);
     return initializeResult();
 }
 
-Json initialized(Server &, const Json &)
+Json initialized(Server &server, const Json &)
 {
+    server.watchWorkspaceFiles();
+    return nullptr;
+}
+
+Json didChangeWatchedFiles(Server &server, const Json &params)
+{
+    for (const Json &change : arrayField(params, "changes"))
+        server.workspace().fileChanged(stringField(change, "uri"));
     return nullptr;
 }
 
@@ -77,6 +86,7 @@ constexpr ServerMethod kServerMethods[] = {
     {"textDocument/didChange", false, false, didChange},
     {"textDocument/didClose", false, false, didClose},
     {"textDocument/didSave", false, false, didSave},
+    {"workspace/didChangeWatchedFiles", false, false, didChangeWatchedFiles},
     {"$/cancelRequest", false, false, cancelRequest},
     {"$/setTrace", false, false, setTrace},
     {"tolv/preview", true, false, previewRequest},
@@ -105,6 +115,10 @@ Json initializeResult()
     };
     for (const FeatureMethod &row : featureMethods())
         capabilities[row.capability] = Json::parse(row.capabilityJson);
+    for (const WorkspaceMethod &row : workspaceMethods())
+        if (row.capability) capabilities[row.capability] = Json::parse(row.capabilityJson);
+    // The folders the client opens are the workspace, one folder or several.
+    capabilities["workspace"] = {{"workspaceFolders", {{"supported", true}}}};
     // The requests of our own that a client may look for.
     capabilities["experimental"] = {{"tolvPreview", true}};
     return Json{{"capabilities", capabilities},

@@ -67,9 +67,11 @@ Json didClose(Server &server, const Json &params)
     return nullptr;
 }
 
-// Diagnostics follow the editor's text, not the file, so a save changes nothing.
-Json didSave(Server &, const Json &)
+// Diagnostics follow the editor's text, not the file; but the index reads the file again, for
+// the time the document is closed and for clients that watch no files.
+Json didSave(Server &server, const Json &params)
 {
+    server.workspace().fileChanged(stringField(objectField(params, "textDocument"), "uri"));
     return nullptr;
 }
 

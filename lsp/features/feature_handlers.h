@@ -4,6 +4,9 @@
 #ifndef TOLV_CLI_DOC_LSP_FEATURES_FEATURE_HANDLERS_H
 #define TOLV_CLI_DOC_LSP_FEATURES_FEATURE_HANDLERS_H
 
+#include <functional>
+#include <string>
+
 #include "lsp/lsp_protocol.h"
 #include "lsp/open_document.h"
 
@@ -18,6 +21,10 @@ Json codeActions(OpenDocument &document, const Json &params);
 Json formatting(OpenDocument &document, const Json &params);
 Json semanticTokens(OpenDocument &document, const Json &params);
 Json pullDiagnostics(OpenDocument &document, const Json &params);
+// The same with other diagnostics (the workspace's); `salt` joins the resultId, for what
+// they depend on beyond the document.
+Json pullDiagnostics(OpenDocument &document, const Json &params,
+                     const std::function<Json(OpenDocument &)> &diagnose, const std::string &salt);
 Json documentLinks(OpenDocument &document, const Json &params);
 Json selectionRanges(OpenDocument &document, const Json &params);
 

@@ -1,4 +1,5 @@
 #include "lsp/features/feature_handlers.h"
+#include "lsp/features/workspace_handlers.h"
 #include "lsp/lsp_features.h"
 
 namespace tolv::cli::lsp {
@@ -10,9 +11,6 @@ namespace {
 const FeatureMethod kFeatureMethods[] = {
     {"textDocument/documentSymbol", "documentSymbolProvider", "true", documentSymbols},
     {"textDocument/foldingRange", "foldingRangeProvider", "true", foldingRanges},
-    {"textDocument/completion", "completionProvider", R"({"triggerCharacters": ["[", "^", "#"]})",
-     completion},
-    {"textDocument/definition", "definitionProvider", "true", definition},
     {"textDocument/hover", "hoverProvider", "true", hover},
     {"textDocument/codeAction", "codeActionProvider",
      R"({"codeActionKinds": ["quickfix", "source", "refactor.rewrite", "refactor.extract"]})",
@@ -23,9 +21,20 @@ const FeatureMethod kFeatureMethods[] = {
     {"textDocument/documentLink", "documentLinkProvider", R"({"resolveProvider": false})",
      documentLinks},
     {"textDocument/selectionRange", "selectionRangeProvider", "true", selectionRanges},
-    // Diagnostics depend on this document alone; the server publishes them as well.
+};
+
+const WorkspaceMethod kWorkspaceMethods[] = {
+    {"textDocument/completion", "completionProvider",
+     R"({"triggerCharacters": ["[", "^", "#", "(", "/"]})", workspaceCompletion},
+    {"textDocument/definition", "definitionProvider", "true", workspaceDefinition},
+    {"textDocument/references", "referencesProvider", "true", references},
+    {"textDocument/prepareRename", nullptr, nullptr, prepareRename},
+    {"textDocument/rename", "renameProvider", R"({"prepareProvider": true})", rename},
+    {"workspace/symbol", "workspaceSymbolProvider", "true", workspaceSymbols},
+    // Diagnostics read the files this one links to and its merge companions; the server
+    // publishes them as well.
     {"textDocument/diagnostic", "diagnosticProvider",
-     R"({"interFileDependencies": false, "workspaceDiagnostics": false})", pullDiagnostics},
+     R"({"interFileDependencies": true, "workspaceDiagnostics": false})", workspacePullDiagnostics},
 };
 
 } // namespace
@@ -33,6 +42,11 @@ const FeatureMethod kFeatureMethods[] = {
 std::span<const FeatureMethod> featureMethods()
 {
     return kFeatureMethods;
+}
+
+std::span<const WorkspaceMethod> workspaceMethods()
+{
+    return kWorkspaceMethods;
 }
 
 } // namespace tolv::cli::lsp

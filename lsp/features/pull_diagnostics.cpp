@@ -23,14 +23,21 @@ std::string resultIdOf(const OpenDocument &document)
 
 Json pullDiagnostics(OpenDocument &document, const Json &params)
 {
-    const std::string resultId = resultIdOf(document);
+    return pullDiagnostics(
+        document, params, [](OpenDocument &open) { return documentDiagnostics(open); }, "");
+}
+
+Json pullDiagnostics(OpenDocument &document, const Json &params,
+                     const std::function<Json(OpenDocument &)> &diagnose, const std::string &salt)
+{
+    const std::string resultId = resultIdOf(document) + salt;
     if (params.is_object()) {
         const auto previous = params.find("previousResultId");
         if (previous != params.end() && previous->is_string() &&
             previous->get_ref<const std::string &>() == resultId)
             return {{"kind", "unchanged"}, {"resultId", resultId}};
     }
-    return {{"kind", "full"}, {"resultId", resultId}, {"items", documentDiagnostics(document)}};
+    return {{"kind", "full"}, {"resultId", resultId}, {"items", diagnose(document)}};
 }
 
 } // namespace tolv::cli::lsp

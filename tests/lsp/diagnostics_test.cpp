@@ -76,6 +76,7 @@ TEST(LspDiagnostics, EachKindOnceAndNoLookAlikes)
         {3, 37, "unresolved-reference", 2}, // [^gone]
         {6, 12, "unresolved-reference", 2}, // inside the list item
         {13, 0, "duplicate-label", 2},      // the second heading labelled intro
+        {15, 0, "missing-file", 2},         // [pic]: picture.png, which is not beside it
         {18, 0, "duplicate-label", 2},      // the second [^n1]:
         {20, 3, "unclosed-critic-mark", 1}, {20, 36, "unclosed-critic-mark", 1},
     };
@@ -188,7 +189,7 @@ TEST(LspDiagnostics, PulledDiagnosticsAreThePublishedOnes)
     ASSERT_TRUE(initialized);
     EXPECT_EQ(initialized
                   ->back()["result"]["capabilities"]["diagnosticProvider"]["interFileDependencies"],
-              false);
+              true);
     server.send(notification("initialized"));
     const Json published = openAndWait(server, kDocument);
     ASSERT_TRUE(published.is_object());

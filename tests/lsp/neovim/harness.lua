@@ -4,8 +4,9 @@
 --   with TOLV_DOC (the tolv-doc program), TOLV_NVIM_CASE (a file of cases/) and
 --   TOLV_NVIM_FOLDER (an empty folder for the document).
 --
--- A case file returns { text = "the document", run = function(h) ... end }. The harness writes
--- the text to a file, edits it, starts `tolv-doc lsp` with vim.lsp.start_client, attaches it to
+-- A case file returns { text = "the document", run = function(h) ... end }, and may name other
+-- files of the folder (files = { ["other.md"] = "its text" }), written before the server starts
+-- so that its workspace index finds them. The harness writes the text to a file, edits it, starts `tolv-doc lsp` with vim.lsp.start_client, attaches it to
 -- the buffer and waits for the client to be initialized; then run(h) checks what it wants with
 -- the helpers below and fails through h.fail / h.check. Afterwards the client is stopped as
 -- Neovim stops it (shutdown, then exit) and the server must have ended with status 0.
@@ -30,6 +31,11 @@ local function main()
   local folder = assert(os.getenv('TOLV_NVIM_FOLDER'), 'TOLV_NVIM_FOLDER is not set')
   local case = dofile(case_path)
 
+  for name, text in pairs(case.files or {}) do
+    local other = assert(io.open(folder .. '/' .. name, 'wb'))
+    other:write(text)
+    other:close()
+  end
   local path = folder .. '/' .. (case.name or 'document.md')
   local file = assert(io.open(path, 'wb'))
   file:write(case.text)
@@ -51,7 +57,8 @@ local function main()
     return false, 'the server was not initialized'
   end
 
-  local h = { bufnr = bufnr, client = client, path = path, uri = vim.uri_from_fname(path) }
+  local h = { bufnr = bufnr, client = client, path = path, uri = vim.uri_from_fname(path),
+              folder = folder }
   function h.fail(message) error({ tolv_failure = message }) end
   function h.check(condition, message) if not condition then h.fail(message) end end
   function h.wait(predicate, what)

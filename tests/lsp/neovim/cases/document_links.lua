@@ -23,7 +23,13 @@ return {
 
     -- An unclosed mark: the pulled report holds what was published.
     vim.api.nvim_buf_set_lines(h.bufnr, 0, 0, false, { 'A {++ never closed.' })
-    local pushed = h.diagnostics(nil, 'the published diagnostic')
+    -- (The links to files that do not exist are diagnostics of their own.)
+    local pushed = h.diagnostics(function(found)
+      for _, d in ipairs(found) do
+        if d.code == 'unclosed-critic-mark' then return true end
+      end
+      return false
+    end, 'the published diagnostic')
     local report = h.request('textDocument/diagnostic')
     h.check(report.kind == 'full' and #report.items == #pushed and report.items[1].range.start.character == 2,
             'the pulled report: ' .. vim.inspect(report) .. ' against ' .. vim.inspect(pushed))
