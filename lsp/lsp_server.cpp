@@ -213,6 +213,7 @@ OpenDocument *Server::findDocument(const std::string &uri)
 OpenDocument &Server::openDocument(OpenDocument document)
 {
     const std::string uri = document.uri();
+    workspace_.forgetDocument(uri);
     auto [place, added] = documents_.insert_or_assign(uri, std::move(document));
     if (!added) log("opened again, the new text replaces the old: " + uri);
     staleDiagnostics_.insert(uri);

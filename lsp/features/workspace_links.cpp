@@ -145,6 +145,7 @@ Json workspaceCompletion(Workspace &workspace, const Json &params)
 
 Json workspaceDiagnostics(Workspace &workspace, OpenDocument &document)
 {
+    // The summary and the diagnostics read the same facts of the document.
     const auto here = workspace.summaryOf(document);
     const auto group = labelGroupOf(workspace, here);
     SharedLabels shared;

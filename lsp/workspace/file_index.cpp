@@ -70,7 +70,7 @@ void FileIndex::forget(const std::string &path)
     store(path, nullptr);
 }
 
-void FileIndex::put(const std::string &path, const OpenDocument &document)
+void FileIndex::put(const std::string &path, OpenDocument &document)
 {
     store(path,
           std::make_shared<const FileSummary>(summarizeText(fileURLForPath(path), path, document)));
@@ -243,7 +243,7 @@ void FileIndex::readFile(const std::string &path, uintmax_t)
         forget(path);
         return;
     }
-    const OpenDocument document(fileURLForPath(path), 0, *text);
+    OpenDocument document(fileURLForPath(path), 0, *text);
     store(path,
           std::make_shared<const FileSummary>(summarizeText(fileURLForPath(path), path, document)));
 }

@@ -63,7 +63,7 @@ public:
     void refresh(const std::string &path);
     void forget(const std::string &path);
     // Summarises a text at once, as the thread does a file's (tests; files the walk left out).
-    void put(const std::string &path, const OpenDocument &document);
+    void put(const std::string &path, OpenDocument &document);
 
     Summaries snapshot() const;
     // The files whose links reach `path`, and the merge indexes that include it: reverse

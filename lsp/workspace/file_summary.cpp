@@ -5,11 +5,10 @@
 #include <system_error>
 
 #include "document/merge_index.h"
-#include "document/outline.h"
 #include "document/reference_places.h"
+#include "lsp/document_facts.h"
 #include "lsp/features/link_destinations.h"
 #include "text/labels.h"
-#include "text/table_ranges.h"
 
 namespace tolv::cli::lsp::workspace {
 
@@ -120,12 +119,13 @@ void addReferences(FileSummary &summary, const OpenDocument &document,
     }
 }
 
-void addHeadings(FileSummary &summary, const OpenDocument &document)
+void addHeadings(FileSummary &summary, const OpenDocument &document, const DocumentFacts &facts)
 {
     const StringView text = document.text();
-    for (const outline::ScannedHeading &heading : outline::scanHeadings(text)) {
+    for (size_t at = 0; at < facts.headings.size(); ++at) {
+        const text::ScannedHeading &heading = facts.headings[at];
         const Range whole = platform::makeRange(heading.location, heading.matchLength);
-        String title = outline::headingTitle(text, heading);
+        String title = facts.headingTitles[at];
         title = title.substr(0, title.find_first_of(u"\r\n")); // an underlined heading's first line
         const auto custom = text::customLabel(title);
         const String shown = text::titleOnly(title);
@@ -151,11 +151,10 @@ void addHeadings(FileSummary &summary, const OpenDocument &document)
     }
 }
 
-void addTables(FileSummary &summary, const OpenDocument &document)
+void addTables(FileSummary &summary, const OpenDocument &document, const DocumentFacts &facts)
 {
     const StringView text = document.text();
-    for (const text::CaptionedTable &table : text::captionedTablesInRange(
-             text, platform::makeRange(0, static_cast<int64_t>(text.size())))) {
+    for (const text::CaptionedTable &table : facts.tables) {
         if (!table.caption || table.caption->empty()) continue;
         const auto name = labelInside(text, table.range, u"[" + *table.caption + u"]");
         if (!name) continue;
@@ -230,16 +229,17 @@ Json Span::json() const
 }
 
 FileSummary summarizeText(const std::string &uri, const std::string &path,
-                          const OpenDocument &document)
+                          OpenDocument &document)
 {
     FileSummary summary;
     summary.uri = uri;
     summary.path = path;
     summary.includes = includedFiles(path, document.text());
     if (!summary.includes.empty()) return summary; // a list of names: no headings, no labels
-    addHeadings(summary, document);
-    addTables(summary, document);
-    const auto found = references::documentReferences(document.text());
+    const DocumentFacts &facts = document.facts();
+    addHeadings(summary, document, facts);
+    addTables(summary, document, facts);
+    const auto &found = facts.references;
     summary.parsed = found.has_value();
     if (found) {
         addDefinitions(summary, document, *found);

@@ -4,9 +4,10 @@
 // is a merge index. Every place is kept in protocol positions (so that no text need be kept)
 // and as offsets (for the open document it was read from).
 //
-// One reading of the text, the one the diagnostics make: references and definitions from the
-// parse tree where the conversion collects them (document/reference_places.h), headings from
-// the outline's scan, tables from the table finder; labels matched as the library matches
+// One reading of the text, the one the diagnostics make (the document's facts,
+// lsp/document_facts.h): references and definitions from the parse tree where the conversion
+// collects them (document/reference_places.h), headings from the outline's scan, tables from
+// the table finder; labels matched as the library matches
 // them (text::labelsMatch). Nothing here parses Markdown of its own.
 #ifndef TOLV_LSP_WORKSPACE_FILE_SUMMARY_H
 #define TOLV_LSP_WORKSPACE_FILE_SUMMARY_H
@@ -75,9 +76,10 @@ struct FileSummary {
 };
 
 // The summary of a text. `path` is the file's (empty for no file): relative links are taken
-// against its folder, and a merge index's names too.
+// against its folder, and a merge index's names too. The readings are the document's facts
+// (document_facts.h), which the diagnostics of the same text share.
 FileSummary summarizeText(const std::string &uri, const std::string &path,
-                          const OpenDocument &document);
+                          OpenDocument &document);
 
 // Whether a reference's label reaches the target occurrence (its label, or a heading's title).
 bool reaches(const LabelOccurrence &target, platform::StringView written);

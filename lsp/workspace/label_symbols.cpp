@@ -131,7 +131,9 @@ SymbolAtPlace symbolAt(Workspace &workspace, OpenDocument &document, int64_t off
                         found.symbol->heading = heading;
             return found;
         }
-        const LabelResolver resolver(labelGroupOf(workspace, here));
+        // The group owns the summaries the resolver points into (the index may replace its own).
+        const auto group = labelGroupOf(workspace, here);
+        const LabelResolver resolver(group);
         const auto target = resolver.resolve(at->space, at->label);
         if (!target) {
             found.why = "nothing defines the label \"" + platform::toUTF8(at->label) + "\"";

@@ -76,10 +76,9 @@ std::string Workspace::uriOf(const std::string &path) const
 
 std::shared_ptr<const FileSummary> Workspace::summaryOf(OpenDocument &document)
 {
-    const size_t hash = std::hash<platform::String>{}(document.text());
     Cached &cached = openSummaries_[document.uri()];
-    if (!cached.summary || cached.version != document.version() || cached.hash != hash) {
-        cached = {document.version(), hash,
+    if (!cached.summary || cached.version != document.version()) {
+        cached = {document.version(),
                   std::make_shared<const FileSummary>(
                       summarizeText(document.uri(), pathOf(document.uri()), document))};
     }

@@ -1,7 +1,8 @@
 // workspace.h — the files of the folders the client opened, as the requests see them: the
 // open documents by their buffers (what the person sees, saved or not) over the index's
 // summaries of the files on disk (file_index.h). The summary of an open document is made on
-// the first request after each change and kept for its version.
+// the first request after each change and kept for its version (every change gives a new
+// one; an opening forgets the old summary, since a reopened document counts again).
 //
 // Files that a merge index includes are one document for their labels, as the merge makes
 // them one text: a reference in one chapter reaches a definition in another
@@ -60,12 +61,12 @@ public:
     // A document closed or saved, or a file the client's watcher reports changed: the index
     // reads it again (a closed buffer's unsaved text is no longer what the file says).
     void fileChanged(const std::string &uri);
+    // A document opened (again: its versions may start over) or closed: its summary goes.
     void forgetDocument(const std::string &uri) { openSummaries_.erase(uri); }
 
 private:
     struct Cached {
         int64_t version;
-        size_t hash;
         std::shared_ptr<const FileSummary> summary;
     };
     OpenDocuments &documents_;

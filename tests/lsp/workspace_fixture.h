@@ -64,6 +64,7 @@ public:
         OpenDocument document(uri(name), 1, platform::fromUTF8(text));
         const Json where = document.positionOf(static_cast<int64_t>(
             platform::fromUTF8(marked.substr(0, at == std::string::npos ? 0 : at)).size()));
+        workspace_.forgetDocument(uri(name));
         open_.insert_or_assign(uri(name), std::move(document));
         return {{"textDocument", {{"uri", uri(name)}}}, {"position", where}};
     }
