@@ -17,6 +17,7 @@
 #include <string>
 
 #include "document/file_url.h"
+#include "lsp/diagnostics.h"
 #include "lsp/features/workspace_handlers.h"
 #include "platform/log.h"
 
@@ -83,15 +84,22 @@ std::map<std::string, double> timesOf(const std::function<void(const fs::path &)
     OpenDocument &document = open.begin()->second;
     const Json params = at(uri, line, character);
     std::map<std::string, double> times;
-    // The first request after a change pays the document's summary; the later ones reuse it.
-    times["summary (a change)"] = bestSeconds([&] {
-        workspace.forgetDocument(uri);
-        (void)workspace.summaryOf(document);
+    // A keystroke in the middle of the document, then its diagnostics (the link checks read the
+    // summary of the new text); the requests after it reuse that summary.
+    int64_t version = 1;
+    const int64_t middle = static_cast<int64_t>(document.text().size() / 2);
+    times["keystroke, diagnostics"] = bestSeconds([&] {
+        document.replaceRange(tolv::platform::makeRange(middle, 0), u"x", ++version);
+        (void)workspaceDiagnostics(workspace, document);
+    });
+    // The same without the workspace (no summary, no link checks), for what the workspace adds.
+    times["keystroke, document only"] = bestSeconds([&] {
+        document.replaceRange(tolv::platform::makeRange(middle, 0), u"x", ++version);
+        (void)documentDiagnostics(document);
     });
     times["references"] = bestSeconds([&] { (void)references(workspace, params); });
     times["rename"] = bestSeconds([&] { (void)rename(workspace, params); });
     times["workspace/symbol"] = bestSeconds([&] { (void)workspaceSymbols(workspace, params); });
-    times["diagnostics"] = bestSeconds([&] { (void)workspaceDiagnostics(workspace, document); });
     return times;
 }
 

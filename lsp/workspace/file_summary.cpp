@@ -18,12 +18,21 @@ using platform::Range;
 using platform::String;
 using platform::StringView;
 
+// A place as OpenDocument::positionOf gives it, without the JSON: a summary holds thousands.
+std::pair<int64_t, int64_t> placeOf(const OpenDocument &document, int64_t offset)
+{
+    offset = std::clamp<int64_t>(offset, 0, static_cast<int64_t>(document.text().size()));
+    const size_t line = document.lineOf(offset);
+    const Range bounds = document.lineRange(line);
+    return {static_cast<int64_t>(line),
+            std::min(offset, platform::rangeMax(bounds)) - bounds.location};
+}
+
 Span spanOf(const OpenDocument &document, Range range)
 {
-    const Json start = document.positionOf(range.location);
-    const Json end = document.positionOf(platform::rangeMax(range));
-    return {start["line"].get<int64_t>(), start["character"].get<int64_t>(),
-            end["line"].get<int64_t>(), end["character"].get<int64_t>()};
+    const auto [startLine, startCharacter] = placeOf(document, range.location);
+    const auto [endLine, endCharacter] = placeOf(document, platform::rangeMax(range));
+    return {startLine, startCharacter, endLine, endCharacter};
 }
 
 StringView slice(StringView text, Range range)
