@@ -3,7 +3,8 @@
 # (no error allowed; the warnings are shown), unpacks them into a scratch root (dpkg -x, no
 # container, nothing installed on the machine) and uses what they hold: the installed tolv
 # converts a document, makes a book through its private helper, tolv-doc and tolv-preview run,
-# the man pages are there, and a C program builds with pkg-config against the -dev package.
+# the man pages are there, and C programs build against the -dev package (pkg-config and
+# CMake's find_package).
 # Kept out of the ctest suite because it builds the project once more (about three minutes on
 # two cores); .ci/run runs it after scripts/test.sh.
 # Usage: scripts/test-debian-package.sh   (skips, status 0, without dpkg-dev and debhelper)
@@ -78,11 +79,16 @@ grep -q '<em>text</em>' "$work/doc.html" && grep -q '<title>Packaged</title>' "$
 "$root/usr/bin/tolv-preview" "$work/doc.md" -o "$work/page.html"
 grep -q '</html>' "$work/page.html" || { echo "FAIL: the installed tolv-preview"; exit 1; }
 
-echo "== a C program built against libtolv-dev"
+echo "== C programs built against libtolv-dev (pkg-config, find_package)"
 export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root
 cc -std=c11 -Wall -Wextra -Werror "$source_dir/tests/install/consumer/convert.c" -o "$work/convert" \
   $(pkg-config --cflags --libs tolv)
 "$work/convert" | grep -q '<em>world</em>' || { echo "FAIL: the pkg-config consumer"; exit 1; }
+# The CMake package finds its prefix from its own folder, so the scratch root serves as one.
+cmake -S "$source_dir/tests/install/consumer" -B "$work/consumer" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+"$work/consumer/convert" | grep -q '<em>world</em>' || { echo "FAIL: the find_package consumer"; exit 1; }
 
 warnings=$(grep -c '^W: ' "$work/lintian.log" || true)
 echo "package test passed in ${SECONDS} s ($warnings lintian warnings)"
