@@ -41,6 +41,9 @@ bool shows_review_marks(int format)
 {
     switch (format) {
     case HTML_FORMAT:
+    case LATEX_FORMAT:
+    case MEMOIR_FORMAT:
+    case BEAMER_FORMAT:
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
  */
 #include "library/allocation.h"
 #include "library/gstring.h"
+#include "library/input_bytes.h"
 #include "library/parse_utilities.h"
 #include "tolv/compat.h"
 
@@ -48,11 +49,14 @@ char *label_from_string(const char *text)
     return label;
 }
 
-// A node with text gives that text and nothing of its children; one without gives its
-// children's raw text, and a LINK without text then adds its label.
+// A node with text gives that text and nothing of its children (a review mark gives nothing); one
+// without gives its children's raw text, and a LINK without text then adds its label.
 void print_raw_node(GString *buffer, node *n)
 {
     if (buffer == nullptr || n == nullptr) return;
+    // A review mark (library/review_tokens.h) is no text of the document's.
+    if (n->key == RAWHTML && n->str != nullptr && n->str[0] == tolv::kConverterElementMarker)
+        return;
     if (n->str != nullptr) {
         g_string_append(buffer, n->str);
         return;

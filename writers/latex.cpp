@@ -258,7 +258,10 @@ void print_node_body(GString *out, node *n, Writer &w)
         print_math(out, n);
         break;
     case RAWHTML:
-        print_html_comment(out, n->str, w);
+        if (review::is_review_mark(n))
+            print_review_mark(out, n, w);
+        else
+            print_html_comment(out, n->str, w);
         break;
     case HTMLBLOCK:
         pad(out, 2, scratch);
@@ -368,7 +371,10 @@ void print_node(GString *out, node *n, Writer &w)
 {
     if (n == nullptr) return;
     close_head_if_needed(out, n, w);
+    const char *review = review_wrapper(n, w);
+    if (review != nullptr) g_string_append_printf(out, "\\%s{", review);
     print_node_body(out, n, w);
+    if (review != nullptr) g_string_append(out, "}");
 }
 
 void print_tree(GString *out, node *list, Writer &w)

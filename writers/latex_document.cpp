@@ -67,12 +67,17 @@ extern "C" void print_latex_document(GString *out, node *tree, scratch_pad *scra
     tolv::latex::Writer w(scratch, format);
     w.contents_pending =
         extension(FLAG_TABLE_OF_CONTENTS, scratch->extensions) && tolv::latex::has_headings(tree);
+    w.review_marks = tolv::latex::holds_review_marks(tree, scratch);
+    // A snippet goes into a document of someone else's: it brings the review macros that
+    // document may lack.
+    if (w.review_marks && !w.complete) tolv::latex::print_review_fallbacks(out);
     // A complete document without metadata has no block that could name its preamble: it gets
     // the default one. One with metadata decides in the metadata printer.
     if (w.complete && (tree == nullptr || tree->key != METADATA)) {
         w.default_preamble = true;
         g_string_append(out, tolv::latex::default_leader(format));
         g_string_append(out, tolv::latex::default_image_macros());
+        if (w.review_marks) g_string_append(out, tolv::latex::default_review_macros());
         g_string_append(out, tolv::latex::default_begin(format));
         w.begun = true;
     }

@@ -95,6 +95,7 @@ void print_metadata(GString *out, node *meta, Writer &w)
     if (w.default_preamble) {
         g_string_append(out, default_leader(w.format));
         g_string_append(out, default_image_macros());
+        if (w.review_marks) g_string_append(out, default_review_macros());
     }
     // The keys are printed directly, not through the dispatch: the blank line that ends the
     // head comes after the whole block.
@@ -103,6 +104,9 @@ void print_metadata(GString *out, node *meta, Writer &w)
     if (w.default_preamble) {
         g_string_append(out, default_begin(w.format));
         w.begun = true;
+    } else if (w.review_marks && w.complete) {
+        // A LaTeX input of the document's own: after it, so that its definitions come first.
+        print_review_fallbacks(out);
     }
 }
 

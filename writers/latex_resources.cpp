@@ -9,6 +9,7 @@ extern const char report_leader[];
 extern const char memoir_leader[];
 extern const char beamer_leader[];
 extern const char images[];
+extern const char review[];
 extern const char begin[];
 extern const char beamer_begin[];
 extern const char footer[];
@@ -32,6 +33,11 @@ const char *default_leader(int format)
 const char *default_image_macros()
 {
     return resources::images;
+}
+
+const char *default_review_macros()
+{
+    return resources::review;
 }
 
 const char *default_begin(int format)

@@ -12,6 +12,9 @@ const char *default_leader(int format);
 const char *default_begin(int format);
 // What follows every leader: the image macros, which need the leader's graphicx.
 const char *default_image_macros();
+// What follows the image macros in a document that shows review marks: xcolor, ulem and the
+// marks' macros (\tolvins, \tolvdel, \tolvmark, \tolvcomment, \tolvinlinecomment).
+const char *default_review_macros();
 const char *default_footer(int format);
 
 } // namespace tolv::latex

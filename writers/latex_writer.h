@@ -17,6 +17,7 @@
 #include "library/records.h"
 #include "tolv/compat.h"
 #include "tolv/owned_text.h"
+#include "writers/review_marks.h"
 #include "writers/writer_state.h"
 
 #include <string>
@@ -75,6 +76,8 @@ struct Writer {
     std::unordered_set<std::string>
         glossary_keys; // entries defined so far (a set: thousands of them)
     OwnedText footer;  // the metadata's "LaTeX Footer", input at the end in place of ours
+    bool review_marks = false; // the tree holds review marks: their macros are defined
+    review::MarkKind review = review::MarkKind::none; // the change the text at hand is in
 };
 
 /* Node printing by the LaTeX rules; the variants call these for the kinds they leave. */
@@ -91,6 +94,20 @@ void close_head_if_needed(GString *out, node *n, Writer &w);
  * frame of its own for Beamer) while `contents_pending`, where the body begins. */
 bool has_headings(node *tree);
 void print_contents(GString *out, Writer &w);
+
+/* Review marks (latex_review.cpp). */
+/* Reads an opening or closing review mark into `w.review`, or prints a comment. */
+void print_review_mark(GString *out, node *mark, Writer &w);
+/* The macro that wraps `n` in the change the text at hand is in ("tolvdel"), or null: each
+ * run of text is wrapped on its own, so that a change may run across emphasis, links and
+ * paragraphs and every brace still closes where it opened. */
+const char *review_wrapper(const node *n, const Writer &w);
+/* Whether the tree, or a note of the pad, holds a review mark. */
+bool holds_review_marks(node *tree, const scratch_pad *scratch);
+/* The review macros for a document whose preamble is not the default one (a snippet, or a
+ * LaTeX input of its own): definitions that stand in for those of review.tex where the
+ * document has none. */
+void print_review_fallbacks(GString *out);
 
 /* Text forms (latex_text.cpp). */
 void print_file_path(GString *out, const char *path); // for \includegraphics

@@ -73,7 +73,6 @@ TEST(CriticPrepass, HighlightElementsSurviveTheHtmlFilter)
     } cases[] = {
         {"a {++new++} b {--old--} c\n", "a <ins>new</ins> b <del>old</del> c\n"},
         {"a {==x==} <b>raw</b> <ins>typed</ins>\n", "a <mark>x</mark> raw typed\n"},
-        {"# a {++x++} b\n", "# a <ins>x</ins> b\n"}, // the same heading id as unfiltered
         {"* {~~a~>b~~}\n\n> {--q--}\n", "* <del>a</del><ins>b</ins>\n\n> <del>q</del>\n"},
         {"`{++c++}`\n", "`<ins>c</ins>`\n"},
         // The marker of the converter's elements cannot be typed: it becomes U+FFFD.
@@ -89,6 +88,11 @@ TEST(CriticPrepass, HighlightElementsSurviveTheHtmlFilter)
     }
     EXPECT_EQ(convert("a {++new++} b {--old--} c\n", filtered, HTML_FORMAT),
               "<p>a <ins>new</ins> b <del>old</del> c</p>");
+    // A heading's id is the same filtered or not, made of its text and no mark's name.
+    EXPECT_EQ(convert("# a {++x++} b\n", filtered, HTML_FORMAT),
+              "<h1 id=\"axb\">a <ins>x</ins> b</h1>");
+    EXPECT_EQ(convert("# a {++x++} b\n", kBoth, HTML_FORMAT),
+              "<h1 id=\"axb\">a <ins>x</ins> b</h1>");
 }
 
 // A reviewer's comment is shown beside the mark it follows, as its plain text: no Markdown
