@@ -96,10 +96,13 @@ extern "C" int tolv_services_export_epub(const char *text, int flags, const char
     return handOver("the book", output, output_length, messages, [&]() -> Produced {
         auto document =
             tolv::TolvString::initWithString(tolv::platform::fromUTF8(text ? text : ""));
-        document->setExtensions(flags);
+        // A table of contents is the book's own navigation made a page (its links reach every
+        // file of the book), not a list at the top of the text.
+        document->setExtensions(flags & ~FLAG_TABLE_OF_CONTENTS);
         const auto page = document->completeHTML();
         if (!document->htmlString()) return {std::nullopt, tolv::TolvString::kUnconvertedDocument};
         tolv::richtext::EpubOptions options;
+        options.contentsPage = (flags & FLAG_TABLE_OF_CONTENTS) != 0;
         for (const char *const *folder = image_folders; folder && *folder; ++folder)
             options.imageFolders.emplace_back(*folder);
         auto result = tolv::richtext::makeEpub(

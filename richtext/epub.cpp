@@ -27,6 +27,7 @@ using platform::StringView;
 constexpr std::string_view kInvalidHTML =
     "The HTML of this document is not valid for exporting to ePub";
 
+constexpr std::string_view kTitlePageName = "title.xhtml";
 constexpr std::string_view kMimetype = "application/epub+zip";
 constexpr std::string_view kContainer =
     "<?xml version=\"1.0\"?><container version=\"1.0\" "
@@ -66,11 +67,17 @@ std::string documentItems(const std::vector<BookDocument> &documents)
     return items;
 }
 
-std::string spineItems(const std::vector<BookDocument> &documents)
+// The documents in their order; a contents page (the navigation document) follows the title
+// page, or opens the book when it has none.
+std::string spineItems(const std::vector<BookDocument> &documents, bool contentsPage)
 {
-    std::string spine;
-    for (size_t i = 0; i < documents.size(); ++i)
+    const std::string contents = contentsPage ? "      <itemref idref=\"nav\"/>\n" : "";
+    const bool titled = !documents.empty() && documents.front().name == kTitlePageName;
+    std::string spine = titled ? "" : contents;
+    for (size_t i = 0; i < documents.size(); ++i) {
         spine += "      <itemref idref=\"text" + std::to_string(i + 1) + "\"/>\n";
+        if (i == 0 && titled) spine += contents;
+    }
     return spine;
 }
 
@@ -143,14 +150,16 @@ EpubResult build(StringView html, StringView baseURL, const EpubOptions &options
     const std::string ncxText = pointIntoChapters(*ncx, *chapters);
     const std::string navText = pointIntoChapters(*nav, *chapters);
     std::vector<BookDocument> documents;
-    if (!titlePage->empty()) documents.push_back({"title.xhtml", platform::toUTF8(*titlePage), ""});
+    if (!titlePage->empty())
+        documents.push_back({std::string(kTitlePageName), platform::toUTF8(*titlePage), ""});
     for (BookDocument &document : chapters->documents) documents.push_back(std::move(document));
     std::string items = documentItems(documents) + imageItems(gathered.images);
     if (!chapters->documentCss.empty())
         items +=
             "      <item id=\"document-css\" href=\"document.css\" media-type=\"text/css\"/>\n";
-    const auto package = transform(
-        gathered.html, packageStyleSheet(bookId, modifiedStamp(now), items, spineItems(documents)));
+    const auto package =
+        transform(gathered.html, packageStyleSheet(bookId, modifiedStamp(now), items,
+                                                   spineItems(documents, options.contentsPage)));
     if (!package) return fail(std::move(result), "cannot derive the book's package file");
     const std::string css = bookCSS();
 

@@ -34,6 +34,9 @@ namespace tolv::richtext {
 struct EpubOptions {
     // Folders, besides the document's, whose images (at any depth) the book may hold.
     std::vector<std::string> imageFolders;
+    // A contents page: the navigation document (nav.xhtml) is also a page of the spine, after
+    // the title page.
+    bool contentsPage = false;
 };
 
 struct EpubResult {

@@ -144,7 +144,7 @@ std::string converter_usage()
            "      --snippet        never a complete document\n"
            "      --toc            a table of contents of the headings, linked to them: html a\n"
            "                       nav before the first block, latex \\tableofcontents, fodt an\n"
-           "                       index LibreOffice updates\n"
+           "                       index LibreOffice updates, epub a contents page\n"
            "      --set KEY=VALUE  the metadata KEY has VALUE, as if written at the top of the\n"
            "                       document (replacing its value there; may be given more than\n"
            "                       once)\n"

@@ -73,7 +73,7 @@ TEST(EpubBooks, EpubcheckFindsNoErrorsAndNoWarnings)
         EXPECT_EQ(found->second.warnings, 0) << messages;
         ++judged;
     }
-    EXPECT_EQ(judged, 9u);
+    EXPECT_EQ(judged, 10u);
     const auto control = results.find(shelf().brokenPath);
     ASSERT_NE(control, results.end()) << "no verdict on the control book";
     EXPECT_GT(control->second.fatals + control->second.errors, 0);
@@ -130,6 +130,23 @@ TEST(EpubBooks, PackageIsEpub3WithNavigationDocumentAndNcx)
     EXPECT_NE(entry("plain", "nav.xhtml").find("epub:type=\"toc\""), std::string::npos);
     // A document without a title still has one, so that every book names itself.
     EXPECT_NE(package.find("<dc:title>Untitled</dc:title>"), std::string::npos);
+}
+
+// --toc: the navigation document is a page of the book, after the title page, and the text
+// holds no list of its own; without it the spine holds the book's own documents only.
+TEST(EpubBooks, ATableOfContentsIsTheNavigationMadeAPageAfterTheTitlePage)
+{
+    const std::string package = entry("contents", "content.opf");
+    EXPECT_NE(package.find("<spine toc=\"ncx\">\n    <itemref idref=\"text1\"/>\n    <itemref "
+                           "idref=\"nav\"/>\n    <itemref idref=\"text2\"/>"),
+              std::string::npos)
+        << package;
+    EXPECT_NE(package.find("href=\"title.xhtml\""), std::string::npos);
+    EXPECT_NE(entry("contents", "nav.xhtml").find("<a href=\"chapter-1.xhtml#"), std::string::npos);
+    for (const char *document : {"title.xhtml", "chapter-1.xhtml", "chapter-2.xhtml"})
+        EXPECT_EQ(entry("contents", document).find("<nav"), std::string::npos) << document;
+    EXPECT_EQ(entry("everyFeature", "content.opf").find("<itemref idref=\"nav\"/>"),
+              std::string::npos);
 }
 
 TEST(EpubBooks, NcxTextIsEscapedNotUnescaped)

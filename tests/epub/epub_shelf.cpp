@@ -211,6 +211,20 @@ Shelf makeShelf()
             book.error = "tolv exited with " + std::to_string(run.status);
         result.books["everyFeature"] = book;
     }
+    // The same with a table of contents: a contents page.
+    {
+        ShelvedBook book;
+        book.path = (s.path() / "contents.epub").string();
+        const auto run = tolv::testing::run_program(
+            TOLV_CONVERTER, {"--toc", "-t", "epub", "-o", book.path,
+                             std::string(TOLV_SOURCE_DIR) + "/examples/every-feature.md"});
+        book.commandErrors = run.err;
+        if (run.status == 0)
+            book.bytes = readFile(book.path);
+        else
+            book.error = "tolv exited with " + std::to_string(run.status);
+        result.books["contents"] = book;
+    }
 
     const fs::path root = s.path() / "pictures";
     result.imagesRoot = root.string();

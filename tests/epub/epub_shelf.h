@@ -2,6 +2,7 @@
 // (a run of epubcheck costs seconds of JVM start, so all books share one).
 //
 //   everyFeature   examples/every-feature.md through `tolv -t epub -o` (its image is missing)
+//   contents       the same through `tolv --toc -t epub -o`: with a contents page
 //   images         a document naming images of every kind (see imageSources in the test)
 //   plain          a document without title or headings
 //   hostile        markup characters, quotes, non-ASCII and colons in the title, metadata,
