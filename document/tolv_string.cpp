@@ -23,9 +23,12 @@ using platform::StringView;
 std::atomic<bool> parseInProgress{false};
 
 constexpr std::u16string_view kDoctype = u"<!DOCTYPE html>";
-constexpr std::u16string_view kPagePreamble =
-    u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title></title>\n\t<meta "
-    u"charset=\"utf-8\"/>\n\t</head>\n<body>\n";
+constexpr std::u16string_view kPageToTitle = u"<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title>";
+constexpr std::u16string_view kTitleToBody =
+    u"</title>\n\t<meta charset=\"utf-8\"/>\n\t</head>\n<body>\n";
+// A wrapped page's title is for a tab or a window: a long heading is cut at this many UTF-16
+// units.
+constexpr size_t kLongestTitle = 200;
 constexpr std::u16string_view kPageEnd = u"\n</body></html>\n";
 // What follows the body's content in a complete document from the library.
 constexpr size_t kLibraryDocumentEndLength = sizeof("\n" TOLV_HTML_PAGE_CLOSING) - 1;
@@ -50,6 +53,49 @@ std::optional<String> transformWithStyleSheet(const String &text,
         platform::log("error transforming text with style sheet.");
     }
     return std::nullopt;
+}
+
+// The text of an HTML fragment, its tags dropped and its runs of white space made single
+// spaces, up to kLongestTitle units. Character references stay as they are: the title element
+// reads them as the text did.
+String visibleText(StringView html)
+{
+    String text;
+    bool inTag = false, space = false;
+    for (char16_t c : html) {
+        if (inTag || c == u'<') {
+            inTag = c != u'>';
+            continue;
+        }
+        if (c == u' ' || c == u'\n' || c == u'\t' || c == u'\r') {
+            space = !text.empty();
+            continue;
+        }
+        if (text.size() + (space ? 1 : 0) >= kLongestTitle) break;
+        if (space) text += u' ';
+        space = false;
+        text += c;
+    }
+    // No half of a surrogate pair at the cut.
+    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+    return text;
+}
+
+// The title of a page the library did not make whole: the text of its first heading, as the
+// library titles a complete page without a Title; empty without one (the ePub book then calls
+// itself "Untitled", the preview names its file).
+String pageTitle(const String &html)
+{
+    for (size_t at = html.find(u"<h"); at != String::npos; at = html.find(u"<h", at + 2)) {
+        if (at + 3 >= html.size() || html[at + 2] < u'1' || html[at + 2] > u'6') continue;
+        if (html[at + 3] != u'>' && html[at + 3] != u' ') continue;
+        const size_t start = html.find(u'>', at);
+        const String close = String(u"</h") + html[at + 2] + u'>';
+        const size_t end = start == String::npos ? String::npos : html.find(close, start);
+        if (end == String::npos) break;
+        return visibleText(StringView(html).substr(start + 1, end - start - 1));
+    }
+    return {};
 }
 
 } // namespace
@@ -220,9 +266,13 @@ TolvString::String TolvString::completeHTML()
     updateConvertedStringForType(HTML_FORMAT);
     String html = htmlString().value_or(String());
     if (startsWithDoctype(html)) return html;
+    const String title = pageTitle(html);
     String page;
-    page.reserve(kPagePreamble.size() + html.size() + kPageEnd.size());
-    page.append(kPagePreamble);
+    page.reserve(kPageToTitle.size() + title.size() + kTitleToBody.size() + html.size() +
+                 kPageEnd.size());
+    page.append(kPageToTitle);
+    page.append(title);
+    page.append(kTitleToBody);
     page.append(html);
     page.append(kPageEnd);
     return page;

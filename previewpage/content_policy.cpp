@@ -32,11 +32,11 @@ size_t headContentStart(const std::string &page)
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
                                   const std::optional<ServedPolicy> &served,
-                                  const RemoteContent &remote)
+                                  const RemoteContent &remote, bool highlighter)
 {
     const bool serverScript = served && served->serverScript;
     std::string scripts = "script-src 'none'";
-    if ((allowMathJaxLoader || serverScript) && !nonce.empty()) {
+    if ((allowMathJaxLoader || serverScript || highlighter) && !nonce.empty()) {
         scripts = "script-src 'nonce-" + std::string(nonce) + "'";
         if (allowMathJaxLoader) {
             scripts +=
@@ -84,7 +84,8 @@ std::string webOrigin(std::string_view address)
 std::string withContentSecurityPolicy(std::string page,
                                       const std::optional<std::string> &mathJaxAddress,
                                       std::string_view nonce,
-                                      const std::optional<ServedPolicy> &served, bool allowRemote)
+                                      const std::optional<ServedPolicy> &served, bool allowRemote,
+                                      bool highlighter)
 {
     bool loaderAllowed = false;
     if (mathJaxAddress && !nonce.empty()) {
@@ -95,17 +96,13 @@ std::string withContentSecurityPolicy(std::string page,
             loaderAllowed = true;
         }
     }
-    // A page from a web server (the live preview) would have the browser look up the hosts of
-    // its links ahead of a click; a document's own meta elements are made inert before this.
-    const std::string dnsPrefetch =
-        allowRemote ? std::string()
-                    : "<meta http-equiv=\"x-dns-prefetch-control\" content=\"off\"/>\n";
     const std::string meta =
         "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" +
         escapeHTMLAttribute(contentSecurityPolicy(
             loaderAllowed, nonce, served,
-            RemoteContent{allowRemote, mathJaxAddress ? webOrigin(*mathJaxAddress) : ""})) +
-        "\"/>\n" + dnsPrefetch;
+            RemoteContent{allowRemote, mathJaxAddress ? webOrigin(*mathJaxAddress) : ""},
+            highlighter)) +
+        "\"/>\n";
     size_t at = headContentStart(page);
     if (at == std::string::npos) {
         page.insert(0, "<head>" + meta + "</head>\n");

@@ -4,18 +4,20 @@
 // meta element at the very start of the page's head (before anything that could load a script):
 //   - scripts: none at all; or, when mathJaxAddress is given and the page holds the MathJax
 //     loader element for exactly that address, only that element (it gets the nonce) and the
-//     scripts it loads itself; the document's own script elements, inline handlers and
-//     javascript: links stay blocked. A page read from a file lets the loader load scripts
-//     from anywhere ('strict-dynamic': browsers match no folder of a file URL); a served page
-//     names the one folder of its server that the loader may load from;
+//     scripts it loads itself; with `highlighter`, the highlight.js elements the host put in
+//     under the nonce (code_highlighting.h); the document's own script elements, inline
+//     handlers and javascript: links stay blocked. A page read from a file lets the loader load
+//     scripts from anywhere ('strict-dynamic': browsers match no folder of a file URL); a served
+//     page names the one folder of its server that the loader may load from;
 //   - no plug-in objects, frames or form submissions; images, styles, fonts and media from
 //     files and data URLs only (a served page: from its own server and data URLs), nothing
 //     from the web, so that opening a document tells no other host that it was read; with
 //     allowRemote (the user's choice) from http and https addresses as well. A loader of the
 //     user's own on a web server (the addMathJax default) may load its fonts from that server;
 ////   - base elements only with file URLs, or, on a served page, only its own server.
-// Unless remote content is allowed, a meta element before the policy turns off the browser's
-// looking up of the hosts that the page's links name.
+// A browser looks up the hosts of a page's links ahead of a click only for a page from a web
+// server; the preview server turns that off by its X-DNS-Prefetch-Control header (a meta
+// element of that name is no valid HTML), and a page read from a file has no such look-ups.
 // A served page may also carry a script of the server's own (the live reload) under the same
 // nonce, and may connect to its own server.
 // A page without a head gets one in front of everything.
@@ -44,13 +46,13 @@ struct ServedPolicy {
 
 std::string contentSecurityPolicy(bool allowMathJaxLoader, std::string_view nonce,
                                   const std::optional<ServedPolicy> &served = std::nullopt,
-                                  const RemoteContent &remote = {});
+                                  const RemoteContent &remote = {}, bool highlighter = false);
 
 std::string withContentSecurityPolicy(std::string page,
                                       const std::optional<std::string> &mathJaxAddress,
                                       std::string_view nonce,
                                       const std::optional<ServedPolicy> &served = std::nullopt,
-                                      bool allowRemote = false);
+                                      bool allowRemote = false, bool highlighter = false);
 
 // "scheme://host[:port]" of an http or https address, "" for any other (a file URL, or a host
 // part with characters no policy source holds).

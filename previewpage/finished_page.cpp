@@ -3,6 +3,7 @@
 
 #include "document/mathjax.h"
 #include "platform/user_defaults.h"
+#include "previewpage/code_highlighting.h"
 #include "previewpage/connection_hints.h"
 #include "previewpage/preview_math.h"
 
@@ -20,6 +21,12 @@ std::string finishedPage(std::string page, const PageSettings &settings)
         if (mathJax) page = withMathJaxLoader(std::move(page), *mathJax);
     }
     const std::string nonce = makeNonce();
+    std::optional<Highlighter> highlighter;
+    if (settings.highlight && pageHoldsLanguageCode(page)) highlighter = localHighlighter();
+    if (highlighter) {
+        if (settings.highlighterScript) highlighter->scriptAddress = *settings.highlighterScript;
+        page = withHighlighter(std::move(page), *highlighter, nonce);
+    }
     if (settings.served && settings.served->serverScript) {
         const std::string script =
             "<script nonce=\"" + nonce + "\">" + settings.serverScript + "</script>\n";
@@ -28,7 +35,8 @@ std::string finishedPage(std::string page, const PageSettings &settings)
     }
     const bool remote = settings.allowRemote || defaults.boolForKey(kAllowRemoteContentDefaultsKey);
     if (!remote) makeConnectionHintsInert(page);
-    return withContentSecurityPolicy(std::move(page), mathJax, nonce, settings.served, remote);
+    return withContentSecurityPolicy(std::move(page), mathJax, nonce, settings.served, remote,
+                                     highlighter.has_value());
 }
 
 } // namespace tolv::preview

@@ -1,5 +1,6 @@
 // finished_page.h — what the preview host does to the plug-in's page before anyone sees it:
-// the local MathJax loader when the page holds math, and the content policy.
+// the local MathJax loader when the page holds math, highlight.js when it holds fenced code of
+// a named language, and the content policy.
 //
 // finishedPage(page, settings):
 //   - allowScripts: the page as the plug-in made it (no policy, no loader added);
@@ -7,6 +8,10 @@
 //     in the head (document/mathjax.h) is the one allowed; else, when `math` is on and the
 //     page holds math, the loader at `localLoader` is added and allowed (nothing when
 //     MathJax is not installed: the math stays TeX text);
+//   - when `highlight` is on and the page holds fenced code that names its language, the local
+//     highlight.js (code_highlighting.h) colours it under the page's nonce, loaded from
+//     `highlighterScript` (nullopt: the installed one as a file URL); nothing when the package
+//     is not installed;
 //   - remote content (http and https addresses) stays blocked unless `allowRemote` is set
 //     (tolv-preview --allow-remote) or the user default "previewAllowsRemoteContent" is on
 //     (kAllowRemoteContentDefaultsKey), the opt-in of the plug-in's previews; the language
@@ -35,6 +40,8 @@ struct PageSettings {
     bool math = true;
     // The local loader's address; nullopt: the installed one as a file URL.
     std::optional<std::string> localLoader;
+    bool highlight = true;
+    std::optional<std::string> highlighterScript;
     std::optional<ServedPolicy> served;
     std::string serverScript;
 };

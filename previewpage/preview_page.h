@@ -3,9 +3,10 @@
 // server's preview request both make it here.
 //
 // previewPageOfDocument(document, path, css): the document's complete HTML with its Critic
-// changes highlighted, every http-equiv attribute made inert, the style sheet `css` in a style
-// element right before "</head>" (after the document's header metadata), and a base element for
-// the file at `path` (its percent-encoded file URL, escaped as an attribute) first in the head,
+// changes highlighted, a title block of its Title, Author and Date metadata (one entry a line,
+// as text) first in the body, every http-equiv attribute made inert, the style sheet `css` in a
+// style element right before "</head>" (after the document's header metadata), and a base element
+// for the file at `path` (its percent-encoded file URL, escaped as an attribute) first in the head,
 // before anything of the document, so that it is the one in force. No base element when
 // `path` is empty.
 #ifndef TOLV_PREVIEWPAGE_PREVIEW_PAGE_H

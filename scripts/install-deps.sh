@@ -10,7 +10,7 @@ packages=(
   libreoffice-writer-nogui python3-uno jing libxml2-utils poppler-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic lmodern
   epubcheck unzip chromium default-jre-headless
-  libjs-mathjax fonts-mathjax libcpp-httplib-dev
+  libjs-mathjax fonts-mathjax libjs-highlight.js libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgdk-pixbuf-2.0-dev librsvg2-dev
   neovim emacs-nox elpa-eglot

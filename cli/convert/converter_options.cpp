@@ -111,11 +111,13 @@ bool make_page(ConverterOptions &options, std::string &error)
 {
     if (options.action != Action::Convert) return true;
     if (options.service || options.format != HTML_FORMAT) {
-        error = "--css, --embed-css and --math add to an HTML page (-t html)";
+        error = "--css, --embed-css, --math and --highlight add to an HTML page (-t html)";
         return false;
     }
     if (options.flags & FLAG_SNIPPET) {
-        error = "--css, --embed-css and --math add to a complete page, which --snippet excludes";
+        error =
+            "--css, --embed-css, --math and --highlight add to a complete page, which --snippet "
+            "excludes";
         return false;
     }
     options.flags |= FLAG_COMPLETE;
@@ -154,7 +156,11 @@ std::string converter_usage()
            "      --math[=URL]     typeset the page's math with MathJax: the copy installed on\n"
            "                       this machine (libjs-mathjax; the page then works offline), or\n"
            "                       the loader at URL\n"
-           "                       (--css, --embed-css and --math make a complete HTML page)\n"
+           "      --highlight      colour fenced code by its language with the highlight.js\n"
+           "                       installed on this machine (libjs-highlight.js), in the light\n"
+           "                       and the dark scheme\n"
+           "                       (--css, --embed-css, --math and --highlight make a complete\n"
+           "                       HTML page)\n"
            "\n"
            "  The syntax read:\n"
            "      --compatibility  plain Markdown: no extensions, smart typography or notes\n"
@@ -210,6 +216,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kCss,
         kEmbedCss,
         kMath,
+        kHighlight,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -228,6 +235,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"css", required_argument, nullptr, kCss},
         {"embed-css", no_argument, nullptr, kEmbedCss},
         {"math", optional_argument, nullptr, kMath},
+        {"highlight", no_argument, nullptr, kHighlight},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -313,6 +321,9 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
                 return std::nullopt;
             }
             options.page.math = value;
+            break;
+        case kHighlight:
+            options.page.highlight = true;
             break;
         case kListFormats:
             options.action = Action::ListFormats;

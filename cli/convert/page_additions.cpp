@@ -87,6 +87,35 @@ std::optional<std::string> local_mathjax_address(std::string &error)
     return file_url(TOLV_LOCAL_MATHJAX_LOADER) + "?" TOLV_MATHJAX_CONFIGURATION;
 }
 
+// Debian's highlight.js (libjs-highlight.js), as the preview loads it
+// (previewpage/code_highlighting.h); a test checks that the two name the same files.
+std::optional<std::string> highlighter_elements(std::string &error)
+{
+    const std::string folder = TOLV_LOCAL_HIGHLIGHTER_FOLDER;
+    std::error_code failed;
+    if (!fs::is_regular_file(folder + "/highlight.min.js", failed)) {
+        error = "--highlight needs highlight.js installed in " + folder +
+                " (the Debian package libjs-highlight.js)";
+        return std::nullopt;
+    }
+    // highlightBlock would guess the language of a block whose class it does not know: only
+    // the blocks that name a known one are given to it.
+    static constexpr const char *starter =
+        "document.addEventListener('DOMContentLoaded', function () {"
+        "document.querySelectorAll('pre > code[class]').forEach(function (block) {"
+        "if (block.className.split(/\\s+/).some(function (name) {"
+        "return hljs.getLanguage(name.replace(/^language-/, ''));"
+        "})) hljs.highlightBlock(block);"
+        "});"
+        "});";
+    return "\t<link rel=\"stylesheet\" href=\"" +
+           url_attribute_value(file_url(folder + "/styles/a11y-light.css")) +
+           "\"/>\n\t<link rel=\"stylesheet\" media=\"(prefers-color-scheme: dark)\" href=\"" +
+           url_attribute_value(file_url(folder + "/styles/a11y-dark.css")) +
+           "\"/>\n\t<script src=\"" + url_attribute_value(file_url(folder + "/highlight.min.js")) +
+           "\"></script>\n\t<script>" + starter + "</script>\n";
+}
+
 } // namespace
 
 std::string url_attribute_value(const std::string &url)
@@ -133,6 +162,11 @@ std::optional<std::string> page_head_elements(const PageAdditions &additions, st
             address = *local;
         }
         elements += "\t<script src=\"" + url_attribute_value(address) + "\"></script>\n";
+    }
+    if (additions.highlight) {
+        const auto highlighter = highlighter_elements(error);
+        if (!highlighter) return std::nullopt;
+        elements += *highlighter;
     }
     return elements;
 }

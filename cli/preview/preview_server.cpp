@@ -30,6 +30,8 @@
 #include "cli/preview/previewed_file.h"
 #include "cli/preview/served_path.h"
 #include "document/file_url.h"
+#include "platform/user_defaults.h"
+#include "previewpage/code_highlighting.h"
 #include "previewpage/preview_math.h"
 
 namespace tolv::preview {
@@ -42,6 +44,7 @@ constexpr const char *kLoopbackAddress = "127.0.0.1";
 // Below the run's secret folder (see secretSegment).
 constexpr std::string_view kEventsPath = "/.tolv/events";
 constexpr std::string_view kMathJaxPrefix = "/.tolv/mathjax/";
+constexpr std::string_view kHighlighterPrefix = "/.tolv/highlight/";
 // Random bytes of the secret segment: 128 bits, which no other process on the machine can
 // guess, as for a session token.
 constexpr size_t kSecretBytes = 16;
@@ -237,6 +240,7 @@ private:
     std::string page(unsigned long long &version);
     bool referenced(const std::string &realPath);
     bool hostIsOurs(const httplib::Request &request) const;
+    bool remoteAllowed() const;
     void routes();
     void stopOnSignals(sigset_t signals);
 
@@ -293,6 +297,8 @@ std::string Server::page(unsigned long long &version)
     } else {
         settings.math = false;
     }
+    settings.highlighterScript =
+        origin_ + secret_ + std::string(kHighlighterPrefix) + std::string(kHighlighterScriptName);
     settings.serverScript = reloadScript(secret_ + std::string(kEventsPath), version);
     rendered_ = finishedPage(withServedBase(std::move(made), origin_ + secret_ + "/"), settings);
     renderedVersion_ = version;
@@ -306,6 +312,13 @@ bool Server::referenced(const std::string &realPath)
     page(version);
     std::lock_guard<std::mutex> render(renderMutex_);
     return referenced_.count(realPath) != 0;
+}
+
+// As finishedPage decides it: the option or the user default opens the page to the web.
+bool Server::remoteAllowed() const
+{
+    return options_.page.allowRemote || platform::UserDefaults::standardUserDefaults().boolForKey(
+                                            kAllowRemoteContentDefaultsKey);
 }
 
 bool Server::hostIsOurs(const httplib::Request &request) const
@@ -322,6 +335,9 @@ void Server::routes()
             response.set_header("Content-Security-Policy", filePolicy(origin_));
             response.set_header("X-Content-Type-Options", "nosniff");
             response.set_header("Cache-Control", "no-store");
+            // A page from a web server would have the browser look up the hosts its links
+            // name ahead of a click, telling them it was read; only the web-opened page may.
+            if (!remoteAllowed()) response.set_header("X-DNS-Prefetch-Control", "off");
             if (request.method != "GET" && request.method != "HEAD") {
                 response.status = 405;
                 response.set_header("Allow", "GET, HEAD");
@@ -382,7 +398,7 @@ void Server::routes()
     });
 
     // Of the folder, only what the page refers to; all of the installed MathJax (its loader
-    // fetches its parts by name).
+    // fetches its parts by name) and highlight.js.
     http_.Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
         const std::string_view inside = std::string_view(request.path).substr(secret_.size());
         std::optional<std::string> path;
@@ -390,6 +406,9 @@ void Server::routes()
             const std::string root =
                 fs::path(std::string(kLocalMathJaxLoaderPath)).parent_path().string();
             path = resolveServedPath(root, inside.substr(kMathJaxPrefix.size() - 1));
+        } else if (inside.compare(0, kHighlighterPrefix.size(), kHighlighterPrefix) == 0) {
+            path = resolveServedPath(std::string(kLocalHighlighterFolder),
+                                     inside.substr(kHighlighterPrefix.size() - 1));
         } else {
             path = resolveServedPath(folder_, inside);
             if (path && !referenced(*path)) path.reset();

@@ -16,6 +16,7 @@
 #include "loopback_server.h"
 #include "platform/process.h"
 #include "platform/temporary_folder.h"
+#include "previewpage/code_highlighting.h"
 #include "previewpage/content_policy.h"
 #include "tolv/compat.h"
 
@@ -134,6 +135,20 @@ function report() {
     var refs = [];
     d.querySelectorAll('a.footnote, a.citation').forEach(function (a) { refs.push(a.textContent); });
     put('noteReferences', refs.join('|'));
+    var block = d.querySelector('header.title-block');
+    put('titleBlock', block ? Array.prototype.map.call(block.children, function (e) {
+      return e.tagName + '.' + e.className + ':' + e.textContent;
+    }).join('|') : '');
+    // Each code block: its language (the first class), how many coloured spans it holds, and
+    // the colour of its first keyword.
+    var blocks = [];
+    d.querySelectorAll('pre > code').forEach(function (code) {
+      var keyword = code.querySelector('.hljs-keyword');
+      blocks.push(((code.getAttribute('class') || 'plain').split(' ')[0]) + ':' +
+                  code.querySelectorAll('span[class^="hljs-"]').length + ':' +
+                  (keyword ? style(keyword, 'color') : 'none'));
+    });
+    put('codeBlocks', blocks.join('|'));
   } catch (error) {
     put('error', error);
   }
@@ -152,21 +167,23 @@ protected:
 
     // Previews the document with tolv-preview, renders it and answers the wrapper's report.
     std::map<std::string, std::string> render(const fs::path &document,
-                                              std::vector<std::string> toolOptions = {})
+                                              std::vector<std::string> toolOptions = {},
+                                              const std::vector<std::string> &browserOptions = {})
     {
         std::vector<std::string> tool = {kTool, document.string(), "-o", pagePath()};
         tool.insert(tool.end(), toolOptions.begin(), toolOptions.end());
         auto previewed = platform::runProcess(tool);
         EXPECT_TRUE(previewed && previewed->succeeded())
             << (previewed ? previewed->standardError : "tolv-preview did not start");
-        return renderPage();
+        return renderPage(browserOptions);
     }
 
     // Where the framed page is; a test may write one of its own there and call renderPage.
     std::string pagePath() const { return folder.path() + "/page.html"; }
 
     // Renders the page at pagePath() inside the wrapper and answers the wrapper's report.
-    std::map<std::string, std::string> renderPage()
+    std::map<std::string, std::string>
+    renderPage(const std::vector<std::string> &browserOptions = {})
     {
         const std::string wrapper = folder.path() + "/wrapper.html";
         std::ofstream(wrapper)
@@ -178,6 +195,7 @@ protected:
         platform::TemporaryFolder profile("chromium-profile");
         std::vector<std::string> browser = headlessChromium(*chromium, profile.path());
         // The wrapper reads the framed page, a file of its own folder.
+        browser.insert(browser.end(), browserOptions.begin(), browserOptions.end());
         browser.insert(browser.end(),
                        {"--allow-file-access-from-files", "--virtual-time-budget=10000",
                         "--dump-dom", "file://" + wrapper});
@@ -417,6 +435,104 @@ TEST_F(BrowserPreview, ConverterPageTypesetsMathOfflineInThePreviewsStyle)
     auto plain = renderPage();
     EXPECT_EQ(plain["mathInline"], "0");
     EXPECT_EQ(plain["bodyMaxWidth"], "none");
+}
+
+// The colour a highlight.js theme of the installed package gives to keywords, as the browser
+// reports it.
+std::string themeKeywordColour(const std::string &theme)
+{
+    const std::string css =
+        readFile(std::string(preview::kLocalHighlighterFolder) + "/styles/" + theme + ".css");
+    size_t at = css.find(".hljs-keyword");
+    at = at == std::string::npos ? at : css.find("color:", at);
+    at = at == std::string::npos ? at : css.find('#', at);
+    return at == std::string::npos ? "" : rgbOf(css.substr(at, 7));
+}
+
+// A document with a title block and code: fenced code that names a language highlight.js
+// knows, code that names none, and one that names a language it does not know.
+const char *const kTitledCode = "Title: Coloured & titled\nAuthor: Ada Rivers\n\tBen Okafor\n"
+                                "Date: March 2024\n\n# First section\n\n"
+                                "```python\ndef greet(name):\n    return name\n```\n\n"
+                                "```\ndef plain(): return 1\n```\n\n"
+                                "```nosuchlanguage\ndef unknown(): return 1\n```\n";
+
+// The preview shows the document's Title, Author and Date above its text, and colours fenced
+// code by its language with the local highlight.js, in the light and the dark scheme; code
+// that names no known language stays plain, and the document's own script still does not run.
+TEST_F(BrowserPreview, TitleBlockAndCodeColouredByItsLanguage)
+{
+    if (!preview::localHighlighter()) {
+        GTEST_SKIP() << "highlight.js is not installed (Debian package libjs-highlight.js)";
+    }
+    const fs::path document = folder.path() + "/coloured.md";
+    std::ofstream(document)
+        << kTitledCode
+        << "\n<script>document.documentElement.setAttribute('data-script-ran', 'yes');</script>\n";
+    const std::string light = themeKeywordColour("a11y-light");
+    const std::string dark = themeKeywordColour("a11y-dark");
+    ASSERT_FALSE(light.empty());
+    ASSERT_NE(light, dark);
+    struct Scheme {
+        const char *name;
+        std::vector<std::string> browserOptions;
+        std::string keyword;
+    };
+    for (const Scheme &scheme :
+         {Scheme{"light", {}, light}, Scheme{"dark", {"--force-dark-mode"}, dark}}) {
+        SCOPED_TRACE(scheme.name);
+        auto report = render(document, {}, scheme.browserOptions);
+        // The dumped report is markup: its "&" reads "&amp;".
+        EXPECT_EQ(report["titleBlock"], "H1.title:Coloured &amp; titled|P.author:Ada Rivers|"
+                                        "P.author:Ben Okafor|P.date:March 2024");
+        EXPECT_EQ(report["scriptRan"], "no");
+        std::stringstream blocks(report["codeBlocks"]);
+        std::string python, plain, unknown;
+        std::getline(blocks, python, '|');
+        std::getline(blocks, plain, '|');
+        std::getline(blocks, unknown, '|');
+        EXPECT_TRUE(python.starts_with("python:")) << report["codeBlocks"];
+        EXPECT_GE(std::atoi(python.substr(7).c_str()), 2) << report["codeBlocks"];
+        EXPECT_TRUE(python.ends_with(":" + scheme.keyword)) << report["codeBlocks"];
+        EXPECT_EQ(plain, "plain:0:none");
+        EXPECT_EQ(unknown, "nosuchlanguage:0:none");
+    }
+
+    // Without the highlighter the same block stays plain, so the check above can tell.
+    auto plain = render(document, {"--allow-scripts"});
+    EXPECT_TRUE(plain["codeBlocks"].starts_with("python:0:none")) << plain["codeBlocks"];
+}
+
+// `tolv --highlight` colours the code of its own page with the same highlight.js, offline;
+// `tolv --full` alone leaves it plain.
+TEST_F(BrowserPreview, ConverterPageColoursCodeWithHighlight)
+{
+    if (!preview::localHighlighter()) {
+        GTEST_SKIP() << "highlight.js is not installed (Debian package libjs-highlight.js)";
+    }
+    const fs::path document = folder.path() + "/coloured.md";
+    std::ofstream(document) << kTitledCode;
+    const std::string converter = std::string(TOLV_BINARY_DIR) + "/bin/tolv";
+    const std::string keyword = themeKeywordColour("a11y-light");
+    for (const bool highlight : {true, false}) {
+        SCOPED_TRACE(highlight ? "--highlight" : "--full");
+        std::vector<std::string> command = {converter, "--full", document.string(), "-o",
+                                            pagePath()};
+        if (highlight) command.push_back("--highlight");
+        auto converted = platform::runProcess(command);
+        ASSERT_TRUE(converted && converted->succeeded())
+            << (converted ? converted->standardError : "tolv did not start");
+        const std::string blocks = renderPage()["codeBlocks"];
+        const std::string others = "|plain:0:none|nosuchlanguage:0:none";
+        ASSERT_TRUE(blocks.ends_with(others)) << blocks;
+        const std::string python = blocks.substr(0, blocks.size() - others.size());
+        if (highlight) {
+            EXPECT_GE(std::atoi(python.substr(7).c_str()), 2) << blocks;
+            EXPECT_TRUE(python.ends_with(":" + keyword)) << blocks;
+        } else {
+            EXPECT_EQ(python, "python:0:none");
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// tolv --css, --embed-css and --math: what they add to the page's head, how they find the
-// preview's style sheet and MathJax, and the pages as the Nu HTML checker reads them.
+// tolv --css, --embed-css, --math and --highlight: what they add to the page's head, how they find
+// the preview's style sheet, MathJax and highlight.js, and the pages as the Nu HTML checker reads
+// them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "../support/nu_checker.h"
+#include "previewpage/code_highlighting.h"
 #include "previewpage/preview_math.h"
 #include "run_program.h"
 #include "scratch_folder.h"
@@ -96,6 +98,28 @@ TEST_F(TolvPage, MathLoadsThePreviewsLocalMathJax)
     EXPECT_EQ(added_head(run.out, "\t<title>"), "\t<script src=\"" + *address + "\"></script>\n");
 }
 
+// --highlight loads the highlight.js the preview loads, by the same address, with the themes
+// the preview uses: the light one, and the dark one for the dark scheme.
+TEST_F(TolvPage, HighlightLoadsThePreviewsLocalHighlighter)
+{
+    const auto highlighter = tolv::preview::localHighlighter();
+    if (!highlighter) GTEST_SKIP() << "highlight.js is not installed (libjs-highlight.js)";
+    auto run = run_program(TOLV_CONVERTER, {"--highlight"}, "# Code\n\n```c\nint x;\n```\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string folder = "file://" + std::string(tolv::preview::kLocalHighlighterFolder);
+    const std::string added = added_head(run.out, "\t<title>");
+    EXPECT_EQ(added.rfind("\t<link rel=\"stylesheet\" href=\"" + folder +
+                              "/styles/a11y-light.css\"/>\n\t<link rel=\"stylesheet\" "
+                              "media=\"(prefers-color-scheme: dark)\" href=\"" +
+                              folder + "/styles/a11y-dark.css\"/>\n\t<script src=\"" +
+                              highlighter->scriptAddress + "\"></script>\n\t<script>",
+                          0),
+              0u)
+        << added;
+    EXPECT_NE(added.find("hljs.highlightBlock(block)"), std::string::npos) << added;
+    EXPECT_NE(run.out.find("<pre><code class=\"c\">"), std::string::npos) << run.out;
+}
+
 TEST_F(TolvPage, RefusesWhatWouldBeLost)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -103,6 +127,8 @@ TEST_F(TolvPage, RefusesWhatWouldBeLost)
         {"--embed-css", "-o", "x.fodt"},
         {"--math", "-t", "epub"},
         {"--math", "--snippet"},
+        {"--highlight", "-t", "latex"},
+        {"--highlight", "--snippet"},
         {"--css="},
         {"--math="},
     };
@@ -146,10 +172,11 @@ TEST_F(TolvPage, PagesPassTheNuChecker)
     if (checker.empty()) GTEST_SKIP() << tolv::testing::kNuCheckerMissing;
     const std::string math =
         tolv::preview::localMathJaxAddress() ? "--math" : "--math=https://example.org/m.js";
-    const std::vector<std::vector<std::string>> option_sets = {
+    std::vector<std::vector<std::string>> option_sets = {
         {"--embed-css", math, "--toc", "--css", "my style.css", "--css", "b.css?x=<1>&y"},
         {"--css", "s.css"},
     };
+    if (tolv::preview::localHighlighter()) option_sets[0].push_back("--highlight");
     int page = 0;
     for (const std::string document : {"examples/every-feature.md", "tests/browser/features.md"}) {
         for (std::vector<std::string> options : option_sets) {

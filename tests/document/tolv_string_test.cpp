@@ -124,6 +124,33 @@ TEST_F(DocumentTest, CompleteHTMLWrapsAFragment)
     EXPECT_EQ(u8(TolvString::init()->completeHTML()), std::string(kPreamble) + kPageEnd);
 }
 
+// The wrapped page is titled by its first heading, as the library titles a page without a
+// Title: the heading's text without its markup, cut for a tab; no heading, no title text.
+TEST_F(DocumentTest, CompleteHTMLTitlesAWrappedPageByItsFirstHeading)
+{
+    const std::string longHeading(300, 'a');
+    const struct {
+        const char *name;
+        std::string text;
+        std::string title;
+    } cases[] = {
+        {"the first heading, markup dropped", "# Only a *heading* & more\n\n## Second\n",
+         "Only a heading &amp; more"},
+        {"a later heading", "Text first.\n\nLater\n-----\n", "Later"},
+        {"white space made single", "# A  `code`\tpart\n", "A code part"},
+        {"a long heading is cut", "# " + longHeading + "\n", longHeading.substr(0, 200)},
+        {"no heading", "Just *this*.\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = u8(document(c.text)->completeHTML());
+        EXPECT_EQ(page.rfind(
+                      "<!DOCTYPE html>\n\t<html>\n\t<head>\n\t<title>" + c.title + "</title>\n", 0),
+                  0u)
+            << page;
+    }
+}
+
 TEST_F(DocumentTest, CompleteHTMLKeepsALibraryDocument)
 {
     auto doc = document("Title: A & B\n\nHello.\n");

@@ -89,8 +89,8 @@ TEST_F(Preview, TolvFileWithoutMetadataIsTheWrapperPage)
     std::string path = write("plain.md", "Just *this*.\n");
     std::string page = previewOf(path);
     EXPECT_EQ(page, "<!DOCTYPE html>\n\t<html>\n\t" + base("file://" + path) +
-                        "\n\t<title></title>\n\t<meta charset=\"utf-8\"/>\n\t" + insertion() +
-                        "\n<body>\n<p>Just <em>this</em>.</p>\n</body></html>\n");
+                        "\n\t<title>plain.md</title>\n\t<meta charset=\"utf-8\"/>\n\t" +
+                        insertion() + "\n<body>\n<p>Just <em>this</em>.</p>\n</body></html>\n");
 }
 
 TEST_F(Preview, OutlineIsPreviewedAsItsTolvText)
@@ -144,7 +144,10 @@ TEST_F(Preview, LargeAndUnreadableOutlines)
         {"too deep", outline(deep + deepEnd), "This outline could not be shown"},
         {"not well-formed", "<opml version=\"1.0\"><body><outline text=\"A\"></body>",
          "This outline could not be shown"},
-        {"empty", outline(""), "<body>\n\n</body>"},
+        // Its title alone: the title block, and no text.
+        {"empty", outline(""),
+         "<body>\n<header class=\"title-block\">\n<h1 class=\"title\">Big</h1>\n</header>\n\n\n"
+         "</body>"},
     };
     for (const auto &c : cases) {
         std::string page = previewOf(write("big.opml", c.file));

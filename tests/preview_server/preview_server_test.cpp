@@ -34,6 +34,22 @@ TEST_F(ServedPreview, ServesThePageAndTheFolderWithThePolicy)
     EXPECT_NE(get(at("missing.png")).find("Content-Security-Policy"), std::string::npos);
 }
 
+// The browser looks up no host the page's links name (the served page is one of a web server,
+// where it would), and the installed highlight.js is served for the page's code.
+TEST_F(ServedPreview, TurnsOffLookUpsAndServesTheHighlighter)
+{
+    const std::string page = get(base);
+    EXPECT_NE(page.find("\r\nX-DNS-Prefetch-Control: off\r\n"), std::string::npos)
+        << page.substr(0, 600);
+    EXPECT_EQ(page.find("x-dns-prefetch-control"), std::string::npos) << "no invalid meta";
+    if (!std::filesystem::exists("/usr/share/javascript/highlight.js/highlight.min.js"))
+        GTEST_SKIP() << "highlight.js is not installed (Debian package libjs-highlight.js)";
+    const std::string script = get(at(".tolv/highlight/highlight.min.js"));
+    EXPECT_EQ(status(script), 200) << script.substr(0, 300);
+    EXPECT_NE(script.find("hljs"), std::string::npos);
+    EXPECT_NE(status(get(at(".tolv/highlight/../mathjax/MathJax.js"))), 200);
+}
+
 TEST_F(ServedPreview, RefusesPathsOutsideTheFolder)
 {
     fs::create_symlink(fs::path(folder.path()) / "secret.txt", root / "link.txt");

@@ -142,7 +142,9 @@ TEST(PagePolicy, FinishedPageFollowsTheOptionAndTheUserDefault)
         Directives policy = directivesOf(policyOfPage(finished));
         EXPECT_EQ(policy["img-src"].count("https:"), c.web ? 1u : 0u) << finished;
         EXPECT_EQ(finished.find(" rel=\"preconnect\"") != std::string::npos, c.web) << finished;
-        EXPECT_EQ(finished.find("x-dns-prefetch-control") == std::string::npos, c.web) << finished;
+        // No page turns off the look-up of link hosts itself: no valid element does it (the
+        // preview server's header does).
+        EXPECT_EQ(finished.find("x-dns-prefetch-control"), std::string::npos) << finished;
     }
 }
 
