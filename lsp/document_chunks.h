@@ -33,36 +33,71 @@ struct ChunkPiece {
 };
 ChunkPiece chunkPiece(platform::StringView text, platform::Range chunk);
 
+// A chunk's text and whether it is read after a line feed: what its facts are known by.
+struct ChunkKey {
+    platform::String text;
+    bool lead;
+};
+struct ChunkKeyView {
+    platform::StringView text;
+    bool lead;
+};
+struct ChunkKeyHash {
+    using is_transparent = void;
+    size_t operator()(const ChunkKeyView &key) const
+    {
+        return std::hash<platform::StringView>()(key.text) ^ static_cast<size_t>(key.lead);
+    }
+    size_t operator()(const ChunkKey &key) const
+    {
+        return (*this)(ChunkKeyView{key.text, key.lead});
+    }
+};
+struct ChunkKeyEqual {
+    using is_transparent = void;
+    static ChunkKeyView view(const ChunkKey &key) { return {key.text, key.lead}; }
+    static ChunkKeyView view(const ChunkKeyView &key) { return key; }
+    template <typename A, typename B> bool operator()(const A &a, const B &b) const
+    {
+        return view(a).lead == view(b).lead && view(a).text == view(b).text;
+    }
+};
+
 template <typename Facts> class ChunkMemo {
 public:
     using Read = std::function<Facts(const ChunkPiece &)>;
 
-    // The facts of each chunk, in order: read for the pieces not seen in the last reading,
-    // found again for the others.
+    // The facts of each chunk, in order: read for the chunks not seen in the last reading,
+    // found again for the others. Only a new chunk's text is copied.
     std::vector<std::shared_ptr<const Facts>>
     facts(platform::StringView text, const std::vector<platform::Range> &chunks, const Read &read)
     {
-        std::unordered_map<platform::String, std::shared_ptr<const Facts>> kept;
+        Map kept;
+        kept.reserve(chunks.size());
         std::vector<std::shared_ptr<const Facts>> found;
         found.reserve(chunks.size());
         for (const platform::Range &chunk : chunks) {
-            ChunkPiece piece = chunkPiece(text, chunk);
-            std::shared_ptr<const Facts> facts;
-            if (const auto old = byPiece_.find(piece.text); old != byPiece_.end())
-                facts = old->second;
-            else if (const auto again = kept.find(piece.text); again != kept.end())
-                facts = again->second;
-            else
-                facts = std::make_shared<const Facts>(read(piece));
-            found.push_back(facts);
-            kept.emplace(std::move(piece.text), std::move(facts));
+            const ChunkKeyView key{
+                text.substr(static_cast<size_t>(chunk.location), static_cast<size_t>(chunk.length)),
+                chunk.location > 0};
+            if (const auto old = byPiece_.find(key); old != byPiece_.end()) {
+                found.push_back(old->second);
+                kept.insert(byPiece_.extract(old));
+            } else if (const auto again = kept.find(key); again != kept.end()) {
+                found.push_back(again->second);
+            } else {
+                found.push_back(std::make_shared<const Facts>(read(chunkPiece(text, chunk))));
+                kept.emplace(ChunkKey{platform::String(key.text), key.lead}, found.back());
+            }
         }
         byPiece_ = std::move(kept);
         return found;
     }
 
 private:
-    std::unordered_map<platform::String, std::shared_ptr<const Facts>> byPiece_;
+    using Map =
+        std::unordered_map<ChunkKey, std::shared_ptr<const Facts>, ChunkKeyHash, ChunkKeyEqual>;
+    Map byPiece_;
 };
 
 } // namespace tolv::cli::lsp

@@ -74,6 +74,7 @@ DocumentFacts DocumentFactsReader::read(StringView text)
     });
 
     DocumentFacts facts;
+    facts.chunks = chunks;
     facts.references.emplace();
     for (size_t i = 0; i < chunks.size(); ++i) {
         const ChunkFacts &chunk = *found[i];

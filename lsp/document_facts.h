@@ -20,6 +20,7 @@
 namespace tolv::cli::lsp {
 
 struct DocumentFacts {
+    std::vector<platform::Range> chunks; // the chunks the text was read in (document_chunks.h)
     // nullopt when the parse of the whole text gave up.
     std::optional<references::DocumentReferences> references;
     std::vector<text::ScannedHeading> headings;  // in text order, sections to the next heading

@@ -21,7 +21,8 @@ namespace tolv::cli::lsp {
 
 struct FeatureMethod {
     const char *method;         // e.g. "textDocument/documentSymbol"
-    const char *capability;     // the key in ServerCapabilities, e.g. "documentSymbolProvider"
+    const char *capability;     // the key in ServerCapabilities, e.g. "documentSymbolProvider";
+                                // nullptr for a request another row's capability offers
     const char *capabilityJson; // its value as JSON text, e.g. "true"
     Json (*answer)(OpenDocument &document, const Json &params);
 };

@@ -96,6 +96,18 @@ void Server::handleBody(std::string_view body)
     }
 }
 
+void Server::noteCancellation(std::string_view body)
+{
+    if (body.find("$/cancelRequest") == std::string_view::npos) return;
+    const Json message = Json::parse(body, nullptr, false);
+    if (!message.is_object() || message.value("method", "") != "$/cancelRequest") return;
+    const auto params = message.find("params");
+    if (params == message.end() || !params->is_object()) return;
+    const auto id = params->find("id");
+    if (id != params->end() && (id->is_string() || id->is_number_integer()))
+        cancelled_.insert(id->dump());
+}
+
 void Server::handleFramingFault(const std::string &fault)
 {
     log("unreadable message: " + fault);
@@ -167,6 +179,12 @@ void Server::dispatch(const Json &message)
             answerError(id, kInvalidRequest, method + " is a notification, not a request");
         else
             log(method + " is a request; sent as a notification, it was dropped");
+        return;
+    }
+    // Only the document requests are cancelled: the lifecycle's own (initialize, shutdown)
+    // always run, as a session cannot go on without them.
+    if (feature && cancelled_.erase(id.dump())) {
+        answerError(id, kRequestCancelled, method + ": cancelled by the client");
         return;
     }
     try {

@@ -68,6 +68,12 @@ public:
     bool exited() const { return exitStatus_.has_value(); }
     int exitStatus() const { return exitStatus_.value_or(1); }
 
+    // A message read ahead of its turn: when it is a "$/cancelRequest", the request it names
+    // is answered RequestCancelled when its turn comes, unless it has been answered already.
+    void noteCancellation(std::string_view body);
+    // The cancellation itself, in its turn: nothing is left waiting for it.
+    void forgetCancellation(const Json &id) { cancelled_.erase(id.dump()); }
+
     // Diagnostics: documents changed since their last publication.
     bool diagnosticsWaiting() const { return !staleDiagnostics_.empty(); }
     void publishWaitingDiagnostics();
@@ -125,6 +131,8 @@ private:
     int64_t ownRequests_ = 0;
     uint64_t diagnosedGeneration_ = 0;
     workspace::Workspace workspace_{documents_}; // after documents_, which it reads
+    std::set<std::string>
+        cancelled_; // ids (as JSON text) of requests cancelled ahead of their turn
 };
 
 } // namespace tolv::cli::lsp

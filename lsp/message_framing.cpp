@@ -63,11 +63,11 @@ size_t DescriptorSource::read(char *buffer, size_t size)
     }
 }
 
-bool DescriptorSource::ready()
+bool DescriptorSource::ready(int waitMilliseconds)
 {
     pollfd descriptor{descriptor_, POLLIN, 0};
     for (;;) {
-        const int answer = ::poll(&descriptor, 1, 0);
+        const int answer = ::poll(&descriptor, 1, waitMilliseconds);
         if (answer >= 0) return answer > 0;
         if (errno != EINTR) return true; // a broken descriptor: the next read ends the input
     }
@@ -101,9 +101,9 @@ void MessageReader::compact()
     }
 }
 
-bool MessageReader::inputWaiting()
+bool MessageReader::inputWaiting(int waitMilliseconds)
 {
-    return start_ < buffer_.size() || source_.ready();
+    return start_ < buffer_.size() || source_.ready(waitMilliseconds);
 }
 
 bool MessageReader::skipToNextHeader()

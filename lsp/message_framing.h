@@ -33,8 +33,9 @@ public:
     virtual ~ByteSource() = default;
     // Up to `size` bytes into `buffer`, waiting for at least one; 0 at the end of the input.
     virtual size_t read(char *buffer, size_t size) = 0;
-    // Whether a read would return at once (bytes, or the end of the input).
-    virtual bool ready() = 0;
+    // Whether a read would return at once (bytes, or the end of the input), waiting up to
+    // `waitMilliseconds` for it to become so.
+    virtual bool ready(int waitMilliseconds) = 0;
 };
 
 // A file descriptor (standard input). A read error counts as the end of the input.
@@ -42,7 +43,7 @@ class DescriptorSource : public ByteSource {
 public:
     explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
     size_t read(char *buffer, size_t size) override;
-    bool ready() override;
+    bool ready(int waitMilliseconds) override;
 
 private:
     int descriptor_;
@@ -58,7 +59,7 @@ public:
     {
     }
     size_t read(char *buffer, size_t size) override;
-    bool ready() override { return !bytes_.empty(); }
+    bool ready(int) override { return !bytes_.empty(); }
 
 private:
     std::string_view bytes_;
@@ -81,7 +82,7 @@ public:
 
     // Whether more input waits without blocking: bytes already read but not yet handed out,
     // or bytes (or the end) at the source.
-    bool inputWaiting();
+    bool inputWaiting(int waitMilliseconds = 0);
 
 private:
     bool fill();             // reads more into the buffer; false at the end

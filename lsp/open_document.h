@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "lsp/document_facts.h"
@@ -62,6 +64,15 @@ public:
     // read once per text and, after an edit, only for the chunks it changed.
     const DocumentFacts &facts();
 
+    // A request's own state for this document, kept from text to text (what it can reuse
+    // after an edit, what it sent last): one of each type, made on first use.
+    template <typename T> T &featureCache()
+    {
+        std::shared_ptr<void> &slot = featureCaches_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     void indexLines();
 
@@ -72,6 +83,7 @@ private:
     std::shared_ptr<TolvString> services_;
     DocumentFactsReader factsReader_;
     std::optional<DocumentFacts> facts_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> featureCaches_;
 };
 
 } // namespace tolv::cli::lsp

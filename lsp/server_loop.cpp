@@ -1,7 +1,6 @@
 #include "lsp/server_loop.h"
 
-#include <chrono>
-#include <thread>
+#include <deque>
 
 namespace tolv::cli::lsp {
 
@@ -9,7 +8,17 @@ namespace {
 
 // How often an idle server looks whether the workspace index has finished: soon enough that
 // diagnostics follow the index unnoticed, and only while the index works.
-constexpr auto kIndexPollInterval = std::chrono::milliseconds(50);
+constexpr int kIndexPollMilliseconds = 50;
+
+// How long the input must stay quiet before a diagnostics run starts: a client sends its
+// requests right after the change they follow (semantic tokens, folding, code actions), and
+// they are answered first rather than behind the run. Short enough that diagnostics still
+// follow a keystroke at once to the eye.
+constexpr int kDiagnosticsQuietMilliseconds = 8;
+
+// A cancellation is a small message; a body larger than this is no "$/cancelRequest" and is
+// not looked into while it waits.
+constexpr size_t kMaxCancellationBytes = 512;
 
 } // namespace
 
@@ -17,15 +26,30 @@ int serveMessages(ByteSource &input, MessageSink &output, Server::Log log)
 {
     Server server(output, std::move(log));
     MessageReader reader(input);
+    // The messages read ahead of the one being handled: everything already waiting is read
+    // before each message is handled, so that a cancellation that came in meanwhile is seen
+    // before the request it cancels is worked on.
+    std::deque<ReadMessage> waiting;
     while (!server.exited()) {
-        // While the workspace index reads files, what it finds may change diagnostics (a link
-        // to a file not yet read): between messages, look again until it is done.
-        while (server.workspaceIndexing() && !reader.inputWaiting())
-            std::this_thread::sleep_for(kIndexPollInterval);
-        if (!reader.inputWaiting()) server.noteWorkspaceChanges();
-        if (server.diagnosticsWaiting() && !reader.inputWaiting())
-            server.publishWaitingDiagnostics();
-        ReadMessage message = reader.next();
+        if (waiting.empty()) {
+            // While the workspace index reads files, what it finds may change diagnostics (a
+            // link to a file not yet read): between messages, look again until it is done.
+            while (server.workspaceIndexing() && !reader.inputWaiting(kIndexPollMilliseconds)) {
+            }
+            if (!reader.inputWaiting()) server.noteWorkspaceChanges();
+            if (server.diagnosticsWaiting() && !reader.inputWaiting(kDiagnosticsQuietMilliseconds))
+                server.publishWaitingDiagnostics();
+            waiting.push_back(reader.next());
+        }
+        while (waiting.back().kind != ReadMessage::Kind::End && reader.inputWaiting()) {
+            waiting.push_back(reader.next());
+            const ReadMessage &ahead = waiting.back();
+            if (ahead.kind == ReadMessage::Kind::Message &&
+                ahead.body.size() <= kMaxCancellationBytes)
+                server.noteCancellation(ahead.body);
+        }
+        ReadMessage message = std::move(waiting.front());
+        waiting.pop_front();
         if (message.kind == ReadMessage::Kind::End) break;
         if (message.kind == ReadMessage::Kind::Fault)
             server.handleFramingFault(message.fault);

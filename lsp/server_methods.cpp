@@ -61,10 +61,11 @@ Json exitServer(Server &server, const Json &)
     return nullptr;
 }
 
-// Every request is answered before the next message is read, so a cancellation always comes
-// after the answer to its request; there is nothing left to cancel.
-Json cancelRequest(Server &, const Json &)
+// A request cancelled while it waited was answered RequestCancelled in its turn (the loop
+// reads ahead); by the cancellation's own turn its request is answered either way.
+Json cancelRequest(Server &server, const Json &params)
 {
+    if (params.is_object() && params.contains("id")) server.forgetCancellation(params["id"]);
     return nullptr;
 }
 
@@ -114,7 +115,7 @@ Json initializeResult()
          {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
     };
     for (const FeatureMethod &row : featureMethods())
-        capabilities[row.capability] = Json::parse(row.capabilityJson);
+        if (row.capability) capabilities[row.capability] = Json::parse(row.capabilityJson);
     for (const WorkspaceMethod &row : workspaceMethods())
         if (row.capability) capabilities[row.capability] = Json::parse(row.capabilityJson);
     // The folders the client opens are the workspace, one folder or several.

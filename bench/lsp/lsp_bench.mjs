@@ -138,11 +138,17 @@ const text = fs.readFileSync(file, 'utf8');
 const lines = text.split('\n');
 const middleLine = Math.floor(lines.length / 2);
 let version = 1;
+let tokensResultId = null;
+let tokensDelta = false;
 
 const requestParams = {
     'documentSymbol': () => ['textDocument/documentSymbol', {textDocument: {uri}}],
     'foldingRange': () => ['textDocument/foldingRange', {textDocument: {uri}}],
-    'semanticTokens': () => ['textDocument/semanticTokens/full', {textDocument: {uri}}],
+    // As editors ask: the delta since the last result once the server offers deltas.
+    'semanticTokens': () => tokensResultId && tokensDelta
+        ? ['textDocument/semanticTokens/full/delta', {textDocument: {uri}, previousResultId: tokensResultId}]
+        : ['textDocument/semanticTokens/full', {textDocument: {uri}}],
+    'semanticTokensFull': () => ['textDocument/semanticTokens/full', {textDocument: {uri}}],
     'documentLink': () => ['textDocument/documentLink', {textDocument: {uri}}],
     'selectionRange': () => ['textDocument/selectionRange',
                              {textDocument: {uri}, positions: [{line: middleLine, character: 2}]}],
@@ -184,6 +190,7 @@ async function burst(name) {
             const [method, params] = requestParams[name]();
             done = request(method, params).then(answer => {
                 if (answer.error) throw new Error(`${method}: ${answer.error.message}`);
+                if (answer.result && answer.result.resultId) tokensResultId = answer.result.resultId;
             });
         }
         pending.push(done.then(() => { latencies.push(now() - started); answered += 1; },
@@ -206,17 +213,20 @@ async function main() {
         initializationOptions: {markdownFileExtensions: ['md']},
     });
     const capabilities = init.result.capabilities;
+    tokensDelta = !!(capabilities.semanticTokensProvider && capabilities.semanticTokensProvider.full &&
+                     capabilities.semanticTokensProvider.full.delta);
     notify('initialized', {});
     if (serverKind === 'vscode')
         notify('workspace/didChangeConfiguration', {settings: {markdown: peerSettings}});
     notify('textDocument/didOpen', {textDocument: {uri, languageId: 'markdown', version, text}});
 
-    const wanted = (args.requests || 'diagnostics,semanticTokens,documentSymbol,foldingRange,documentLink,selectionRange,pullDiagnostics,completion').split(',');
+    const wanted = (args.requests || 'diagnostics,semanticTokens,semanticTokensFull,documentSymbol,foldingRange,documentLink,selectionRange,pullDiagnostics,completion').split(',');
     await sleep(1000); // dynamic registrations arrive after "initialized"
     const has = (key, method) => !!capabilities[key] || registered.has(method);
     const provides = {
         diagnostics: serverKind === 'tolv', // the peer only answers pulls
         semanticTokens: has('semanticTokensProvider', 'textDocument/semanticTokens'),
+        semanticTokensFull: has('semanticTokensProvider', 'textDocument/semanticTokens'),
         documentSymbol: has('documentSymbolProvider', 'textDocument/documentSymbol'),
         foldingRange: has('foldingRangeProvider', 'textDocument/foldingRange'),
         documentLink: has('documentLinkProvider', 'textDocument/documentLink'),
@@ -228,7 +238,8 @@ async function main() {
     for (const name of wanted) {
         if (!provides[name] || name === 'diagnostics') continue;
         const [method, params] = requestParams[name]();
-        await request(method, params);
+        const answer = await request(method, params);
+        if (answer.result && answer.result.resultId) tokensResultId = answer.result.resultId;
     }
     for (const name of wanted) {
         if (!provides[name]) {

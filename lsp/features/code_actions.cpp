@@ -109,9 +109,11 @@ Json codeActions(OpenDocument &document, const Json &params)
         !text::metadataPairs(text, metadataEnd).empty())
         offer("Clean the metadata block", "refactor.rewrite",
               text::cleanMetaDataBlock(text, metadataEnd, false));
+    const auto &found = document.facts().references;
+    const references::DocumentReferences *references = found ? &*found : nullptr;
     offer("Organise the link definitions", "source.organizeLinkDefinitions",
-          organiseLinkDefinitions(text));
-    if (ExtractedLink extracted = extractLinkToDefinition(text, range.location);
+          organiseLinkDefinitions(text, references));
+    if (ExtractedLink extracted = extractLinkToDefinition(text, range.location, references);
         !extracted.edits.empty())
         offer("Extract the link to the definition [" + platform::toUTF8(extracted.label) + "]",
               "refactor.extract", extracted.edits);

@@ -66,7 +66,7 @@ private:
 Json documentLinks(OpenDocument &document, const Json &)
 {
     const platform::String &text = document.text();
-    const auto found = references::documentReferences(text);
+    const auto &found = document.facts().references;
     if (!found) return Json::array();
     const std::string documentPath = pathForFileURL(document.uri());
     std::vector<std::pair<platform::Range, std::string>> links;

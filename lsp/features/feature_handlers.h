@@ -20,6 +20,8 @@ Json hover(OpenDocument &document, const Json &params);
 Json codeActions(OpenDocument &document, const Json &params);
 Json formatting(OpenDocument &document, const Json &params);
 Json semanticTokens(OpenDocument &document, const Json &params);
+Json semanticTokensDelta(OpenDocument &document, const Json &params);
+Json semanticTokensRange(OpenDocument &document, const Json &params);
 Json pullDiagnostics(OpenDocument &document, const Json &params);
 // The same with other diagnostics (the workspace's); `salt` joins the resultId, for what
 // they depend on beyond the document.

@@ -18,6 +18,9 @@ const FeatureMethod kFeatureMethods[] = {
     {"textDocument/formatting", "documentFormattingProvider", "true", formatting},
     {"textDocument/semanticTokens/full", "semanticTokensProvider", kSemanticTokensCapability,
      semanticTokens},
+    // Offered by the capability above ("full": {"delta": true}, "range": true).
+    {"textDocument/semanticTokens/full/delta", nullptr, nullptr, semanticTokensDelta},
+    {"textDocument/semanticTokens/range", nullptr, nullptr, semanticTokensRange},
     {"textDocument/documentLink", "documentLinkProvider", R"({"resolveProvider": false})",
      documentLinks},
     {"textDocument/selectionRange", "selectionRangeProvider", "true", selectionRanges},

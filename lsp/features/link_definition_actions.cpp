@@ -110,13 +110,18 @@ DefinitionLines linesOf(StringView text, const references::DefinitionPlace &plac
     return {place.label, start, end, String(text.substr(contentStart, contentEnd - contentStart))};
 }
 
-std::vector<references::DefinitionPlace> linkDefinitions(StringView text)
+std::vector<references::DefinitionPlace>
+linkDefinitions(StringView text, const references::DocumentReferences *given)
 {
-    auto found = references::documentReferences(text);
+    std::optional<references::DocumentReferences> read;
+    if (!given) {
+        read = references::documentReferences(text);
+        if (read) given = &*read;
+    }
     std::vector<references::DefinitionPlace> links;
-    if (!found) return links;
-    for (references::DefinitionPlace &place : found->definitions)
-        if (place.kind == references::DefinitionKind::Link) links.push_back(std::move(place));
+    if (!given) return links;
+    for (const references::DefinitionPlace &place : given->definitions)
+        if (place.kind == references::DefinitionKind::Link) links.push_back(place);
     return links;
 }
 
@@ -137,9 +142,10 @@ TextEnd textEnd(StringView text, size_t textEndAt, const String &lineBreak)
 
 } // namespace
 
-text::TextEdits organiseLinkDefinitions(StringView text)
+text::TextEdits organiseLinkDefinitions(StringView text,
+                                        const references::DocumentReferences *found)
 {
-    const std::vector<references::DefinitionPlace> places = linkDefinitions(text);
+    const std::vector<references::DefinitionPlace> places = linkDefinitions(text, found);
     if (places.empty()) return {};
     std::vector<DefinitionLines> definitions;
     for (const references::DefinitionPlace &place : places) {
@@ -182,10 +188,16 @@ text::TextEdits organiseLinkDefinitions(StringView text)
                                   result);
 }
 
-ExtractedLink extractLinkToDefinition(StringView text, int64_t location)
+ExtractedLink extractLinkToDefinition(StringView text, int64_t location,
+                                      const references::DocumentReferences *given)
 {
-    const auto found = references::documentReferences(text);
-    if (!found) return {};
+    std::optional<references::DocumentReferences> read;
+    if (!given) {
+        read = references::documentReferences(text);
+        if (read) given = &*read;
+    }
+    if (!given) return {};
+    const references::DocumentReferences *found = given;
     // The innermost link around the location: the last one that starts before it and holds it.
     const Range *link = nullptr;
     for (const Range &candidate : found->inlineLinks) {
@@ -213,7 +225,7 @@ ExtractedLink extractLinkToDefinition(StringView text, int64_t location)
     const String target = trimmed(written.substr(close + 2, written.size() - close - 3));
     if (target.empty()) return {};
 
-    const std::vector<references::DefinitionPlace> places = linkDefinitions(text);
+    const std::vector<references::DefinitionPlace> places = linkDefinitions(text, found);
     String label;
     for (const references::DefinitionPlace &place : places) {
         const DefinitionLines lines = linesOf(text, place);

@@ -20,18 +20,22 @@
 
 #include <cstdint>
 
+#include "document/reference_places.h"
 #include "platform/text.h"
 #include "text/text_edits.h"
 
 namespace tolv::cli::lsp {
 
-text::TextEdits organiseLinkDefinitions(platform::StringView text);
+// `found` is the text's references when the caller has read them already (nullptr: read here).
+text::TextEdits organiseLinkDefinitions(platform::StringView text,
+                                        const references::DocumentReferences *found = nullptr);
 
 struct ExtractedLink {
     text::TextEdits edits;
     platform::String label;
 };
-ExtractedLink extractLinkToDefinition(platform::StringView text, int64_t location);
+ExtractedLink extractLinkToDefinition(platform::StringView text, int64_t location,
+                                      const references::DocumentReferences *found = nullptr);
 
 } // namespace tolv::cli::lsp
 

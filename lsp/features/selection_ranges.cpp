@@ -14,9 +14,11 @@
 // trailing blanks and line breaks, which a selection should not take in. A position the parse
 // gave up on (its deadline) still has its word and the document.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "lsp/document_chunks.h"
 #include "lsp/features/feature_handlers.h"
 #include "text/fenced_code.h"
 #include "text/words.h"
@@ -218,10 +220,16 @@ Json selectionRanges(OpenDocument &document, const Json &params)
     for (const Json &position : params["positions"]) offsets.push_back(document.offsetAt(position));
 
     const platform::String &text = document.text();
-    const std::unique_ptr<node, TreeOwner> tree(markdown_to_parse_tree(
-        platform::toUTF8(text).c_str(), FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
-    const CodePoints points(text);
+    const DocumentFacts &facts = document.facts();
     const std::vector<Range> fences = text::fencedCodeRanges(text);
+    // Each position's nodes come from the parse of its chunk alone (document_chunks.h): the
+    // chunk reads as it reads in the whole text, and a heading section, which runs past its
+    // chunk, is the heading's section as the headings give it.
+    struct ChunkTree {
+        ChunkPiece piece;
+        std::unique_ptr<node, TreeOwner> tree;
+    };
+    std::map<size_t, ChunkTree> trees;
     Json answer = Json::array();
     for (const int64_t offset : offsets) {
         SelectionChain chain(text, offset);
@@ -229,9 +237,29 @@ Json selectionRanges(OpenDocument &document, const Json &params)
         if (word.location != platform::NotFound) chain.add(word.location, platform::rangeMax(word));
         const Range *fence = text::fenceContaining(fences, offset);
         if (fence) chain.add(fence->location, platform::rangeMax(*fence));
+        for (const text::ScannedHeading &heading : facts.headings)
+            if (heading.location <= offset && offset <= heading.sectionEnd)
+                chain.add(heading.location, heading.sectionEnd);
 
-        const std::vector<Span> spans =
-            tree ? nodesHolding(tree.get(), points.pointOf(offset)) : std::vector<Span>();
+        const auto after =
+            std::upper_bound(facts.chunks.begin(), facts.chunks.end(), offset,
+                             [](int64_t at, const Range &chunk) { return at < chunk.location; });
+        const size_t index =
+            static_cast<size_t>(std::max<std::ptrdiff_t>(after - facts.chunks.begin() - 1, 0));
+        auto [place, added] = trees.try_emplace(index);
+        if (added) {
+            place->second.piece = chunkPiece(text, facts.chunks[index]);
+            place->second.tree.reset(
+                markdown_to_parse_tree(platform::toUTF8(place->second.piece.text).c_str(),
+                                       FLAG_CRITIC | FLAG_NOTES | FLAG_SMART));
+        }
+        const ChunkPiece &piece = place->second.piece;
+        const int64_t shift = facts.chunks[index].location - piece.lead;
+        const CodePoints points(piece.text);
+        std::vector<Span> spans = place->second.tree ? nodesHolding(place->second.tree.get(),
+                                                                    points.pointOf(offset - shift))
+                                                     : std::vector<Span>();
+        std::erase_if(spans, [](const Span &span) { return span.key == HEADINGSECTION; });
         std::vector<uint32_t> places;
         for (const Span &span : spans) {
             places.push_back(span.pos);
@@ -240,8 +268,9 @@ Json selectionRanges(OpenDocument &document, const Json &params)
         std::sort(places.begin(), places.end());
         places.erase(std::unique(places.begin(), places.end()), places.end());
         const std::vector<int64_t> units = points.offsetsOf(places);
-        const auto unitOf = [&](uint32_t place) {
-            return units[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), place) -
+        const auto unitOf = [&](uint32_t at) {
+            return shift +
+                   units[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), at) -
                                              places.begin())];
         };
         for (const Span &span : spans) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/document_chunks.h"
 #include "lsp/features/feature_handlers.h"
 #include "richtext/attributed_string.h"
 #include "richtext/style_sheet.h"
@@ -123,15 +124,54 @@ const richtext::StyleSheet &markerSheet()
     return sheet;
 }
 
+// A styled run of one block, in units of the block's own text.
+struct StyledRun {
+    int64_t start, length;
+    int type;
+    uint32_t modifiers;
+};
+
+// The block as the styling reads it (after a line feed unless it starts the text), its runs
+// as tokens.
+std::vector<StyledRun> styledRuns(const ChunkPiece &piece)
+{
+    richtext::StylingOptions options;
+    options.useTolv = true; // the Tolv grammar; no clickable links, no tab stops to measure
+    richtext::AttributedString styled(piece.text);
+    richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()),
+                                             markerSheet(), options);
+    std::vector<StyledRun> runs;
+    for (const auto &[range, value] :
+         styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
+        const auto *color = std::get_if<platform::Color>(&value);
+        if (!color) continue;
+        const int index = static_cast<int>(color->red);
+        if (index < 0 || index >= static_cast<int>(encodedTokens().size()) || color->red != index)
+            continue;
+        const EncodedToken &token = encodedTokens()[static_cast<size_t>(index)];
+        const int64_t start = std::max<int64_t>(range.location, piece.lead);
+        const int64_t end = platform::rangeMax(range);
+        if (end <= start) continue;
+        runs.push_back({start - piece.lead, end - start, token.type,
+                        token.modifiers | (color->green == 1.0 ? markupModifier() : 0)});
+    }
+    return runs;
+}
+
+// Tokens relative-encoded as the protocol wants them: one per line a run covers (line breaks
+// are never part of a token), each placed from the one before, the first from line 0.
 class TokenEncoder {
 public:
-    explicit TokenEncoder(const OpenDocument &document) : document_(document) {}
+    TokenEncoder(const OpenDocument &document, size_t firstLine, size_t endLine)
+        : document_(document), endLine_(endLine), firstLine_(firstLine)
+    {
+    }
 
-    // The run as one token per line it covers; line breaks are never part of a token.
     void add(Range run, int type, uint32_t modifiers)
     {
         const int64_t end = platform::rangeMax(run);
-        for (size_t line = document_.lineOf(run.location); line < document_.lineCount(); ++line) {
+        for (size_t line = std::max(document_.lineOf(run.location), firstLine_); line < endLine_;
+             ++line) {
             const Range bounds = document_.lineRange(line);
             if (bounds.location >= end) break;
             const int64_t start = std::max(run.location, bounds.location);
@@ -140,7 +180,7 @@ public:
         }
     }
 
-    Json data() { return std::move(data_); }
+    std::vector<uint32_t> data() { return std::move(data_); }
 
 private:
     void push(size_t line, int64_t character, int64_t length, int type, uint32_t modifiers)
@@ -149,16 +189,65 @@ private:
         const int64_t deltaStart = deltaLine == 0 ? character - character_ : character;
         for (const int64_t value : {static_cast<int64_t>(deltaLine), deltaStart, length,
                                     static_cast<int64_t>(type), static_cast<int64_t>(modifiers)})
-            data_.push_back(value);
+            data_.push_back(static_cast<uint32_t>(value));
         line_ = line;
         character_ = character;
     }
 
     const OpenDocument &document_;
-    Json data_ = Json::array();
+    size_t endLine_;
+    size_t firstLine_;
+    std::vector<uint32_t> data_;
     size_t line_ = 0;
     int64_t character_ = 0;
 };
+
+// The tokens of the lines [firstLine, endLine): styled block by block, as the styling
+// restyles the blocks an edit touches (styled text of the whole document would cost time
+// growing with the square of its runs), each block's runs kept for the next text.
+std::vector<uint32_t> tokensOfLines(OpenDocument &document, size_t firstLine, size_t endLine)
+{
+    const platform::String &text = document.text();
+    std::vector<Range> blocks = text::blockRangesForText(text);
+    const int64_t from = document.lineRange(firstLine).location;
+    const int64_t to = endLine >= document.lineCount() ? static_cast<int64_t>(text.size())
+                                                       : document.lineRange(endLine).location;
+    TokenEncoder encoder(document, firstLine, endLine);
+    std::vector<std::shared_ptr<const std::vector<StyledRun>>> runs;
+    if (firstLine == 0 && endLine >= document.lineCount()) {
+        runs = document.featureCache<ChunkMemo<std::vector<StyledRun>>>().facts(text, blocks,
+                                                                                styledRuns);
+    } else {
+        // A part of the text: its blocks are styled on their own, and the memo of the whole
+        // text's blocks is left as it is.
+        std::erase_if(blocks, [&](const Range &block) {
+            return platform::rangeMax(block) < from || block.location > to;
+        });
+        for (const Range &block : blocks)
+            runs.push_back(std::make_shared<const std::vector<StyledRun>>(
+                styledRuns(chunkPiece(text, block))));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (const StyledRun &run : *runs[i])
+            encoder.add(platform::makeRange(blocks[i].location + run.start, run.length), run.type,
+                        run.modifiers);
+    return encoder.data();
+}
+
+// The last full set of tokens sent for the document, which a delta request names.
+struct SentTokens {
+    std::string resultId;
+    std::vector<uint32_t> data;
+    uint64_t count = 0;
+};
+
+Json tokensResult(OpenDocument &document, std::vector<uint32_t> data)
+{
+    SentTokens &sent = document.featureCache<SentTokens>();
+    sent.resultId = std::to_string(++sent.count);
+    sent.data = std::move(data);
+    return Json{{"resultId", sent.resultId}, {"data", sent.data}};
+}
 
 } // namespace
 
@@ -168,41 +257,55 @@ const char kSemanticTokensCapability[] = R"({"legend": {"tokenTypes": [
     "bold", "italic", "blockquote", "list", "table", "criticAddition", "criticDeletion",
     "criticSubstitution", "criticHighlight", "superscript", "subscript"],
     "tokenModifiers": ["declaration", "deprecated",
-    "markup", "critic", "level1", "level2", "level3", "level4", "level5", "level6"]}, "full": true})";
+    "markup", "critic", "level1", "level2", "level3", "level4", "level5", "level6"]},
+    "full": {"delta": true}, "range": true})";
 
 Json semanticTokens(OpenDocument &document, const Json &)
 {
-    const platform::String &text = document.text();
-    richtext::StylingOptions options;
-    options.useTolv = true; // the Tolv grammar; no clickable links, no tab stops to measure
-    TokenEncoder encoder(document);
-    // Block by block, as the styling restyles the blocks an edit touches: styled text of the
-    // whole document would cost time growing with the square of its runs. A block after the
-    // first is styled after a line feed, so that no block but the first reads as metadata.
-    for (const Range &block : text::blockRangesForText(text)) {
-        const int64_t lead = block.location > 0 ? 1 : 0;
-        platform::String piece = lead ? u"\n" : u"";
-        piece.append(text, static_cast<size_t>(block.location), static_cast<size_t>(block.length));
-        richtext::AttributedString styled(std::move(piece));
-        richtext::rapidStyleRange4WithStyleSheet(styled, platform::makeRange(0, styled.length()),
-                                                 markerSheet(), options);
-        for (const auto &[range, value] :
-             styled.runsOfAttribute(richtext::AttributeKey::ForegroundColor)) {
-            const auto *color = std::get_if<platform::Color>(&value);
-            if (!color) continue;
-            const int index = static_cast<int>(color->red);
-            if (index < 0 || index >= static_cast<int>(encodedTokens().size()) ||
-                color->red != index)
-                continue;
-            const EncodedToken &token = encodedTokens()[static_cast<size_t>(index)];
-            const int64_t start = std::max<int64_t>(range.location, lead);
-            const int64_t end = platform::rangeMax(range);
-            if (end <= start) continue;
-            encoder.add(platform::makeRange(block.location + start - lead, end - start), token.type,
-                        token.modifiers | (color->green == 1.0 ? markupModifier() : 0));
-        }
-    }
-    return Json{{"data", encoder.data()}};
+    return tokensResult(document, tokensOfLines(document, 0, document.lineCount()));
+}
+
+// The tokens since the result the client holds, as one edit of its array: the new tokens
+// differ from the old only between a common start and a common end. Full tokens when the
+// client names a result other than the last one sent.
+Json semanticTokensDelta(OpenDocument &document, const Json &params)
+{
+    std::vector<uint32_t> data = tokensOfLines(document, 0, document.lineCount());
+    const SentTokens &sent = document.featureCache<SentTokens>();
+    const auto previous = params.find("previousResultId");
+    if (previous == params.end() || !previous->is_string() || *previous != sent.resultId ||
+        sent.resultId.empty())
+        return tokensResult(document, std::move(data));
+    const std::vector<uint32_t> &old = sent.data;
+    size_t head = 0;
+    while (head < old.size() && head < data.size() && old[head] == data[head]) ++head;
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < data.size() - head &&
+           old[old.size() - 1 - tail] == data[data.size() - 1 - tail])
+        ++tail;
+    Json edits = Json::array();
+    if (head != old.size() || head != data.size())
+        edits.push_back(
+            {{"start", head},
+             {"deleteCount", old.size() - head - tail},
+             {"data", std::vector<uint32_t>(data.begin() + static_cast<std::ptrdiff_t>(head),
+                                            data.end() - static_cast<std::ptrdiff_t>(tail))}});
+    SentTokens &kept = document.featureCache<SentTokens>();
+    kept.resultId = std::to_string(++kept.count);
+    kept.data = std::move(data);
+    return Json{{"resultId", kept.resultId}, {"edits", std::move(edits)}};
+}
+
+// The tokens of the lines a range covers, encoded from line 0 as a full result is; the
+// blocks outside it are not styled.
+Json semanticTokensRange(OpenDocument &document, const Json &params)
+{
+    const auto found = params.find("range");
+    if (found == params.end()) throw RequestError(kInvalidParams, "a range is needed");
+    const Range range = document.rangeAt(*found);
+    const size_t first = document.lineOf(range.location);
+    const size_t last = document.lineOf(platform::rangeMax(range));
+    return Json{{"data", tokensOfLines(document, first, last + 1)}};
 }
 
 } // namespace tolv::cli::lsp

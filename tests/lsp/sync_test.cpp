@@ -4,6 +4,8 @@
 // the diagnostics an unclosed Critic mark gets.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -135,6 +137,34 @@ TEST(LspSync, AStormOfChangesIsDiagnosedOnceForItsLastText)
     const auto rest = server.until(1);
     ASSERT_TRUE(rest);
     EXPECT_TRUE(diagnosticsIn(*rest).empty());
+}
+
+// A request the client cancels before its turn comes is answered RequestCancelled, not worked
+// on; one whose cancellation comes after its answer (or names no waiting request) is answered
+// as usual, and the session goes on.
+TEST(LspSync, ARequestCancelledWhileItWaitsIsAnsweredCancelled)
+{
+    const Json symbols = {{"textDocument", {{"uri", kUri}}}};
+    std::string input = framed(request(0, "initialize")) + framed(notification("initialized")) +
+                        framed(didOpen("# One\n\n# Two\n"));
+    input += framed(request(1, "textDocument/documentSymbol", symbols));
+    input += framed(request(2, "textDocument/documentSymbol", symbols));
+    input += framed(notification("$/cancelRequest", {{"id", 2}}));
+    input += framed(notification("$/cancelRequest", {{"id", 77}}));
+    input += framed(request(3, "textDocument/documentSymbol", symbols));
+    ServerProcess server(input);
+    ASSERT_TRUE(server.started());
+    const auto messages = server.until(3);
+    ASSERT_TRUE(messages);
+    std::map<int, Json> answers;
+    for (const Json &message : *messages)
+        if (message.contains("id") && message["id"].is_number()) answers[message["id"]] = message;
+    ASSERT_EQ(answers.count(2), 1u);
+    EXPECT_EQ(answers[2]["error"]["code"], -32800) << answers[2].dump();
+    for (const int id : {1, 3}) {
+        ASSERT_EQ(answers.count(id), 1u) << id;
+        EXPECT_EQ(answers[id]["result"].size(), 2u) << answers[id].dump();
+    }
 }
 
 TEST(LspSync, ATwentyMegabyteDocumentOpensAndChanges)
