@@ -25,6 +25,51 @@ using platform::Range;
 using platform::String;
 using platform::StringView;
 
+// The label forms and heading labels of the texts a run reads, remembered from one run to the
+// next: a label recurs (one note referenced thousands of times) and most survive an edit, while
+// each reading runs regular expressions. A run keeps the entries it used, so the memo holds
+// one text's labels.
+class LabelMemo {
+public:
+    using Read = String (*)(StringView);
+
+    const String &of(Read read, StringView text)
+    {
+        Key key{read, String(text)};
+        if (const auto found = current_.find(key); found != current_.end()) return found->second;
+        if (auto kept = previous_.extract(key))
+            return current_.insert(std::move(kept)).position->second;
+        String value = read(text);
+        return current_.emplace(std::move(key), std::move(value)).first->second;
+    }
+    void startRun()
+    {
+        previous_ = std::move(current_);
+        current_.clear();
+    }
+
+private:
+    struct Key {
+        Read read;
+        String text;
+        bool operator==(const Key &other) const { return read == other.read && text == other.text; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const
+        {
+            return std::hash<String>()(key.text) ^
+                   std::hash<const void *>()(reinterpret_cast<const void *>(key.read));
+        }
+    };
+    std::unordered_map<Key, String, KeyHash> current_, previous_;
+};
+
+String customLabelOrEmpty(StringView title)
+{
+    const auto custom = text::customLabel(title);
+    return custom ? *custom : String();
+}
+
 // Every Critic opener and closer is three characters long.
 constexpr int64_t kCriticMarkerLength = 3;
 
@@ -158,7 +203,7 @@ struct Targets {
 // (so a definition the converter takes is never missed, nor one it ignores counted); headings
 // and captioned tables come from their services, which read them as the grammar does.
 Targets targetsOf(const DocumentFacts &facts,
-                  const std::vector<references::DefinitionPlace> &definitions)
+                  const std::vector<references::DefinitionPlace> &definitions, LabelMemo &memo)
 {
     Targets targets;
     for (const references::DefinitionPlace &definition : definitions) {
@@ -170,8 +215,8 @@ Targets targetsOf(const DocumentFacts &facts,
     for (size_t h = 0; h < facts.headings.size(); ++h) {
         const outline::ScannedHeading &heading = facts.headings[h];
         const String &title = facts.headingTitles[h];
-        const auto custom = text::customLabel(title);
-        targets.links.push_back({custom && !custom->empty() ? *custom : title,
+        const String &custom = memo.of(customLabelOrEmpty, title);
+        targets.links.push_back({!custom.empty() ? custom : title,
                                  platform::makeRange(heading.location, heading.matchLength),
                                  "heading"});
     }
@@ -188,21 +233,24 @@ Targets targetsOf(const DocumentFacts &facts,
 // form (text::labelsMatch).
 class LabelIndex {
 public:
+    explicit LabelIndex(LabelMemo &memo) : memo_(memo) {}
+
     void add(StringView label)
     {
         texts_.emplace(label);
-        const String form = text::convertedToLabel(label);
+        const String &form = memo_.of(text::convertedToLabel, label);
         if (!form.empty()) forms_.insert(form);
     }
     bool reaches(StringView written) const
     {
         if (written.empty()) return false;
         if (texts_.count(String(written))) return true;
-        const String form = text::convertedToLabel(written);
+        const String &form = memo_.of(text::convertedToLabel, written);
         return !form.empty() && forms_.count(form);
     }
 
 private:
+    LabelMemo &memo_;
     std::unordered_set<String> texts_;
     std::unordered_set<String> forms_;
 };
@@ -212,18 +260,19 @@ bool isOneWord(StringView label)
     return !label.empty() && label.find_first_of(u" \t\r\n") == StringView::npos;
 }
 
-void addUnresolvedReferences(OpenDocument &document,
+void addUnresolvedReferences(OpenDocument &document, LabelMemo &memo,
                              const std::vector<references::ReferencePlace> &places,
                              const Targets &targets, const SharedLabels *shared, Json &diagnostics)
 {
-    LabelIndex links, notes;
+    LabelIndex links(memo), notes(memo);
     if (shared) {
         for (const String &label : shared->links) links.add(label);
         for (const String &label : shared->notes) notes.add(label);
     }
     for (const Target &target : targets.links) links.add(target.label);
     // A heading with a label of its own is reached by its title too.
-    for (const String &title : document.facts().headingTitles) links.add(text::titleOnly(title));
+    for (const String &title : document.facts().headingTitles)
+        links.add(memo.of(text::titleOnly, title));
     for (const Target &target : targets.notes) notes.add(target.label);
 
     for (const references::ReferencePlace &place : places) {
@@ -253,13 +302,13 @@ void addUnresolvedReferences(OpenDocument &document,
     }
 }
 
-void addDuplicates(const OpenDocument &document, const std::vector<Target> &targets,
-                   Json &diagnostics)
+void addDuplicates(const OpenDocument &document, LabelMemo &memo,
+                   const std::vector<Target> &targets, Json &diagnostics)
 {
     std::map<String, const Target *> first; // by label form
     std::vector<std::pair<const Target *, const Target *>> repeated;
     for (const Target &target : targets) {
-        const String form = text::convertedToLabel(target.label);
+        const String &form = memo.of(text::convertedToLabel, target.label);
         if (form.empty()) continue; // an empty label names nothing
         const auto [place, added] = first.emplace(form, &target);
         if (!added) repeated.emplace_back(&target, place->second);
@@ -294,6 +343,8 @@ Json documentDiagnostics(OpenDocument &document, const SharedLabels *shared)
 {
     Json diagnostics = Json::array();
     const DocumentFacts &facts = document.facts();
+    LabelMemo &memo = document.featureCache<LabelMemo>();
+    memo.startRun();
     // The whole conversion is asked only when the parse of a chunk gave up: when every chunk
     // reads within its deadline, so does the text they make up.
     if (facts.chunkGaveUp) addConversionFailure(document, diagnostics);
@@ -301,12 +352,13 @@ Json documentDiagnostics(OpenDocument &document, const SharedLabels *shared)
     addCriticMarksAcrossBlocks(document, diagnostics);
     // A parse that gave up reads no references: the conversion's own diagnostic says so.
     const auto &found = facts.references;
-    const Targets targets =
-        targetsOf(facts, found ? found->definitions : std::vector<references::DefinitionPlace>{});
-    if (found) addUnresolvedReferences(document, found->references, targets, shared, diagnostics);
+    const Targets targets = targetsOf(
+        facts, found ? found->definitions : std::vector<references::DefinitionPlace>{}, memo);
+    if (found)
+        addUnresolvedReferences(document, memo, found->references, targets, shared, diagnostics);
     const size_t duplicates = diagnostics.size();
-    addDuplicates(document, targets.links, diagnostics);
-    addDuplicates(document, targets.notes, diagnostics);
+    addDuplicates(document, memo, targets.links, diagnostics);
+    addDuplicates(document, memo, targets.notes, diagnostics);
     sortByPlace(diagnostics, duplicates);
     return diagnostics;
 }
