@@ -3,7 +3,8 @@
 //     heading ("other.md#part", "#part") to the heading, and a reference to the target that a
 //     merge index's other file defines;
 //   - completion: in a link's destination, the workspace's files (relative to the document's
-//     folder) and, after "#", the ids of the headings of that file (or of this document);
+//     folder) and, after "#", the ids of the headings of that file (or of this document); after
+//     "[", "[^" and "[#" the labels of the document and of its merge companions;
 //   - diagnostics: a link to a file that does not exist, or to a heading that the file
 //     (indexed or open) does not have, is a warning; a reference that a label of a merge
 //     companion reaches is no longer unresolved. A file the index has not read yet is checked
@@ -17,6 +18,7 @@
 #include "lsp/diagnostics.h"
 #include "lsp/features/feature_handlers.h"
 #include "lsp/features/link_destinations.h"
+#include "lsp/features/reference_labels.h"
 #include "lsp/features/request_params.h"
 #include "lsp/features/workspace_handlers.h"
 #include "lsp/workspace/label_symbols.h"
@@ -65,6 +67,43 @@ std::string relativePath(const std::string &path, const std::string &folder)
     return fs::path(path).lexically_relative(folder).generic_string();
 }
 
+// The labels that a merge index's other files define, after this document's own (completion
+// of "[", "[^" and "[#"), each once.
+Json withCompanionLabels(Workspace &workspace, OpenDocument &document, int64_t offset, Json list)
+{
+    const auto bracket =
+        openBracketBefore(document.text(), document.lineRange(document.lineOf(offset)), offset);
+    if (!bracket) return list;
+    const auto group = labelGroupOf(workspace, workspace.summaryOf(document));
+    if (group.size() < 2) return list;
+    const platform::String &text = document.text();
+    const bool closed =
+        offset < static_cast<int64_t>(text.size()) && text[static_cast<size_t>(offset)] == u']';
+    const Json replaced =
+        document.rangeOf(platform::makeRange(bracket->labelStart, offset - bracket->labelStart));
+    std::set<std::string> offered;
+    for (const Json &item : list["items"]) offered.insert(item["label"].get<std::string>());
+    const LabelSpace space = bracket->opener == Opener::Link ? LabelSpace::Link : LabelSpace::Note;
+    for (size_t i = 1; i < group.size(); ++i)
+        for (const LabelOccurrence &target : group[i]->occurrences) {
+            if (target.role == Role::Reference || target.space != space) continue;
+            // "[#" names citations, "[^" notes and glossary entries.
+            const bool citation = std::string_view(target.kind) == "citation";
+            if (space == LabelSpace::Note && citation != (bracket->opener == Opener::Citation))
+                continue;
+            const std::string label = platform::toUTF8(target.label);
+            if (!offered.insert(label).second) continue;
+            list["items"].push_back(
+                {{"label", label},
+                 {"kind", kReferenceItemKind},
+                 {"detail",
+                  std::string(target.kind) + ", " + fs::path(group[i]->path).filename().string()},
+                 {"filterText", label},
+                 {"textEdit", {{"range", replaced}, {"newText", closed ? label : label + "]"}}}});
+        }
+    return list;
+}
+
 } // namespace
 
 Json workspaceDefinition(Workspace &workspace, const Json &params)
@@ -91,7 +130,8 @@ Json workspaceCompletion(Workspace &workspace, const Json &params)
     OpenDocument &document = workspace.documentNamedBy(params);
     const int64_t offset = positionParam(document, params);
     const auto start = destinationStart(document, offset);
-    if (!start) return completion(document, params);
+    if (!start)
+        return withCompanionLabels(workspace, document, offset, completion(document, params));
     const platform::String typed(
         platform::StringView(document.text())
             .substr(static_cast<size_t>(*start), static_cast<size_t>(offset - *start)));

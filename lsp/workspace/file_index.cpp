@@ -200,12 +200,17 @@ void FileIndex::walk(const std::string &folder)
     std::error_code error;
     fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied,
                                            error);
-    size_t files = 0;
+    size_t files = 0, entries = 0;
     std::string leftOut;
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return;
+        }
+        if (++entries > limits_.entries) {
+            leftOut = "the walk stopped after " + std::to_string(limits_.entries) + " entries of " +
+                      folder;
+            break;
         }
         const fs::path &path = entry->path();
         const std::string name = path.filename().string();

@@ -35,6 +35,9 @@ inline constexpr uintmax_t kMaxIndexedBytes = uintmax_t{256} << 20;
 // One file: a chapter is some hundred KiB; a larger ".md" or ".txt" is data or a log, whose
 // parse would hold every other file back.
 inline constexpr uintmax_t kMaxIndexedFileBytes = uintmax_t{8} << 20;
+// The folder entries the walk looks at, Markdown or not: a client that opens a home folder or
+// "/" would otherwise have the whole disk walked for a handful of notes.
+inline constexpr size_t kMaxWalkedEntries = 200000;
 
 // The extensions taken as Markdown (compared without regard to case); ".txt" because a merge
 // index and its chapters are often plain text files.
@@ -44,6 +47,7 @@ struct IndexLimits {
     size_t files = kMaxIndexedFiles;
     uintmax_t bytes = kMaxIndexedBytes;
     uintmax_t fileBytes = kMaxIndexedFileBytes;
+    size_t entries = kMaxWalkedEntries;
 };
 
 class FileIndex {

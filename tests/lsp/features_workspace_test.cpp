@@ -176,6 +176,29 @@ TEST(WorkspaceDiagnostics, AMergeCompanionsLabelsResolve)
               std::vector<std::string>{"unresolved-reference 0:39-0:46"});
 }
 
+// Completion offers the labels a merge companion defines, of the opener's kind.
+TEST(WorkspaceCompletion, TheLabelsOfAMergeCompanion)
+{
+    WorkspaceFixture fixture(
+        {{"book.md", "ch1.md\nch2.md\n"},
+         {"ch1.md", "# One\n\n[^n]: A note.\n\n[#key]: A book.\n\n[site]: http://x.org\n"},
+         {"ch2.md", ""}});
+    fixture.index();
+    const struct {
+        const char *line;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"# Two\nSee [\u2038", {"One", "Two", "site"}},
+        {"See [^\u2038", {"n"}},
+        {"See [#\u2038", {"key"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(completionLabels(
+                      workspaceCompletion(fixture.workspace(), fixture.open("ch2.md", c.line))),
+                  c.labels)
+            << c.line;
+}
+
 TEST(FileIndex, TakesMarkdownFilesWithinItsLimits)
 {
     {
