@@ -2,6 +2,7 @@
 // manifest listing every entry, the parts valid against the ODF 1.2 schemas) with the images
 // inside, and LibreOffice opening it with each picture at its size. `tolv -t odf` sizes its
 // frames from the same files.
+#include "hostile_document.h"
 #include "odf_fixture.h"
 
 #include <cmath>
@@ -171,6 +172,7 @@ TEST_F(Package, ThePartsAndTheManifestPassTheirSchemas)
     for (const auto &[name, source] : std::map<std::string, std::string>{
              {"images", kImagesDocument},
              {"every-feature", source_file("examples/every-feature.md")},
+             {"hostile", hostile_document()},
              {"empty", ""}}) {
         const fs::path package = package_of(name + ".md", source);
         for (const char *part : {"content.xml", "styles.xml", "meta.xml"}) {
