@@ -73,8 +73,10 @@ void onSizePrepared(GdkPixbufLoader *loader, int width, int height, gpointer dat
 {
     if (width > 0 && height > 0)
         static_cast<Prepared *>(data)->size = PixelSize{double(width), double(height)};
-    // Nothing but the size is wanted: the picture itself is made as small as can be.
-    gdk_pixbuf_loader_set_size(loader, 1, 1);
+    // Nothing but the size is wanted. A size of 0 x 0 makes the loaders stop before they
+    // allocate the picture (as gdk_pixbuf_get_file_info asks them); at 1 x 1 the PNG loader
+    // still allocated the image at full size first, 1.2 GB for a 1 MB file of 20000 x 20000.
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
 } // namespace

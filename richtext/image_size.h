@@ -4,8 +4,9 @@
 //
 // Only the loader of the type the file's name says runs (png, jpeg, gif): the bytes are never
 // offered to gdk-pixbuf's other loaders, which read many more formats than a document holds.
-// The bytes are fed until the loader knows the size, and it is then asked for a 1 x 1 picture,
-// so an image is not decoded. An SVG is read by librsvg itself (not through its gdk-pixbuf
+// The bytes are fed until the loader knows the size, and it is then asked for a 0 x 0 picture,
+// which makes it stop before it allocates one, so an image is neither decoded nor given memory
+// for its pixels. An SVG is read by librsvg itself (not through its gdk-pixbuf
 // loader, which takes physical units at 90 to the inch) at 96 to the inch, as CSS does, and is
 // never drawn: its width and height, or its viewBox where they are percentages or absent.
 #ifndef TOLV_RICHTEXT_IMAGE_SIZE_H
