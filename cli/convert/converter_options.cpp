@@ -124,6 +124,40 @@ bool make_page(ConverterOptions &options, std::string &error)
     return true;
 }
 
+// Whether the chosen format can show review marks: every one but the outline and the metadata
+// text (the services formats are made from the HTML page or the LaTeX, which show them).
+bool format_shows_review_marks(const ConverterOptions &options)
+{
+    return options.service != nullptr ||
+           (options.format != OPML_FORMAT && options.format != TEXT_FORMAT);
+}
+
+// The Critic reading of a conversion. Given neither --accept, --reject nor --flags, the marks
+// are shown (both flags) where the format can show them, or read as text with --critic=text;
+// the library's own default, the text reading, stays for its other callers. A request to show
+// them in a format that cannot is refused rather than printing the rejected text as current.
+bool choose_critic_reading(const std::string &critic, bool raw_flags, ConverterOptions &options,
+                           std::string &error)
+{
+    constexpr int kShow = FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT;
+    const bool asked = (options.flags & (FLAG_CRITIC_ACCEPT | FLAG_CRITIC_REJECT)) != 0;
+    if (asked && !critic.empty()) {
+        error = "--critic names how marks are read without --accept or --reject; give one or "
+                "the other";
+        return false;
+    }
+    if (options.action != Action::Convert) return true;
+    const bool show = ((options.flags & kShow) == kShow) || critic == "show";
+    if (show && !format_shows_review_marks(options)) {
+        error = "this format cannot show Critic changes; choose --accept, --reject or "
+                "--critic=text";
+        return false;
+    }
+    if (!asked && !raw_flags && critic != "text" && format_shows_review_marks(options))
+        options.flags |= kShow;
+    return true;
+}
+
 } // namespace
 
 std::string converter_usage()
@@ -172,7 +206,12 @@ std::string converter_usage()
            "      --process-html   read the contents of HTML blocks as Tolv text\n"
            "      --obfuscate      write e-mail addresses as character references\n"
            "      --accept         accept every Critic change before converting\n"
-           "      --reject         reject every Critic change (with --accept: highlight them)\n"
+           "      --reject         reject every Critic change (with --accept: show them)\n"
+           "      --critic=MODE    how the Critic marks are read without --accept or --reject:\n"
+           "                       show (the default) marks each change, comment and highlight\n"
+           "                       in the format's own way; text reads the marks as plain\n"
+           "                       text; opml and text cannot show them and read them as\n"
+           "                       text unless asked to show them, which is an error\n"
            "      --flags N        set the raw extension-flag word (replaces the options above)\n"
            "\n"
            "  Queries, in place of the conversion:\n"
@@ -217,6 +256,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         kEmbedCss,
         kMath,
         kHighlight,
+        kCritic,
         kFirstFlagOption
     };
     std::vector<option> long_options = {
@@ -236,6 +276,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
         {"embed-css", no_argument, nullptr, kEmbedCss},
         {"math", optional_argument, nullptr, kMath},
         {"highlight", no_argument, nullptr, kHighlight},
+        {"critic", required_argument, nullptr, kCritic},
     };
     for (size_t i = 0; i < std::size(kFlagOptions); ++i)
         long_options.push_back({kFlagOptions[i].name + 2, no_argument, nullptr,
@@ -256,6 +297,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     bool format_chosen = false;        // by -t
     std::vector<std::string> settings; // read once the flags are known
     int set = 0, clear = 0;
+    std::string critic; // --critic's mode, or empty
 
     opterr = 0; // our own messages, below
     optind = 0; // a fresh scan (glibc): the parser may run more than once in a process
@@ -303,6 +345,13 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
             break;
         case kJoin:
             options.join = true;
+            break;
+        case kCritic:
+            if (value != "show" && value != "text") {
+                error = "--critic takes show or text, not '" + value + "'";
+                return std::nullopt;
+            }
+            critic = value;
             break;
         case kCss:
             if (value.empty()) {
@@ -377,6 +426,7 @@ std::optional<ConverterOptions> parse_converter_options(const std::vector<std::s
     if (options.output && !format_chosen && options.action == Action::Convert &&
         !format_from_output(*options.output, options, error))
         return std::nullopt;
+    if (!choose_critic_reading(critic, raw_flags.has_value(), options, error)) return std::nullopt;
     if (!options.image_folders.empty() && !(options.service && options.service->holdsImages)) {
         error = "--allow-outside names folders of images for a book (-t epub) or a package "
                 "(-t odt, -t docx)";

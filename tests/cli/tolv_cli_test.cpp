@@ -62,6 +62,11 @@ TEST_F(TolvCommand, UsageErrorsExitTwoWithAMessage)
         {{"-t"}, "needs a value"},
         {{"--flags", "lots"}, "--flags takes a number"},
         {{"-o", "x.html", "a.md", "b.md"}, "single input"},
+        // Formats that cannot show review marks refuse a request to show them.
+        {{"-t", "opml", "--accept", "--reject"}, "cannot show Critic changes"},
+        {{"-t", "text", "--critic=show"}, "cannot show Critic changes"},
+        {{"--critic=plain"}, "--critic takes show or text"},
+        {{"--reject", "--critic=text"}, "--critic names how marks are read"},
     };
     for (const auto &c : cases) {
         auto run = run_program(TOLV_CONVERTER, c.args);
@@ -121,6 +126,14 @@ TEST_F(TolvCommand, FlagOptionsReachTheConversion)
         {{"--reject"}, "a {++b++} c\n", "<p>a c</p>"},
         {{"-t", "highlight"}, "a {++b++} c\n", "a <ins>b</ins> c"},
         {{"--tree"}, "Hi\n", "STR [0,2] \"Hi\""},
+        // With no Critic option the marks are shown, in every format that can show them,
+        // and read as text in those that cannot (or with --critic=text).
+        {{}, "a {--old--} {~~x~>y~~}\n", "<p>a <del>old</del> <del>x</del><ins>y</ins></p>"},
+        {{"--critic=show"}, "a {++b++}\n", "<p>a <ins>b</ins></p>"},
+        {{"-t", "latex"}, "a {--old--} b\n", "a \\tolvdel{old} b"},
+        {{"--critic=text"}, "a {--old--} b\n", "<p>a {&#8211;old&#8211;} b</p>"},
+        {{"-t", "opml"}, "a {--old--} b\n", "a {--old--} b"},
+        {{"--tree"}, "a {--old--}\n", "STR [2,3] \"{\""},
     };
     for (const auto &c : cases) {
         auto run = run_program(TOLV_CONVERTER, c.args, c.input);
