@@ -44,6 +44,7 @@ bool shows_review_marks(int format)
     case LATEX_FORMAT:
     case MEMOIR_FORMAT:
     case BEAMER_FORMAT:
+    case ODF_FORMAT:
         return true;
     default:
         return false;

@@ -10,6 +10,7 @@
  */
 #include "tolv/owned_text.h"
 #include "writers/odf_writer.h"
+#include "writers/review_marks.h"
 #include "writers/typography.h"
 #include "writers/xml_text.h"
 
@@ -293,7 +294,10 @@ void print_node_body(GString *out, node *n, scratch_pad *scratch)
         print_html_localized_typography(out, Typography::closing_double_quote, scratch);
         break;
     case RAWHTML:
-        if (is_comment(n->str)) print_comment_text(out, n->str);
+        if (tolv::review::is_review_mark(n))
+            print_review_mark(out, n, scratch);
+        else if (is_comment(n->str))
+            print_comment_text(out, n->str);
         break;
     case HTMLBLOCK:
         print_html_block(out, n, scratch);
@@ -385,7 +389,14 @@ extern "C" {
 
 void print_odf_node_tree(GString *out, node *list, scratch_pad *scratch)
 {
-    for (node *n = list; n != nullptr; n = n->next) print_odf_node(out, n, scratch);
+    for (node *n = list; n != nullptr; n = n->next) {
+        if (node *end = highlight_end(n)) {
+            print_highlight(out, n, end, scratch);
+            n = end;
+            continue;
+        }
+        print_odf_node(out, n, scratch);
+    }
 }
 
 void print_odf_node(GString *out, node *n, scratch_pad *scratch)

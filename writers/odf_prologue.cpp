@@ -140,6 +140,10 @@ constexpr const char *kStyles =
     " style:family=\"text\">\n"
     "  " TOLV_ODF_CODE_FONT "\n"
     " </style:style>\n"
+    " <style:style style:name=\"Tolv_20_Highlight\" style:display-name=\"Tolv Highlight\""
+    " style:family=\"text\">\n"
+    "  <style:text-properties fo:background-color=\"#fff1a8\"/>\n"
+    " </style:style>\n"
     " <style:style style:name=\"math\" style:family=\"text\">\n"
     "  <style:text-properties fo:font-style=\"italic\" style:font-style-asian=\"italic\""
     " style:font-style-complex=\"italic\"/>\n"
@@ -328,6 +332,8 @@ constexpr const char *kPageStyles =
     " <style:master-page style:name=\"Footnote\" style:page-layout-name=\"pm2\"/>\n"
     "</office:master-styles>\n";
 
+// The start of the body, after which the list of tracked changes goes.
+constexpr char kBodyStart[] = "<office:body>\n<office:text>\n";
 constexpr const char *kBodyOpening =
     "<office:body>\n<office:text>\n"
     "<text:sequence-decls>\n"
@@ -441,6 +447,7 @@ void print_odf_header(GString *out, node *tree, scratch_pad *scratch)
 void begin_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
     print_odf_header(out, tree, scratch);
+    state(scratch).tracked_changes_at = out->len + std::strlen(kBodyStart);
     g_string_append(out, kBodyOpening);
     state(scratch).body_open = true;
     scratch->padded = 2;
@@ -454,11 +461,13 @@ void print_odf_footer(GString *out, node *)
 void end_odf_output(GString *out, node *tree, scratch_pad *scratch)
 {
     if (!state(scratch).body_open) {
+        state(scratch).tracked_changes_at = out->len + std::strlen(kBodyStart);
         g_string_append(out, kBodyOpening);
         state(scratch).body_open = true;
     }
     pad(out, 1, scratch);
     print_odf_footer(out, tree);
+    insert_tracked_changes(out, metadata_block(tree), scratch);
 }
 
 void print_odf_document(GString *out, node *tree, scratch_pad *scratch)

@@ -252,6 +252,13 @@ void print_block_line(GString *out, const char *style, const std::vector<std::st
 
 } // namespace
 
+std::string document_date_time(node *meta)
+{
+    if (meta == nullptr) return {};
+    const std::vector<std::string> date = entry_lines(meta, "date");
+    return date.empty() ? std::string() : date_time_of(date.front().c_str());
+}
+
 bool print_title_field(GString *out, const char *label, node *key)
 {
     const char *text = value_text(key);

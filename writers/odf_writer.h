@@ -26,6 +26,7 @@
 #include "writers/writers.h"
 
 #include <string>
+#include <vector>
 
 namespace tolv::odf {
 
@@ -41,6 +42,12 @@ struct State final : tolv_writer_state {
     int32_t note_depth = 0;
     bool body_open = false;     /* the office:text element has been opened */
     writers::TableCursor table; /* the table being printed */
+    /* Review changes (odf_review.cpp): whether each change so far (ctN is the N-th) is a
+     * deletion, the changes whose end is still to come, and where in the output the list of
+     * them is to stand (just inside office:text). */
+    std::vector<bool> change_is_deletion;
+    std::vector<size_t> open_changes;
+    size_t tracked_changes_at = 0;
 };
 
 inline State &state(scratch_pad *scratch)
@@ -99,6 +106,18 @@ void print_citation(GString *out, node *citation, scratch_pad *scratch);
 /* The notes first referenced where no note can stand (State::note_depth above 0), once the
  * writer is out of every such place; nothing otherwise. */
 void print_waiting_notes(GString *out, scratch_pad *scratch);
+
+/* Review marks (odf_review.cpp). */
+void print_review_mark(GString *out, node *mark, scratch_pad *scratch);
+/* The closing highlight mark of the opening one `open` among its later siblings, or null. */
+node *highlight_end(node *open);
+/* The siblings from `open` to `close` (a highlight's two marks) in a highlighted span. */
+void print_highlight(GString *out, node *open, node *close, scratch_pad *scratch);
+/* The text:tracked-changes list of the changes printed, put where State says; `meta` is the
+ * metadata block (or null), whose date dates the changes. */
+void insert_tracked_changes(GString *out, node *meta, scratch_pad *scratch);
+/* The date of the metadata block `meta` (or null) as an XML Schema date-time, or empty. */
+std::string document_date_time(node *meta);
 
 /* Tables. */
 void print_table(GString *out, node *table, scratch_pad *scratch);
