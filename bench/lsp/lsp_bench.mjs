@@ -2,6 +2,7 @@
 //
 // node bench/lsp/lsp_bench.mjs --server tolv|vscode --file DOC.md [--keystrokes 50]
 //                              [--interval 30] [--requests a,b,...] [--tolv-doc PATH]
+//                              [--label NAME]   (the server's name in the output)
 //
 // Opens DOC.md, waits for the first answers, then for each request kind types a burst of
 // keystrokes (one character inserted in the middle of the document every INTERVAL ms) and,
@@ -171,7 +172,7 @@ function summary(name, latencies, answered) {
     const sorted = [...latencies].sort((a, b) => a - b);
     const at = q => sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : null;
     const round = v => v === null ? null : Math.round(v * 10) / 10;
-    return {server: serverKind, file: path.basename(file), bytes: Buffer.byteLength(text), request: name,
+    return {server: args.label || serverKind, file: path.basename(file), bytes: Buffer.byteLength(text), request: name,
             median_ms: round(at(0.5)), p90_ms: round(at(0.9)), max_ms: round(sorted.at(-1) ?? null),
             answered, keystrokes};
 }
@@ -243,7 +244,7 @@ async function main() {
     }
     for (const name of wanted) {
         if (!provides[name]) {
-            console.log(JSON.stringify({server: serverKind, request: name, unsupported: true}));
+            console.log(JSON.stringify({server: args.label || serverKind, request: name, unsupported: true}));
             continue;
         }
         console.log(JSON.stringify(await burst(name)));

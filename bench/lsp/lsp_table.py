@@ -24,12 +24,20 @@ def main():
             requests.append(row["request"])
         if row.get("file"):
             table.setdefault((row["file"], row["request"]), {})[row["server"]] = row
-    print("| document | request | tolv median / p90 ms | VS Code server median / p90 ms |")
-    print("|---|---|---:|---:|")
+    servers = []
+    for row in rows:
+        if row["server"] not in servers:
+            servers.append(row["server"])
+    names = {"vscode": "VS Code's server"}
+    print("| document | request | " +
+          " | ".join(names.get(s, s) + " median / p90 ms" for s in servers) + " |")
+    print("|---|---|" + "---:|" * len(servers))
     for doc in docs:
         for request in requests:
             pair = table.get((doc, request), {})
-            print(f"| {doc} | {request} | {cell(pair.get('tolv'))} | {cell(pair.get('vscode'))} |")
+            if not pair:
+                continue
+            print(f"| {doc} | {request} | " + " | ".join(cell(pair.get(s)) for s in servers) + " |")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 # Documents: a book of 100 KB and of 1 MB, and 1 MB of prose referencing one note throughout
 # (bench/lsp/book_document.py). For each, both servers take bursts of 50 keystrokes at 30 ms
 # (bench/lsp/lsp_bench.mjs); the figures are milliseconds from a keystroke to its answer.
-# Set LSP_BENCH_KEYSTROKES / LSP_BENCH_INTERVAL to change the burst.
+# Set LSP_BENCH_KEYSTROKES / LSP_BENCH_INTERVAL to change the burst, and LSP_BENCH_BEFORE to
+# an earlier build folder to time its tolv-doc in the same run ("tolv before").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
@@ -26,9 +27,14 @@ python3 "$here/book_document.py" book 100000 > "$work/book-100kb.md"
 python3 "$here/book_document.py" book 1000000 > "$work/book-1mb.md"
 python3 "$here/book_document.py" note-references 1000000 > "$work/note-references-1mb.md"
 
+before=${LSP_BENCH_BEFORE:-}
 for doc in book-100kb book-1mb note-references-1mb; do
-  for server in tolv vscode; do
-    TOLV_LSP_PEERS=$peers node "$here/lsp_bench.mjs" --server "$server" --file "$work/$doc.md" \
-      --tolv-doc "$build/bin/tolv-doc" --keystrokes "$keystrokes" --interval "$interval"
-  done
+  node "$here/lsp_bench.mjs" --server tolv --file "$work/$doc.md" \
+    --tolv-doc "$build/bin/tolv-doc" --keystrokes "$keystrokes" --interval "$interval"
+  if [ -n "$before" ]; then
+    node "$here/lsp_bench.mjs" --server tolv --label "tolv before" --file "$work/$doc.md" \
+      --tolv-doc "$before/bin/tolv-doc" --keystrokes "$keystrokes" --interval "$interval"
+  fi
+  TOLV_LSP_PEERS=$peers node "$here/lsp_bench.mjs" --server vscode --file "$work/$doc.md" \
+    --keystrokes "$keystrokes" --interval "$interval"
 done | python3 "$here/lsp_table.py"
