@@ -65,7 +65,7 @@ struct ParagraphStyle {
     double lineHeightMultiple = 0;
     double paragraphSpacingBefore = 0; // points
     double paragraphSpacing = 0;       // points, after the paragraph
-    std::vector<double> tabStops; // left-aligned stops, in the order they were added
+    std::vector<double> tabStops;      // left-aligned stops, in the order they were added
     int32_t headerLevel = 0;
 
     static ParagraphStyle defaultParagraphStyle() { return ParagraphStyle{}; }

@@ -74,8 +74,8 @@ struct Writer {
     int cell_depth = 0;            // >0 inside a table cell
     std::vector<node *> notes_in_progress; // notes whose text is being printed, outermost first
     std::unordered_set<std::string>
-        glossary_keys; // entries defined so far (a set: thousands of them)
-    OwnedText footer;  // the metadata's "LaTeX Footer", input at the end in place of ours
+        glossary_keys;         // entries defined so far (a set: thousands of them)
+    OwnedText footer;          // the metadata's "LaTeX Footer", input at the end in place of ours
     bool review_marks = false; // the tree holds review marks: their macros are defined
     review::MarkKind review = review::MarkKind::none; // the change the text at hand is in
 };

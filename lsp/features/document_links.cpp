@@ -80,8 +80,7 @@ Json documentLinks(OpenDocument &document, const Json &)
     for (const references::DefinitionPlace &definition : found->definitions)
         if (definition.kind == references::DefinitionKind::Link)
             definitions.add(definition.label, definition.range.location);
-    for (const platform::Range &link : found->inlineLinks)
-        add(link, inlineDestination(text, link));
+    for (const platform::Range &link : found->inlineLinks) add(link, inlineDestination(text, link));
     for (const auto *references : {&found->references, &found->bareLinks})
         for (const references::ReferencePlace &reference : *references)
             if (reference.kind == references::ReferenceKind::Link)

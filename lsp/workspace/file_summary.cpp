@@ -237,8 +237,7 @@ Json Span::json() const
                 {"end", {{"line", endLine}, {"character", endCharacter}}}};
 }
 
-FileSummary summarizeText(const std::string &uri, const std::string &path,
-                          OpenDocument &document)
+FileSummary summarizeText(const std::string &uri, const std::string &path, OpenDocument &document)
 {
     FileSummary summary;
     summary.uri = uri;

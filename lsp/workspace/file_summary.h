@@ -78,8 +78,7 @@ struct FileSummary {
 // The summary of a text. `path` is the file's (empty for no file): relative links are taken
 // against its folder, and a merge index's names too. The readings are the document's facts
 // (document_facts.h), which the diagnostics of the same text share.
-FileSummary summarizeText(const std::string &uri, const std::string &path,
-                          OpenDocument &document);
+FileSummary summarizeText(const std::string &uri, const std::string &path, OpenDocument &document);
 
 // Whether a reference's label reaches the target occurrence (its label, or a heading's title).
 bool reaches(const LabelOccurrence &target, platform::StringView written);

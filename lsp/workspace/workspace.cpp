@@ -78,9 +78,8 @@ std::shared_ptr<const FileSummary> Workspace::summaryOf(OpenDocument &document)
 {
     Cached &cached = openSummaries_[document.uri()];
     if (!cached.summary || cached.version != document.version()) {
-        cached = {document.version(),
-                  std::make_shared<const FileSummary>(
-                      summarizeText(document.uri(), pathOf(document.uri()), document))};
+        cached = {document.version(), std::make_shared<const FileSummary>(summarizeText(
+                                          document.uri(), pathOf(document.uri()), document))};
     }
     return cached.summary;
 }
