@@ -13,6 +13,8 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "document/file_url.h"
 #include "lsp/diagnostics.h"
@@ -22,6 +24,7 @@
 #include "lsp/features/request_params.h"
 #include "lsp/features/workspace_handlers.h"
 #include "lsp/workspace/label_symbols.h"
+#include "text/labels.h"
 
 namespace tolv::cli::lsp {
 
@@ -199,10 +202,20 @@ Json workspaceDiagnostics(Workspace &workspace, OpenDocument &document)
     Json diagnostics = documentDiagnostics(document, group.size() > 1 ? &shared : nullptr);
 
     std::map<std::string, bool> exists; // one look at the disk a file a run
-    const auto fileHasHeading = [](const FileSummary &file, const std::string &fragment) {
-        for (const HeadingEntry &heading : file.headings)
-            if (fragmentNames(fragment, heading)) return true;
-        return false;
+    // The ids of each file's headings, gathered once a run: a document links to its own
+    // headings hundreds of times, and a scan of them for each link grew with the square of
+    // the document. A fragment names a heading as fragmentNames says: its id, as written or
+    // in its label form.
+    std::unordered_map<const FileSummary *, std::unordered_set<platform::String>> headingIds;
+    const auto fileHasHeading = [&](const FileSummary &file, const std::string &fragment) {
+        auto [ids, added] = headingIds.try_emplace(&file);
+        if (added)
+            for (const HeadingEntry &heading : file.headings)
+                if (!heading.id.empty()) ids->second.insert(heading.id);
+        if (fragment.empty()) return false;
+        const platform::String written = platform::fromUTF8(fragment);
+        return ids->second.count(written) > 0 ||
+               ids->second.count(text::convertedToLabel(written)) > 0;
     };
     const auto hasHeading = [&](const std::vector<std::shared_ptr<const FileSummary>> &files,
                                 const std::string &fragment) {
