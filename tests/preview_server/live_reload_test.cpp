@@ -167,4 +167,36 @@ TEST_F(LivePreviewInChromium, SaveSeenHalfWrittenStillReturnsToThePlace)
         << "the page did not go back to its place: " << where(browser, session);
 }
 
+// The served page shows the title block and colours its code with the highlight.js the server
+// serves, under the page's policy, and does so again after a save.
+class ServedCodeInChromium : public LivePreviewInChromium {
+protected:
+    std::string firstText() const override
+    {
+        return "Title: Served code\n\n```python\ndef first():\n    return 1\n```\n";
+    }
+};
+
+TEST_F(ServedCodeInChromium, TitleBlockAndCodeColouredBeforeAndAfterASave)
+{
+    if (!std::filesystem::exists("/usr/share/javascript/highlight.js/highlight.min.js"))
+        GTEST_SKIP() << "highlight.js is not installed (Debian package libjs-highlight.js)";
+    ASSERT_TRUE(profile.valid());
+    DevToolsBrowser browser(*chromium, profile.path());
+    ASSERT_TRUE(browser.running()) << browser.failure();
+    const auto page = browser.openPage("http://" + host() + base);
+    ASSERT_TRUE(page) << browser.failure();
+    auto coloured = [](const std::string &name) {
+        return "document.readyState === 'complete' && "
+               "document.querySelector('header.title-block h1.title').textContent === "
+               "'Served code' && document.querySelectorAll('pre code.hljs .hljs-keyword')"
+               ".length >= 2 && document.querySelector('pre code .hljs-title').textContent === '" +
+               name + "'";
+    };
+    EXPECT_TRUE(eventually(browser, *page, coloured("first"))) << where(browser, *page);
+    std::ofstream(document)
+        << "Title: Served code\n\n```python\ndef second():\n    return 2\n```\n";
+    EXPECT_TRUE(eventually(browser, *page, coloured("second"))) << where(browser, *page);
+}
+
 } // namespace
