@@ -90,7 +90,7 @@ Json rename(Workspace &workspace, const Json &params)
     const platform::String name = checkedName(symbol, stringField(params, "newName"));
     const std::string fragment = platform::toUTF8(text::convertedToLabel(name));
     const bool namedByTitle = !symbol.target.title.empty();
-    std::map<std::string, Json> edits; // by URI
+    std::map<std::string, std::vector<std::pair<Span, std::string>>> edits; // by URI
     for (const Naming &naming : namingsOf(workspace, symbol)) {
         std::string newText = platform::toUTF8(name);
         if (naming.kind == Naming::Kind::Fragment) newText = fragment;
@@ -98,19 +98,26 @@ Json rename(Workspace &workspace, const Json &params)
         if (naming.kind == Naming::Kind::Reference && namedByTitle &&
             !text::labelsMatch(naming.label, symbol.target.label))
             continue;
-        Json &list = edits[naming.file->uri];
-        if (list.is_null()) list = Json::array();
-        list.push_back({{"range", naming.span.json()}, {"newText", newText}});
+        edits[naming.file->uri].emplace_back(naming.span, std::move(newText));
     }
-    // Each file's edits in text order, as clients apply them.
+    // Each file's edits in text order, as clients apply them; of two that overlap (a label
+    // inside a heading's title that is renamed whole) the first stays.
+    const auto before = [](const Span &a, int64_t line, int64_t character) {
+        return a.startLine != line ? a.startLine < line : a.startCharacter < character;
+    };
     Json changes = Json::object();
     for (auto &[uri, list] : edits) {
-        std::stable_sort(list.begin(), list.end(), [](const Json &a, const Json &b) {
-            const Json &x = a["range"]["start"];
-            const Json &y = b["range"]["start"];
-            return x["line"] != y["line"] ? x["line"] < y["line"] : x["character"] < y["character"];
+        std::stable_sort(list.begin(), list.end(), [&](const auto &a, const auto &b) {
+            return before(a.first, b.first.startLine, b.first.startCharacter);
         });
-        changes[uri] = std::move(list);
+        Json out = Json::array();
+        const Span *last = nullptr;
+        for (const auto &[span, newText] : list) {
+            if (last && before(span, last->endLine, last->endCharacter)) continue;
+            out.push_back({{"range", span.json()}, {"newText", newText}});
+            last = &span;
+        }
+        changes[uri] = std::move(out);
     }
     return {{"changes", changes}};
 }

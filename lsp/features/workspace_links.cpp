@@ -46,6 +46,13 @@ bool holds(platform::Range range, int64_t offset)
     return offset >= range.location && offset < platform::rangeMax(range);
 }
 
+// A path from a link may be anything (too long, a loop of links): no answer, no exception.
+bool fileExists(const std::string &path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
 Json fileStart(const std::string &uri)
 {
     return {{"uri", uri}, {"range", Span{}.json()}};
@@ -118,12 +125,12 @@ Json workspaceDefinition(Workspace &workspace, const Json &params)
     const auto here = workspace.summaryOf(document);
     for (const FileLink &link : here->fileLinks)
         if (holds(link.whole, offset) && !link.fragment && !link.path.empty())
-            return fs::exists(link.path) ? fileStart(workspace.uriOf(link.path)) : Json(nullptr);
+            return fileExists(link.path) ? fileStart(workspace.uriOf(link.path)) : Json(nullptr);
     const SymbolAtPlace found = symbolAt(workspace, document, offset);
     if (found.symbol)
         return {{"uri", found.symbol->file->uri}, {"range", found.symbol->target.wholeSpan.json()}};
     for (const FileLink &link : here->fileLinks)
-        if (holds(link.whole, offset) && !link.path.empty() && fs::exists(link.path))
+        if (holds(link.whole, offset) && !link.path.empty() && fileExists(link.path))
             return fileStart(workspace.uriOf(link.path));
     return nullptr;
 }
@@ -240,10 +247,7 @@ Json workspaceDiagnostics(Workspace &workspace, OpenDocument &document)
             continue;
         }
         auto [known, added] = exists.emplace(link.path, false);
-        if (added) {
-            std::error_code error;
-            known->second = fs::exists(link.path, error);
-        }
+        if (added) known->second = fileExists(link.path);
         if (!known->second) {
             warn(link.wholeSpan, "missing-file", "the file " + link.path + " does not exist");
             continue;

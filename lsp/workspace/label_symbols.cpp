@@ -159,6 +159,12 @@ SymbolAtPlace symbolAt(Workspace &workspace, OpenDocument &document, int64_t off
     return found;
 }
 
+namespace {
+void addHeadingLinks(Workspace &workspace, const Symbol &symbol,
+                     const std::vector<std::shared_ptr<const FileSummary>> &group,
+                     std::vector<Naming> &namings);
+} // namespace
+
 std::vector<Naming> namingsOf(Workspace &workspace, const Symbol &symbol)
 {
     std::vector<Naming> namings;
@@ -175,8 +181,30 @@ std::vector<Naming> namingsOf(Workspace &workspace, const Symbol &symbol)
                 namings.push_back({file, occurrence.name, occurrence.nameSpan,
                                    Naming::Kind::Reference, occurrence.label});
         }
-    if (!symbol.heading) return namings;
+    if (symbol.heading) addHeadingLinks(workspace, symbol, group, namings);
+    // One place once, the target's first: a file can be both in the group and among the
+    // linkers, and a heading's own "[label]" is read as a reference to itself too.
+    const auto samePlace = [](const Naming &a, const Naming &b) {
+        return fileKey(*a.file) == fileKey(*b.file) && a.range.location == b.range.location;
+    };
+    std::stable_sort(namings.begin() + 1, namings.end(), [](const Naming &a, const Naming &b) {
+        return fileKey(*a.file) != fileKey(*b.file) ? fileKey(*a.file) < fileKey(*b.file)
+                                                    : a.range.location < b.range.location;
+    });
+    namings.erase(std::unique(namings.begin() + 1, namings.end(), samePlace), namings.end());
+    namings.erase(
+        std::remove_if(namings.begin() + 1, namings.end(),
+                       [&](const Naming &naming) { return samePlace(naming, namings[0]); }),
+        namings.end());
+    return namings;
+}
 
+namespace {
+
+void addHeadingLinks(Workspace &workspace, const Symbol &symbol,
+                     const std::vector<std::shared_ptr<const FileSummary>> &group,
+                     std::vector<Naming> &namings)
+{
     // Links to the heading: "#id" within its document (the merge's files are one), and
     // "file#id" from any file.
     const auto addFragments = [&](const std::shared_ptr<const FileSummary> &file, bool local) {
@@ -194,18 +222,8 @@ std::vector<Naming> namingsOf(Workspace &workspace, const Symbol &symbol)
         // A file's own "path#id" links to itself count too.
         for (const auto &file : linkers) addFragments(file, false);
     }
-    // One place once: a file in the group and among the linkers is read twice.
-    std::stable_sort(namings.begin() + 1, namings.end(), [](const Naming &a, const Naming &b) {
-        return fileKey(*a.file) != fileKey(*b.file) ? fileKey(*a.file) < fileKey(*b.file)
-                                                    : a.range.location < b.range.location;
-    });
-    namings.erase(std::unique(namings.begin() + 1, namings.end(),
-                              [](const Naming &a, const Naming &b) {
-                                  return fileKey(*a.file) == fileKey(*b.file) &&
-                                         a.range.location == b.range.location;
-                              }),
-                  namings.end());
-    return namings;
 }
+
+} // namespace
 
 } // namespace tolv::cli::lsp::workspace

@@ -211,6 +211,18 @@ TEST(Rename, RefusesANameThatCouldBeNoLabel)
     }
 }
 
+// A heading's "[label]" is also read as a bare reference to itself: one place, one edit.
+TEST(Rename, AHeadingsOwnLabelIsOnePlace)
+{
+    WorkspaceFixture fixture(std::map<std::string, std::string>{{"doc.md", "# [x]\n\nSee [x].\n"}});
+    fixture.index();
+    Json params = fixture.open("doc.md", "# [\u2038x]\n\nSee [x].\n");
+    EXPECT_EQ(placesOf(fixture, references(fixture.workspace(), params)),
+              (std::vector<std::string>{"doc.md 0:3-0:4", "doc.md 2:5-2:6"}));
+    params["newName"] = "y";
+    EXPECT_EQ(fixture.edited("doc.md", rename(fixture.workspace(), params)), "# [y]\n\nSee [y].\n");
+}
+
 // The files a merge index takes are one document for their labels: a note of one chapter is
 // referenced from the next, and renamed in both; a file outside the index is not.
 TEST(References, TheFilesOfAMergeIndexShareTheirLabels)
