@@ -167,6 +167,31 @@ void print_critic(GString *out, node *mark, scratch_pad *scratch)
     }
 }
 
+namespace {
+
+/* Text with its markup characters as entities and every other ASCII character as a numeric
+ * reference (decimal or hexadecimal, as obfuscation_picks_hex says). Kept out of line, so that
+ * the common path of print_html_string stays a jump. */
+[[gnu::noinline]] void print_obfuscated_text(GString *out, const char *text)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
+        const char byte = static_cast<char>(*p);
+        if (byte == filler_byte) continue;
+        if (const char *entity = entity_for(byte)) {
+            g_string_append(out, entity);
+        } else if (*p < 0x80) {
+            if (obfuscation_picks_hex())
+                g_string_append_printf(out, "&#x%x;", *p);
+            else
+                g_string_append_printf(out, "&#%d;", *p);
+        } else {
+            g_string_append_c(out, byte);
+        }
+    }
+}
+
+} // namespace
+
 } // namespace tolv::html
 
 using namespace tolv::html;
@@ -176,26 +201,13 @@ extern "C" {
 void print_html_string(GString *out, const char *text, scratch_pad *scratch)
 {
     if (text == nullptr) return;
+    // The flag first: a bit of the pad, where the state takes a lookup, and most runs clear it.
     const bool obfuscating =
-        extension(FLAG_OBFUSCATE, scratch->extensions) && state(scratch).obfuscate;
-    if (!obfuscating) { // runs of plain bytes at once
+        (scratch->extensions & FLAG_OBFUSCATE) != 0 && state(scratch).obfuscate;
+    if (obfuscating)
+        print_obfuscated_text(out, text);
+    else // runs of plain bytes at once
         print_attribute_text(out, text);
-        return;
-    }
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
-        const char byte = static_cast<char>(*p);
-        if (byte == filler_byte) continue;
-        if (const char *entity = entity_for(byte)) {
-            g_string_append(out, entity);
-        } else if (obfuscating && *p < 0x80) {
-            if (obfuscation_picks_hex())
-                g_string_append_printf(out, "&#x%x;", *p);
-            else
-                g_string_append_printf(out, "&#%d;", *p);
-        } else {
-            g_string_append_c(out, byte);
-        }
-    }
 }
 
 } // extern "C"

@@ -33,15 +33,28 @@ namespace tolv::writers {
 // derives from tolv_writer_state, is made from the scratch pad, and names its writer with
 // `static constexpr char tag = 0;` (the tag's address is the kind). A scratch pad serves one
 // writer at a time; one that holds another writer's state has it replaced.
-template <class State> State &own_state(scratch_pad *scratch)
+template <class State> State &own_state(scratch_pad *scratch);
+
+namespace detail {
+
+// The first request of a run: apart, so that the request the writer makes at every node stays
+// a comparison the compiler inlines.
+template <class State> [[gnu::noinline]] State &make_own_state(scratch_pad *scratch)
 {
-    const tolv_writer_state *held = scratch->writer_state;
-    if (held == nullptr || held->kind != &State::tag) {
-        auto made = std::make_unique<State>(*scratch); // a failure leaves the pad as it was
-        delete scratch->writer_state;
-        scratch->writer_state = made.release();
-    }
+    auto made = std::make_unique<State>(*scratch); // a failure leaves the pad as it was
+    delete scratch->writer_state;
+    scratch->writer_state = made.release();
     return *static_cast<State *>(scratch->writer_state);
+}
+
+} // namespace detail
+
+template <class State> inline State &own_state(scratch_pad *scratch)
+{
+    tolv_writer_state *held = scratch->writer_state;
+    if (held != nullptr && held->kind == &State::tag) [[likely]]
+        return *static_cast<State *>(held);
+    return detail::make_own_state<State>(scratch);
 }
 
 // Where a table's printing stands, for the writers that print cells one by one (HTML, ODF).
