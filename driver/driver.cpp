@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/driver_internal.h"
+#include "driver/engine_choice.h"
 #include "driver/streamed_blocks.h"
 #include "grammar/engine.h"
 #include "library/gstring.h"
@@ -215,6 +216,9 @@ Budget budget_for(const char *text)
 
 ParsedDocument parse(const char *text, int extensions, yyrule start, Budget *budget)
 {
+    // Only the PEG engine parses yet: engine_for gives it every parse that asks for the line
+    // engine, and counts them.
+    [[maybe_unused]] const Engine parsing_engine = engine_for(extensions);
     // The engine and the parse records are released however the parse ends, an allocation
     // failure (std::bad_alloc, caught by the entry points) included.
     struct Records {

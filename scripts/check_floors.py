@@ -21,6 +21,7 @@ FLOORS = {
     "library": 0,
     "grammar": 1,
     "writers": 1,
+    "line_engine": 1,
     "driver": 2,
     "platform": 3,
     "xslt": 4,

@@ -129,6 +129,8 @@ TOLV_EXPORT const char *tolv_node_kind_name(int key);
  * it). TOLV_FLAG_TABLE_OF_CONTENTS adds a table of the document's section headings, linked to
  * them, where the format has one: HTML a nav element before the body's blocks (and so the
  * ePub book a contents page), LaTeX \tableofcontents, ODF a text:table-of-content index.
+ * TOLV_FLAG_LINE_ENGINE asks for the second parsing engine (for tests and fuzzing); until it can
+ * parse, the PEG engine parses such a text as always, and the library says so once on stderr.
  * ------------------------------------------------------------------------------------------- */
 enum tolv_extension_flag {
     TOLV_FLAG_COMPATIBILITY = 0x0001,
@@ -147,7 +149,8 @@ enum tolv_extension_flag {
     TOLV_FLAG_CRITIC_ACCEPT = 0x2000,
     TOLV_FLAG_CRITIC_REJECT = 0x4000,
     TOLV_FLAG_TRACK_OUTPUT = 0x8000,
-    TOLV_FLAG_TABLE_OF_CONTENTS = 0x10000
+    TOLV_FLAG_TABLE_OF_CONTENTS = 0x10000,
+    TOLV_FLAG_LINE_ENGINE = 0x20000
 };
 
 enum tolv_output_format {
