@@ -1,4 +1,5 @@
 #include "richtext/html_import.h"
+#include "richtext/rtf_revisions.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -34,8 +35,6 @@ constexpr int32_t kMaxColumnSpan = 1000;
 constexpr char16_t kAttachmentCharacter = u'\uFFFC';
 
 const platform::Color kLinkColour{0, 0, 0.8, 1};
-const platform::Color kAdditionBackground{0.85, 0.96, 0.87, 1};
-const platform::Color kDeletionBackground{0.99, 0.85, 0.85, 1};
 const platform::Color kHighlightBackground{1, 0.95, 0.6, 1};
 
 bool named(const xmlNode *element, const char *name)
@@ -384,11 +383,12 @@ private:
         } else if (named(element, "s") || named(element, "strike")) {
             current_[AttributeKey::Strikethrough] = int64_t{1};
         } else if (named(element, "ins")) {
-            current_[AttributeKey::UnderlineStyle] = int64_t{1};
-            current_[AttributeKey::BackgroundColor] = kAdditionBackground;
+            // A tracked change: the reader shows it as its own, and accepts or rejects it.
+            current_[AttributeKey::Revision] = kInsertedRevision;
         } else if (named(element, "del")) {
-            current_[AttributeKey::Strikethrough] = int64_t{1};
-            current_[AttributeKey::BackgroundColor] = kDeletionBackground;
+            current_[AttributeKey::Revision] = kDeletedRevision;
+        } else if (named(element, "span") && attribute(element, "class") == "critic comment") {
+            current_[AttributeKey::Comment] = int64_t{1};
         } else if (named(element, "mark")) {
             current_[AttributeKey::BackgroundColor] = kHighlightBackground;
         } else if (named(element, "sup")) {

@@ -1,4 +1,5 @@
 #include "richtext/rtf_writer.h"
+#include "richtext/rtf_revisions.h"
 
 #include <unicode/normalizer2.h>
 
@@ -191,7 +192,9 @@ public:
             out += "\\red" + channel(colour.red) + "\\green" + channel(colour.green) + "\\blue" +
                    channel(colour.blue) + ";";
         }
-        out += "}\n{\\stylesheet{\\s0 Normal;}";
+        out += "}\n";
+        if (hasRevisions_) out += kRevisionTable;
+        out += "{\\stylesheet{\\s0 Normal;}";
         for (int level = 1; level <= 6; ++level) {
             out += "{\\s" + std::to_string(level) + "\\outlinelevel" + std::to_string(level - 1) +
                    "\\sbasedon0\\snext0 heading " + std::to_string(level) + ";}";
@@ -293,6 +296,7 @@ private:
         if (const int64_t *strike = valueOf<int64_t>(attributes, AttributeKey::Strikethrough);
             strike && *strike)
             out += "\\strike";
+        if (appendRevisionProperties(out, attributes)) hasRevisions_ = true;
         if (const int64_t *shift = valueOf<int64_t>(attributes, AttributeKey::Superscript);
             shift && *shift)
             out += *shift > 0 ? "\\super" : "\\sub";
@@ -341,10 +345,16 @@ private:
             out += "{";
             characterProperties(out, attributes);
             out += " ";
-            if (const auto *image = valueOf<ImageAttachment>(attributes, AttributeKey::Attachment))
+            if (const auto *image =
+                    valueOf<ImageAttachment>(attributes, AttributeKey::Attachment)) {
                 appendImages(out, runText, *image);
-            else
+            } else if (isComment(attributes)) {
+                out += kAnnotationOpening;
                 appendEscaped(out, runText);
+                out += kAnnotationClosing;
+            } else {
+                appendEscaped(out, runText);
+            }
             out += "}";
             at = runEnd;
         }
@@ -447,6 +457,7 @@ private:
     std::vector<std::string> fonts_;
     std::vector<bool> fixed_;
     std::vector<platform::Color> colours_;
+    bool hasRevisions_ = false; // a run is a tracked change: the document gets a revision table
 };
 
 } // namespace

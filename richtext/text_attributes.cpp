@@ -38,6 +38,10 @@ const char *attributeKeyName(AttributeKey key)
         return "paragraphStyle";
     case AttributeKey::TableCell:
         return "tableCell";
+    case AttributeKey::Revision:
+        return "revision";
+    case AttributeKey::Comment:
+        return "comment";
     case AttributeKey::Attachment:
         return "attachment";
     }

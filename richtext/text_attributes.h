@@ -102,6 +102,8 @@ enum class AttributeKey {
     ParagraphStyle,
     TableCell,
     Attachment, // ImageAttachment
+    Revision,   // integer: 1 inserted, 2 deleted (a tracked change; rtf_revisions.h)
+    Comment,    // integer: 1 for a reviewer's comment's text
 };
 
 using AttributeValue = std::variant<Font, platform::Color, int64_t, std::string, ParagraphStyle,

@@ -85,6 +85,13 @@ std::string cssOf(const Attributes &attributes)
             if (style.headIndent != 0) css += "--head-indent:" + number(style.headIndent) + "pt;";
             break;
         }
+        case AttributeKey::Revision: // a tracked change: inserted text underlined, deleted struck
+            css += std::get<int64_t>(value) == 1 ? "text-decoration:underline;"
+                                                 : "text-decoration:line-through;";
+            break;
+        case AttributeKey::Comment:
+            css += "font-style:italic;";
+            break;
         case AttributeKey::TableCell:
         case AttributeKey::Attachment:
             break;

@@ -191,8 +191,12 @@ TEST(HTMLImport, ReadsThePageAsAWordProcessorWould)
     EXPECT_TRUE(std::get<Font>(*text->attributeAtIndex(AttributeKey::Font, at(u"bo"))).bold());
     EXPECT_NE(text->attributeAtIndex(AttributeKey::Link, at(u"ok")), nullptr);
     EXPECT_EQ(text->attributeAtIndex(AttributeKey::Link, at(u"bad")), nullptr);
-    EXPECT_NE(text->attributeAtIndex(AttributeKey::UnderlineStyle, at(u"new")), nullptr);
-    EXPECT_NE(text->attributeAtIndex(AttributeKey::Strikethrough, at(u"old")), nullptr);
+    // ins and del are tracked changes, as a word processor pasting the page keeps them.
+    const AttributeValue *inserted = text->attributeAtIndex(AttributeKey::Revision, at(u"new"));
+    const AttributeValue *deleted = text->attributeAtIndex(AttributeKey::Revision, at(u"old"));
+    ASSERT_TRUE(inserted != nullptr && deleted != nullptr);
+    EXPECT_EQ(std::get<int64_t>(*inserted), 1);
+    EXPECT_EQ(std::get<int64_t>(*deleted), 2);
     EXPECT_NE(text->attributeAtIndex(AttributeKey::BackgroundColor, at(u"hl")), nullptr);
     const auto cell =
         std::get<TableCell>(*text->attributeAtIndex(AttributeKey::TableCell, at(u"2")));
@@ -260,15 +264,15 @@ TEST(DocumentRTF, TheChapterAfterDeepNestingStays)
         EXPECT_NE(rtf.find(word), std::string::npos) << word;
 }
 
-// Under highlighting the HTML shows the changes marked, and RTF, made from it, shows the same.
+// Under highlighting the HTML shows the changes marked, and RTF, made from it, has them as
+// revisions (tracked changes, which tests/rtf/rtf_review_test.cpp has LibreOffice read).
 TEST(DocumentRTF, HighlightModeShowsWhatTheHTMLShows)
 {
     const std::string rtf =
         documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticHighlight);
-    EXPECT_NE(rtf.find("\\ul"), std::string::npos);
-    EXPECT_NE(rtf.find("added"), std::string::npos);
-    EXPECT_NE(rtf.find("\\strike"), std::string::npos);
-    EXPECT_NE(rtf.find("removed"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\*\\revtbl"), std::string::npos);
+    EXPECT_NE(rtf.find("\\revised\\revauth0 added"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\deleted\\revauth0 removed"), std::string::npos) << rtf;
     const std::string rejected =
         documentRTF("keep {++added++} {--removed--} end\n", TolvString::CriticReject);
     EXPECT_EQ(rejected.find("added"), std::string::npos);
