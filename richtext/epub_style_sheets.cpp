@@ -147,7 +147,9 @@ constexpr std::string_view kPackage = R"XSL(<?xml version="1.0" encoding="UTF-8"
     <metadata>
       <dc:identifier id="BookId">@BOOK-ID@</dc:identifier>
       <dc:title><xsl:value-of select="$tolv-title"/></dc:title>
-      <dc:language>en</dc:language>
+      <!-- The book's language is the document's (the lang of its root, a tag from the
+           metadata's Language), English when the metadata names none. -->
+      <dc:language><xsl:choose><xsl:when test="normalize-space(/html/@lang) != ''"><xsl:value-of select="normalize-space(/html/@lang)"/></xsl:when><xsl:otherwise>en</xsl:otherwise></xsl:choose></dc:language>
       <xsl:call-template name="creators">
         <xsl:with-param name="list">
           <xsl:for-each select="meta[translate(@name, 'AUTHOR', 'author') = 'author']"><xsl:value-of select="@content"/><xsl:text>&#10;</xsl:text></xsl:for-each>
@@ -338,7 +340,7 @@ constexpr std::string_view kTitlePage = R"XSL(<?xml version="1.0" encoding="UTF-
 )XSL";
 
 constexpr std::string_view kBookCSS = R"CSS(body {}
-h1 { page-break-after: always; }
+h1 { page-break-after: avoid; break-after: avoid; }
 h1:not(:first-of-type) { page-break-before: always; }
 h2:not(:first-of-type) { page-break-before: always; page-break-after: avoid; }
 h3, h4, h5, h6 { page-break-after: avoid; }

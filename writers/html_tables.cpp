@@ -144,7 +144,16 @@ void print_table_cell(GString *out, node *cell, scratch_pad *scratch)
     scratch->padded = 2;
     print_html_node_tree(out, first, scratch);
     g_string_append_printf(out, "</t%c>\n", tag);
+    /* The next cell starts past every column this one covers (header-column markers inside
+     * the span are no columns), so that it takes its own column's alignment. */
+    size_t covered = 1;
+    if (first != nullptr && first->key == EXTENDEDCELL && first->str != nullptr)
+        covered += std::strlen(first->str);
     ++table.column;
+    for (size_t more = 1; more < covered; ++more) {
+        if (alignment_letter(table, table.column) == 'h') ++table.column;
+        ++table.column;
+    }
 }
 
 } // namespace tolv::html

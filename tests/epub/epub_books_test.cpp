@@ -317,6 +317,33 @@ TEST(EpubBooks, KeywordsAndAuthorsBecomeOneSubjectAndOneCreatorEach)
               (std::vector<std::string>{"A &amp; B &lt;ab@example.com&gt;", "Ben Okafor"}));
 }
 
+TEST(EpubBooks, TheBooksLanguageIsTheDocumentsOrEnglish)
+{
+    const struct {
+        const char *book;
+        const char *language;
+    } cases[] = {{"chapters", "de-CH"}, {"plain", "en"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.book);
+        EXPECT_EQ(
+            allMatches(entry(c.book, "content.opf"), R"~(<dc:language>([^<]*)</dc:language>)~"),
+            (std::vector<std::string>{c.language}));
+    }
+    // The content documents say the same language as the package.
+    for (const char *file : {"chapter-1.xhtml", "chapter-2.xhtml"})
+        EXPECT_NE(entry("chapters", file).find("lang=\"de-CH\""), std::string::npos) << file;
+}
+
+// A chapter starts a file of its own, which readers start on a new page: its heading stays on
+// the page of its text.
+TEST(EpubBooks, AChapterHeadingStaysWithItsText)
+{
+    const std::string css = entry("chapters", "stylesheet.css");
+    ASSERT_NE(css.find("h1 {"), std::string::npos) << css;
+    EXPECT_EQ(css.find("page-break-after: always"), std::string::npos) << css;
+    EXPECT_EQ(css.find("break-after: page"), std::string::npos) << css;
+}
+
 TEST(EpubBooks, ManifestListsEveryCopiedImageByItsLastExtensionAndNothingElse)
 {
     const auto entries = readArchive(book("images").bytes);

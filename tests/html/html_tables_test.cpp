@@ -31,6 +31,15 @@ TEST(HtmlTables, AlignmentSpansAndCaptions)
          "</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" "
          "colspan=\"3\">wide</td>\n"
          "</tr>\n</tbody>\n</table>\n"},
+        {"the cell after a span takes its own column's alignment",
+         [] {
+             return N(TABLE, {T(SEPARATORLINE, "lcr"),
+                              N(TABLEBODY,
+                                {row({cell({T(EXTENDEDCELL, "|"), S("a")}), cell({S("b")})})})});
+         },
+         0,
+         "<table>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" colspan=\"2\">a</td>\n"
+         "\t<td style=\"text-align:right;\">b</td>\n</tr>\n</tbody>\n</table>\n"},
         {"header column, extended column, and a cell past the last letter",
          [] {
              return N(TABLE,
