@@ -349,7 +349,7 @@ TEST(EpubExport, TheBooksStyleSheetIsTheUsersOrTheBuiltInOne)
     EXPECT_EQ(css(), "p { color: red; }");
     defaults.removeObjectForKey("styleSheet.css");
     EXPECT_EQ(css(), std::string(tolv::richtext::builtInBookCSS()));
-    EXPECT_NE(css().find("h1 { page-break-after: always; }"), std::string::npos);
+    EXPECT_NE(css().find("h1 { page-break-after: avoid; break-after: avoid; }"), std::string::npos);
 }
 
 TEST(EpubExport, RandomIdentifiersAreVersionFourAndDiffer)
