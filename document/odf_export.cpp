@@ -16,10 +16,11 @@ std::optional<std::string> flatOdfWithImageSizes(const std::string &text, int fl
     tolv_options options = {};
     options.extensions = flags;
     options.format = TOLV_FORMAT_ODF;
-    options.image_size = richtext::ImageSizes::hook;
-    options.image_size_context = &sizes;
+    tolv_hooks hooks = {};
+    hooks.image_size = richtext::ImageSizes::hook;
+    hooks.image_size_context = &sizes;
     tolv_status status = TOLV_STATUS_OK;
-    const OwnedText flat(tolv_convert(text.c_str(), &options, &status));
+    const OwnedText flat(tolv_convert_with_hooks(text.c_str(), &options, &hooks, &status));
     if (!flat) {
         messages +=
             std::string("cannot convert the document: ") + tolv_status_message(status) + "\n";

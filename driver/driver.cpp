@@ -464,6 +464,12 @@ node *process_raw_blocks(node *list, int extensions)
 
 char *tolv_convert(const char *text, const tolv_options *options, tolv_status *status)
 {
+    return tolv_convert_with_hooks(text, options, nullptr, status);
+}
+
+char *tolv_convert_with_hooks(const char *text, const tolv_options *options,
+                              const tolv_hooks *hooks, tolv_status *status)
+{
     static const tolv_options defaults = {};
     if (!options) options = &defaults;
     // A handed text is the library's from here on, whatever the outcome.
@@ -471,11 +477,12 @@ char *tolv_convert(const char *text, const tolv_options *options, tolv_status *s
     const int extensions = options->extensions;
     switch (options->output) {
     case TOLV_OUTPUT_DOCUMENT: {
-        const tolv::driver::ImageSizeHook image_size{options->image_size,
-                                                     options->image_size_context};
+        const bool sized = hooks && hooks->image_size;
+        const tolv::driver::ImageSizeHook image_size{sized ? hooks->image_size : nullptr,
+                                                     sized ? hooks->image_size_context : nullptr};
         return status_conversion(text, extensions, options->format, status,
                                  options->take_text ? &handed : nullptr,
-                                 options->image_size ? &image_size : nullptr);
+                                 sized ? &image_size : nullptr);
     }
     case TOLV_OUTPUT_TREE_DUMP: {
         tolv_status outcome = TOLV_STATUS_OK;
@@ -501,8 +508,7 @@ char *tolv_convert(const char *text, const tolv_options *options, tolv_status *s
 char *tolv_markdown_to_string(const char *text, int extensions, int format)
 {
     tolv_status status = TOLV_STATUS_OK;
-    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false};
     char *out = tolv_convert(text, &options, &status);
     // The callers of this form know an abandoned parse by the failure message.
     if (status == TOLV_STATUS_PARSE_TIMEOUT)
@@ -596,8 +602,7 @@ char *tolv_version(void)
 
 char *tolv_parse_tree_dump(const char *text, int extensions)
 {
-    const tolv_options options = {extensions, 0,      TOLV_OUTPUT_TREE_DUMP, nullptr, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, nullptr, false};
     return tolv_convert(text, &options, nullptr);
 }
 

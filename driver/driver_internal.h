@@ -88,7 +88,7 @@ struct BlockHook {
     void *context;
 };
 
-// The caller's image sizes (tolv_options.image_size), given to the writer.
+// The caller's image sizes (tolv_hooks.image_size), given to the writer.
 struct ImageSizeHook {
     tolv_image_size_function call;
     void *context;

@@ -62,39 +62,34 @@ TOLV_EXPORT char *extract_metadata_value(const char *text, int extensions, const
 TOLV_EXPORT char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
                                                  tolv_status *status)
 {
-    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, false};
     return tolv_convert(text, &options, status);
 }
 
 TOLV_EXPORT char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
                                                         tolv_status *status)
 {
-    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, true,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, nullptr, true};
     return tolv_convert(text, &options, status);
 }
 
 TOLV_EXPORT char *tolv_parse_tree_dump_status(const char *text, int extensions, tolv_status *status)
 {
-    const tolv_options options = {extensions, 0,      TOLV_OUTPUT_TREE_DUMP, nullptr, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, nullptr, false};
     return tolv_convert(text, &options, status);
 }
 
 TOLV_EXPORT char *tolv_extract_metadata_keys_status(const char *text, int extensions,
                                                     tolv_status *status)
 {
-    const tolv_options options = {extensions, 0,      TOLV_OUTPUT_METADATA_KEYS, nullptr, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_KEYS, nullptr, false};
     return tolv_convert(text, &options, status);
 }
 
 TOLV_EXPORT char *tolv_extract_metadata_value_status(const char *text, int extensions,
                                                      const char *key, tolv_status *status)
 {
-    const tolv_options options = {extensions, 0,      TOLV_OUTPUT_METADATA_VALUE, key, false,
-                                  nullptr,    nullptr};
+    const tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_VALUE, key, false};
     return tolv_convert(text, &options, status);
 }
 }

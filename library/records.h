@@ -51,7 +51,7 @@ typedef struct scratch_pad {
      * released once it is printed. */
     void (*block_hook)(node *block, bool printed, void *context);
     void *block_hook_context;
-    /* The caller's image sizes (tolv_options.image_size and its context), or null. */
+    /* The caller's image sizes (tolv_hooks.image_size and its context), or null. */
     tolv_image_size_function image_size;
     void *image_size_context;
     /* Owned or null: the running writer's own state, made when the writer first needs it. */

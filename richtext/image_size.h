@@ -1,5 +1,5 @@
 // image_size.h — an image's own size in pixels, for the ODF writer's frames
-// (tolv_options.image_size) and the ODT package: PNG, JPEG and GIF by gdk-pixbuf's loaders,
+// (tolv_hooks.image_size) and the ODT package: PNG, JPEG and GIF by gdk-pixbuf's loaders,
 // SVG by librsvg.
 //
 // Only the loader of the type the file's name says runs (png, jpeg, gif): the bytes are never
@@ -29,7 +29,7 @@ struct PixelSize {
 // a type of another name, or no loader installed).
 std::optional<PixelSize> imagePixelSize(std::string_view bytes, std::string_view mediaType);
 
-// What tolv_options.image_size asks of a document's images: the sizes of the local files a
+// What tolv_hooks.image_size asks of a document's images: the sizes of the local files a
 // destination names (findLocalImage's rules: `folder`, the document's, and `moreFolders`), each
 // file read once. The hook's context is the object itself.
 class ImageSizes {

@@ -1,5 +1,5 @@
 // image_geometry.h — the size an image takes on a printed page (ODF), from the sizes the
-// document gives and the image's own size (tolv_options.image_size), as a reader expects it:
+// document gives and the image's own size (tolv_hooks.image_size), as a reader expects it:
 // CSS pixels at 96 to the inch, the aspect ratio kept when one side is given, and never wider
 // than the text column nor taller than a page's text.
 #ifndef TOLV_WRITERS_IMAGE_GEOMETRY_H

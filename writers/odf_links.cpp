@@ -3,7 +3,7 @@
  * framed picture with its caption.
  *
  * Sizes come from the attributes "width" and "height" and from the image's own size, which the
- * caller's hook tells (tolv_options.image_size; the library reads no file): image_geometry.h
+ * caller's hook tells (tolv_hooks.image_size; the library reads no file): image_geometry.h
  * decides the frame, in inches. ODF takes lengths in svg:width and svg:height and shares of the
  * text width in style:rel-width; a value that is neither is left out rather than written where
  * the document model has no room for it.
@@ -37,7 +37,7 @@ writers::ImageLength read_dimension(node *attributes, const char *name)
     return writers::read_image_length(attribute->children->str);
 }
 
-// The image's own size, from the caller's hook (tolv_options.image_size), if it tells one.
+// The image's own size, from the caller's hook (tolv_hooks.image_size), if it tells one.
 std::optional<writers::PixelSize> natural_size(const char *url, scratch_pad *scratch)
 {
     if (scratch->image_size == nullptr || url == nullptr) return std::nullopt;

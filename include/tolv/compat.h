@@ -187,31 +187,31 @@ static inline char *extract_metadata_value(const char *text, int extensions, con
 static inline char *tolv_markdown_to_string_status(const char *text, int extensions, int format,
                                                    tolv_status *status)
 {
-    tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, 0, false, 0, 0};
+    tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, 0, false};
     return tolv_convert(text, &options, status);
 }
 static inline char *tolv_markdown_to_string_status_handed(char *text, int extensions, int format,
                                                           tolv_status *status)
 {
-    tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, 0, true, 0, 0};
+    tolv_options options = {extensions, format, TOLV_OUTPUT_DOCUMENT, 0, true};
     return tolv_convert(text, &options, status);
 }
 static inline char *tolv_parse_tree_dump_status(const char *text, int extensions,
                                                 tolv_status *status)
 {
-    tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, 0, false, 0, 0};
+    tolv_options options = {extensions, 0, TOLV_OUTPUT_TREE_DUMP, 0, false};
     return tolv_convert(text, &options, status);
 }
 static inline char *tolv_extract_metadata_keys_status(const char *text, int extensions,
                                                       tolv_status *status)
 {
-    tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_KEYS, 0, false, 0, 0};
+    tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_KEYS, 0, false};
     return tolv_convert(text, &options, status);
 }
 static inline char *tolv_extract_metadata_value_status(const char *text, int extensions,
                                                        const char *key, tolv_status *status)
 {
-    tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_VALUE, key, false, 0, 0};
+    tolv_options options = {extensions, 0, TOLV_OUTPUT_METADATA_VALUE, key, false};
     return tolv_convert(text, &options, status);
 }
 

@@ -283,16 +283,24 @@ typedef struct tolv_options {
      * it as soon as it has prepared its own form of it, before the parse, so that the two are
      * not held together through the conversion of a large document. Freed on every outcome. */
     bool take_text;
+} tolv_options;
+
+/* What the writers may ask the caller, given beside the options: a record of its own, so that
+ * tolv_options keeps the layout programs were built with. All zero asks nothing. */
+typedef struct tolv_hooks {
     /* Asked for the size of each image the ODF writer frames, with `image_size_context`; null
-     * (the default) for none, so that sizes come from the document alone. */
+     * for none, so that sizes come from the document alone. */
     tolv_image_size_function image_size;
     void *image_size_context;
-} tolv_options;
+} tolv_hooks;
 
 /* The one conversion call: the output the options ask for, new (released with free), or null
  * on failure with the reason in *status (status may be null). A metadata value that the text
  * does not have is also null, with TOLV_STATUS_OK. */
 TOLV_EXPORT char *tolv_convert(const char *text, const tolv_options *options, tolv_status *status);
+/* tolv_convert with hooks (null for none). */
+TOLV_EXPORT char *tolv_convert_with_hooks(const char *text, const tolv_options *options,
+                                          const tolv_hooks *hooks, tolv_status *status);
 
 /* The plain forms. Every returned string and record is new and released by the caller: strings
  * with free(), trees with tolv_free_node_tree(), sync maps with tolv_free_syncmap(). */

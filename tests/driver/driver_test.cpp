@@ -1,6 +1,7 @@
 // The driver's entry points: passes, RAW re-parsing, metadata queries and format handling.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -419,6 +420,41 @@ TEST(DriverStatus, FormatsThatCannotConvertSaySo)
     EXPECT_EQ(status, TOLV_STATUS_OK);
     std::free(out);
     EXPECT_STREQ(tolv_status_message(TOLV_STATUS_OUT_OF_MEMORY), "out of memory");
+}
+
+} // namespace
+
+namespace {
+
+// The options record as programs were built with it when tolv_convert was published: the
+// library must read no field past it (a hook added at its end would be read from whatever
+// follows the caller's record).
+struct PublishedOptions {
+    int extensions;
+    int format;
+    tolv_output output;
+    const char *metadata_key;
+    bool take_text;
+};
+
+TEST(DriverOptions, ARecordOfThePublishedLayoutIsReadWhole)
+{
+    static_assert(sizeof(tolv_options) == sizeof(PublishedOptions),
+                  "tolv_options must keep its published layout; new fields go in a new record");
+    static_assert(offsetof(tolv_options, take_text) == offsetof(PublishedOptions, take_text));
+    // The record followed by bytes that would be a pointer to call if read as one.
+    struct {
+        PublishedOptions options;
+        unsigned char after[32];
+    } record;
+    std::memset(&record, 0xA5, sizeof record);
+    record.options = {0, TOLV_FORMAT_ODF, TOLV_OUTPUT_DOCUMENT, nullptr, false};
+    tolv_status status = TOLV_STATUS_OUT_OF_MEMORY;
+    char *out =
+        tolv_convert("![a](pic.png)\n", reinterpret_cast<const tolv_options *>(&record), &status);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(status, TOLV_STATUS_OK);
+    std::free(out);
 }
 
 } // namespace

@@ -46,9 +46,10 @@ std::string body_with_image_sizes(const std::string &text, int *asked)
     tolv_options options = {};
     options.extensions = kDefaultFlags;
     options.format = TOLV_FORMAT_ODF;
-    options.image_size = fixture_image_size;
-    options.image_size_context = asked;
-    char *out = tolv_convert(text.c_str(), &options, nullptr);
+    tolv_hooks hooks = {};
+    hooks.image_size = fixture_image_size;
+    hooks.image_size_context = asked;
+    char *out = tolv_convert_with_hooks(text.c_str(), &options, &hooks, nullptr);
     const std::string document = out ? out : "<null>";
     std::free(out);
     return body_of(document);
