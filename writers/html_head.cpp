@@ -66,6 +66,9 @@ bool is_language_tag(const std::string &text)
 /* A title made from a heading is for a tab or a window: this many bytes are plenty. */
 constexpr size_t longest_fallback_title = 200;
 
+/* The title of a page whose document has no title, heading or paragraph to lend it one. */
+constexpr const char *untitled_page = "Untitled";
+
 /* The lang attribute's value from the metadata, or empty. */
 std::string page_language(node *tree)
 {
@@ -142,10 +145,15 @@ void print_fallback_title(GString *out, node *body)
         if (candidate != nullptr && candidate->key >= H1 && candidate->key <= H6)
             heading = candidate;
     }
-    if (heading == nullptr) return;
-    const std::string text =
-        tolv::writers::heading_line(heading->children, longest_fallback_title, false);
-    if (text.empty()) return;
+    // A page must have a title (the HTML checker refuses a head without one): the first
+    // heading's text, else the first paragraph's, else a word that says there is none.
+    std::string text;
+    if (heading != nullptr)
+        text = tolv::writers::heading_line(heading->children, longest_fallback_title, false);
+    for (node *n = body; n != nullptr && text.empty(); n = n->next)
+        if (n->key == PARA || n->key == PLAIN)
+            text = tolv::writers::heading_line(n->children, longest_fallback_title, false);
+    if (text.empty()) text = untitled_page;
     g_string_append(out, "\t<title>");
     print_attribute_text(out, text.c_str());
     g_string_append(out, "</title>\n");

@@ -70,7 +70,8 @@ void open_page_body(GString *out, node *body, scratch_pad *scratch);
 void print_tree_with_contents(GString *out, node *tree, scratch_pad *scratch);
 
 /* A complete page needs a title element: where its head has none when the head closes, the
- * plain text of the first heading of `body` (the nodes after the head) gives one. */
+ * plain text of the first heading of `body` (the nodes after the head) gives one, else that of
+ * its first paragraph, else "Untitled". */
 void print_fallback_title(GString *out, node *body);
 
 /* Document head: METADATA, METADATAKEY, METADATAVALUE. */

@@ -24,18 +24,19 @@ TEST(HtmlHead, MetadataMakesTheHead)
          0,
          preamble +
              "\t<link type=\"text/css\" rel=\"stylesheet\" href=\"style.css\"/>\n"
-             "\t<meta name=\"authorname\" content=\"Jo &quot;J&quot;\"/>\n" +
+             "\t<meta name=\"authorname\" content=\"Jo &quot;J&quot;\"/>\n"
+             "\t<title>Untitled</title>\n" +
              body_start},
         {"raw header is printed verbatim",
          [] {
              return meta({{"XHTML Header", "<script src=\"x.js\"></script>  \n"}});
          },
-         0, preamble + "<script src=\"x.js\"></script>\n" + body_start},
+         0, preamble + "<script src=\"x.js\"></script>\n\t<title>Untitled</title>\n" + body_start},
         {"raw header is dropped when raw HTML is filtered",
          [] {
              return meta({{"HTML Header", "<script>alert(1)</script>"}});
          },
-         FLAG_FILTER_HTML, preamble + body_start},
+         FLAG_FILTER_HTML, preamble + "\t<title>Untitled</title>\n" + body_start},
         {"settings alone make no head; base level shifts headings",
          [] {
              return seq({meta({{"Base Header Level", "2"}}), N(H1, {S("Title")})});
@@ -46,11 +47,12 @@ TEST(HtmlHead, MetadataMakesTheHead)
              return seq({meta({{"Title", "T"}, {"HTML Header Level", "3"}}), N(H1, {S("T")})});
          },
          FLAG_SNIPPET, "<h3 id=\"t\">T</h3>"},
-        {"complete document asked by the caller: the first node closes the head",
+        {"complete document asked by the caller: the first node closes the head, and with no "
+         "heading the first paragraph titles the page",
          [] {
              return seq({P({S("x")}), P({S("y")})});
          },
-         FLAG_COMPLETE, "</head>\n<body>\n<p>x</p>\n\n<p>y</p>"},
+         FLAG_COMPLETE, "\t<title>x</title>\n</head>\n<body>\n<p>x</p>\n\n<p>y</p>"},
         {"complete document asked by the caller: metadata prints inside the head",
          [] {
              return seq({meta({{"Quotes Language", "French"}, {"Title", "t"}}),
@@ -229,7 +231,9 @@ TEST(HtmlHead, PageWithoutTitleTakesTheFirstHeading)
         {"metadata without a title", "Author: A\n\n# From the heading\n",
          "<title>From the heading</title>"},
         {"a Title key wins", "Title: Given\n\n# Not this\n", "<title>Given</title>"},
-        {"no heading, no title", "Just text.\n", ""},
+        {"no heading: the first paragraph", "Just *some* text.\n\nMore.\n",
+         "<title>Just some text.</title>"},
+        {"nothing to lend a title", "", "<title>Untitled</title>"},
         // 200 bytes would end inside the hundredth letter: the title stops before it.
         {"cut between characters", "# a" + two_byte_letters + "\n",
          "<title>a" + two_byte_letters.substr(0, 198) + "</title>"},
