@@ -264,19 +264,19 @@ void Server::openWorkspace(const Json &params)
 void Server::watchWorkspaceFiles()
 {
     if (!clientWatchesFiles_) return;
-    send(Json{
-        {"jsonrpc", "2.0"},
-        {"id", "tolv-" + std::to_string(++ownRequests_)},
-        {"method", "client/registerCapability"},
-        {"params",
-         {{"registrations",
-           Json::array(
-               {{{"id", "tolv-markdown-files"},
-                 {"method", "workspace/didChangeWatchedFiles"},
-                 {"registerOptions",
-                  {{"watchers",
-                    Json::array({{{"globPattern",
-                                   "**/*.{md,markdown,mdown,mkd,mkdn,mmd,txt,text}"}}})}}}}})}}}});
+    send(
+        Json{{"jsonrpc", "2.0"},
+             {"id", "tolv-" + std::to_string(++ownRequests_)},
+             {"method", "client/registerCapability"},
+             {"params",
+              {{"registrations",
+                Json::array(
+                    {{{"id", "tolv-markdown-files"},
+                      {"method", "workspace/didChangeWatchedFiles"},
+                      {"registerOptions",
+                       {{"watchers",
+                         Json::array({{{"globPattern",
+                                        "**/*.{md,markdown,mdown,mkd,mkdn,txt,text}"}}})}}}}})}}}});
 }
 
 void Server::noteWorkspaceChanges()

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kMarkdownExtensions[] = {".md",   ".markdown", ".mdown", ".mkd",
-                                           ".mkdn", ".mmd",      ".txt",   ".text"};
+                                           ".mkdn", ".txt",      ".text"};
 
 std::string lowered(std::string text)
 {
