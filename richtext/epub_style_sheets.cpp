@@ -31,6 +31,33 @@ constexpr std::string_view kCommon = R"XSL(
   </xsl:variable>
 )XSL";
 
+// A heading's numbers without rescanning its siblings: one pass over the body's headings writes
+// a table of each one's position (its generate-id and number), and a key finds a heading's row.
+// Counting the preceding siblings of every heading, or xsl:number (which libxslt counts the same
+// way), takes time growing with the square of the number of headings. The namespaces are
+// declared on the elements that use them, so that no result element is given them.
+//  - tolv-number: the number of the current node in the table $table (a node-set of the rows),
+//    or nothing when the node has no row.
+constexpr std::string_view kNumbering = R"XSL(
+  <xsl:key xmlns:tolv="urn:x-tolv:numbering" name="tolv-row" match="tolv:row" use="@of"/>
+  <xsl:template name="tolv-number">
+    <xsl:param name="table"/>
+    <xsl:variable name="of" select="generate-id()"/>
+    <xsl:for-each xmlns:tolv="urn:x-tolv:numbering" select="$table"><xsl:value-of select="key('tolv-row', $of)/@number"/></xsl:for-each>
+  </xsl:template>
+  <xsl:variable name="tolv-heading-rows">
+    <xsl:for-each select="/html/body/*[self::h1 or self::h2 or self::h3]"><tolv:row xmlns:tolv="urn:x-tolv:numbering" of="{generate-id()}" number="{position()}"/></xsl:for-each>
+  </xsl:variable>
+  <xsl:variable xmlns:exsl="http://exslt.org/common" name="tolv-heading-table" select="exsl:node-set($tolv-heading-rows)"/>
+  <xsl:template name="tolv-heading-number">
+    <xsl:variable name="number"><xsl:call-template name="tolv-number"><xsl:with-param name="table" select="$tolv-heading-table"/></xsl:call-template></xsl:variable>
+    <xsl:choose>
+      <xsl:when test="$number != ''"><xsl:value-of select="$number"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="count(preceding-sibling::h1|preceding-sibling::h2|preceding-sibling::h3) + 1"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+)XSL";
+
 // What the two navigation sheets share: the two heading levels they list (h1 and h2, or h2 and
 // h3 when the body has no h1), a heading's target (its id as an XML name, or the number the
 // XHTML sheet gives a heading without an id) and its label (its text, or the book's title when
@@ -39,11 +66,20 @@ constexpr std::string_view kHeadings = R"XSL(
   <xsl:variable name="first-name"><xsl:choose><xsl:when test="/html/body/h1">h1</xsl:when><xsl:otherwise>h2</xsl:otherwise></xsl:choose></xsl:variable>
   <xsl:variable name="second-name"><xsl:choose><xsl:when test="/html/body/h1">h2</xsl:when><xsl:otherwise>h3</xsl:otherwise></xsl:choose></xsl:variable>
   <xsl:variable name="first-level" select="/html/body/*[name() = $first-name]"/>
-  <xsl:variable name="second-level" select="$first-level/following-sibling::*[name() = $second-name][preceding-sibling::*[name() = $first-name]]"/>
+  <xsl:variable name="second-level" select="$first-level[1]/following-sibling::*[name() = $second-name]"/>
+  <!-- The sections of a chapter: the second-level headings whose nearest first-level heading
+       before them is the chapter's (a key per pair of levels, as a key cannot name a variable). -->
+  <xsl:key name="tolv-h2-in-h1" match="/html/body/h2" use="generate-id(preceding-sibling::h1[1])"/>
+  <xsl:key name="tolv-h3-in-h2" match="/html/body/h3" use="generate-id(preceding-sibling::h2[1])"/>
+  <!-- playOrder: the position among the headings of both levels. -->
+  <xsl:variable name="tolv-order-rows">
+    <xsl:for-each select="/html/body/*[name() = $first-name or name() = $second-name]"><tolv:row xmlns:tolv="urn:x-tolv:numbering" of="{generate-id()}" number="{position()}"/></xsl:for-each>
+  </xsl:variable>
+  <xsl:variable xmlns:exsl="http://exslt.org/common" name="tolv-order-table" select="exsl:node-set($tolv-order-rows)"/>
   <xsl:template name="tolv-heading-id">
     <xsl:choose>
       <xsl:when test="normalize-space(@id) != ''"><xsl:call-template name="tolv-xml-id"><xsl:with-param name="id" select="@id"/></xsl:call-template></xsl:when>
-      <xsl:otherwise>tolv-heading-<xsl:value-of select="count(preceding-sibling::h1|preceding-sibling::h2|preceding-sibling::h3) + 1"/></xsl:otherwise>
+      <xsl:otherwise>tolv-heading-<xsl:call-template name="tolv-heading-number"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
   <xsl:template name="tolv-heading-label">
@@ -53,8 +89,10 @@ constexpr std::string_view kHeadings = R"XSL(
     </xsl:choose>
   </xsl:template>
   <xsl:template name="tolv-sections-inside">
-    <xsl:variable name="here" select="generate-id()"/>
-    <xsl:apply-templates select="following-sibling::*[name() = $second-name][generate-id(preceding-sibling::*[name() = $first-name][1]) = $here]"/>
+    <xsl:choose>
+      <xsl:when test="$first-name = 'h1'"><xsl:apply-templates select="key('tolv-h2-in-h1', generate-id())"/></xsl:when>
+      <xsl:otherwise><xsl:apply-templates select="key('tolv-h3-in-h2', generate-id())"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 )XSL";
 
@@ -63,6 +101,7 @@ constexpr std::string_view kXhtml = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
     xmlns="http://www.w3.org/1999/xhtml">
   <xsl:output method="xml" version="1.0" encoding="UTF-8" indent="yes" doctype-system="about:legacy-compat"/>
 @COMMON@
+@NUMBERING@
   <xsl:variable name="book-images">|@BOOK-IMAGES@</xsl:variable>
   <xsl:template match="*">
     <xsl:element name="{local-name()}" namespace="http://www.w3.org/1999/xhtml">
@@ -115,7 +154,7 @@ constexpr std::string_view kXhtml = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
   </xsl:template>
   <xsl:template match="body/h1[normalize-space(@id) = '']|body/h2[normalize-space(@id) = '']|body/h3[normalize-space(@id) = '']">
     <xsl:element name="{local-name()}" namespace="http://www.w3.org/1999/xhtml">
-      <xsl:attribute name="id">tolv-heading-<xsl:value-of select="count(preceding-sibling::h1|preceding-sibling::h2|preceding-sibling::h3) + 1"/></xsl:attribute>
+      <xsl:attribute name="id">tolv-heading-<xsl:call-template name="tolv-heading-number"/></xsl:attribute>
       <xsl:apply-templates select="@*[local-name() != 'id']|node()"/>
     </xsl:element>
   </xsl:template>
@@ -220,6 +259,7 @@ constexpr std::string_view kNcx = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
     xmlns="http://www.daisy.org/z3986/2005/ncx/">
   <xsl:output method="xml" version="1.0" encoding="UTF-8" indent="yes"/>
 @COMMON@
+@NUMBERING@
 @HEADINGS@
   <xsl:template match="/">
     <ncx version="2005-1">
@@ -247,7 +287,8 @@ constexpr std::string_view kNcx = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
   </xsl:template>
   <xsl:template match="h1|h2|h3">
     <xsl:variable name="target"><xsl:call-template name="tolv-heading-id"/></xsl:variable>
-    <navPoint id="nav-{$target}" playOrder="{count(preceding-sibling::*[name() = $first-name or name() = $second-name]) + 1}">
+    <xsl:variable name="order"><xsl:call-template name="tolv-number"><xsl:with-param name="table" select="$tolv-order-table"/></xsl:call-template></xsl:variable>
+    <navPoint id="nav-{$target}" playOrder="{$order}">
       <navLabel><text><xsl:call-template name="tolv-heading-label"/></text></navLabel>
       <content src="main.xhtml#{$target}"/>
       <xsl:if test="name() = $first-name"><xsl:call-template name="tolv-sections-inside"/></xsl:if>
@@ -261,6 +302,7 @@ constexpr std::string_view kNav = R"XSL(<?xml version="1.0" encoding="UTF-8"?>
     xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops">
   <xsl:output method="xml" version="1.0" encoding="UTF-8" indent="yes" doctype-system="about:legacy-compat"/>
 @COMMON@
+@NUMBERING@
 @HEADINGS@
   <xsl:template match="/">
     <html>
@@ -371,6 +413,7 @@ std::string fill(std::string_view sheet)
 {
     std::string text(sheet);
     replaceAll(text, "@COMMON@", kCommon);
+    replaceAll(text, "@NUMBERING@", kNumbering);
     replaceAll(text, "@HEADINGS@", kHeadings);
     return text;
 }
